@@ -1,0 +1,20 @@
+#pragma once
+// The authoring side's half: serializing a payload and appending it to an
+// executable image exactly as finished editors carry it.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace savepane {
+
+// VARTYPE 0x2011, one dimension, count, lower bound 0, then the bytes.
+std::vector<std::uint8_t> serializeByteArray(std::span<const std::uint8_t> bytes);
+
+// Writes the array at 1-based position P = image length (its first byte
+// replaces the image's last byte), then the trailer holding P. The result is
+// image length + payload length + 15 bytes. An empty image cannot carry a
+// payload and gives an empty result.
+std::vector<std::uint8_t> appendPayload(std::span<const std::uint8_t> image,
+                                        std::span<const std::uint8_t> payload);
+
+}  // namespace savepane

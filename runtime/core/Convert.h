@@ -1,0 +1,40 @@
+#pragma once
+// Number conversions shared by every module: the strict text-to-number rule
+// the payload's texts and the edit boxes follow, and banker's rounding.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace savepane {
+
+// Decimal number with optional sign, fraction and exponent, surrounded by
+// optional blanks. Anything else (hex forms, "inf", stray letters, an empty
+// text, an overflow) gives nullopt.
+std::optional<double> textToNumber(std::u16string_view text);
+std::optional<double> textToNumber(std::string_view text);
+
+// Round to the nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double value);
+
+// Rounds halves to even and fails when the result does not lie in [lo, hi]
+// or the value is not finite.
+std::optional<std::int64_t> roundToRange(double value, std::int64_t lo, std::int64_t hi);
+
+// Decimal digits, "-" for negatives, no grouping.
+std::u16string integerToText(std::int64_t value);
+
+// Shortest text that reads back to the same single (10140 -> "10140").
+std::u16string singleToText(float value);
+
+// UTF-8 <-> UTF-16 at the platform edge. Invalid input is replaced with U+FFFD.
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view text);
+
+// Decodes bytes in the code page that a font character set names
+// (134 GBK, 136 Big5, 128 Shift-JIS, 129 CP949, 0 and 1 CP1252). Fails when
+// the bytes are not valid in that code page.
+std::optional<std::u16string> decodeCharset(std::uint16_t charset, std::string_view bytes);
+std::optional<std::string> encodeCharset(std::uint16_t charset, std::u16string_view text);
+
+}  // namespace savepane
