@@ -257,8 +257,15 @@ bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
       if (link == 0 || (link % 4) != 0 || next < valueEnd || next >= total) return false;
     }
     if (valueEnd > next) return false;
-    e.fill.assign(contents.begin() + static_cast<std::ptrdiff_t>(valueEnd),
-                  contents.begin() + static_cast<std::ptrdiff_t>(next));
+    // Plain zero padding to the next multiple of 4 is what encode() writes
+    // anyway; only a gap that differs from it is kept.
+    const bool plainPadding = next - valueEnd < 4 && (valueEnd + 3) / 4 * 4 == next &&
+                              std::all_of(contents.begin() + static_cast<std::ptrdiff_t>(valueEnd),
+                                          contents.begin() + static_cast<std::ptrdiff_t>(next),
+                                          [](std::uint8_t b) { return b == 0; });
+    if (!plainPadding)
+      e.fill.assign(contents.begin() + static_cast<std::ptrdiff_t>(valueEnd),
+                    contents.begin() + static_cast<std::ptrdiff_t>(next));
     decoded.push_back(std::move(e));
     if (last) {
       entries_ = std::move(decoded);

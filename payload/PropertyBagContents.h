@@ -18,8 +18,9 @@ struct BagEntry {
   std::u16string name;  // as stored; writers store lower case
   RawValue value;
   std::uint32_t hash = 0;
-  // Bytes between the end of the value and the next entry (normally the zero
-  // fill up to a multiple of 4). Kept so that a decoded bag re-encodes exactly.
+  // The bytes between the end of the value and the next entry, kept only when
+  // they are not the plain zero fill up to a multiple of 4, so that a decoded
+  // bag re-encodes exactly. Empty means plain fill.
   std::vector<std::uint8_t> fill;
   bool operator==(const BagEntry&) const = default;
 };
