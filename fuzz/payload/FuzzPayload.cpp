@@ -1,0 +1,58 @@
+// Outside bytes behind an executable: the locator and the bag decoder must
+// never crash, hang or allocate without bound, and whatever decodes must
+// encode and decode again to the same entries.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "payload/PayloadReader.h"
+#include "payload/PropertyBagContents.h"
+
+using namespace savepane;
+
+static std::string scratchFile() {
+  static std::string path = [] {
+    char templ[] = "/tmp/savepane-fuzz-XXXXXX";
+    const int fd = ::mkstemp(templ);
+    if (fd >= 0) ::close(fd);
+    return std::string(templ);
+  }();
+  return path;
+}
+
+static void exercise(std::span<const std::uint8_t> payload) {
+  PropertyBagContents bag;
+  if (!bag.load(payload)) {
+    if (!bag.empty()) std::abort();
+    return;
+  }
+  for (const auto& e : bag.entries()) {
+    (void)bag.read(e.name).toNumber();
+    (void)bag.read(e.name).toText();
+    if (const auto* f = e.value.fontValue()) (void)f->faceName();
+  }
+  (void)bag.readText("Caption");
+  PropertyBagContents again;
+  if (!again.load(bag.encode()) || again.entries() != bag.entries()) std::abort();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> input(data, size);
+  // The bytes as bag contents directly, and as a whole image with a trailer.
+  exercise(input);
+  if (auto located = locatePayload(input)) exercise(located->bytes);
+
+  const std::string path = scratchFile();
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    const auto bytes = PayloadReader::read(path);
+    const auto located = locatePayload(input);
+    // The file walk and the in-memory walk must agree.
+    if (bytes != (located ? located->bytes : std::vector<std::uint8_t>{})) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,37 @@
+// Writes the fuzzer's seed corpus with the project's own writer: bags of
+// every value type, bare and behind a small image.
+#include <filesystem>
+#include <fstream>
+
+#include "payload/PayloadWriter.h"
+#include "support/ShippedLayout.h"
+
+using namespace savepane;
+
+static void save(const std::filesystem::path& p, const std::vector<std::uint8_t>& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const std::filesystem::path dir = argv[1];
+  std::filesystem::create_directories(dir);
+  PropertyBagContents small;
+  small.write("Caption", RawValue::text(u"x"));
+  small.write("FormWidth", RawValue::single(300.0f));
+  small.write("_ExtentX", RawValue::int32(1085));
+  small.write("BorderWidth", RawValue::int16(3));
+  small.write("Enabled", RawValue::boolean(false));
+  small.write("PicPicture1", RawValue::picture(Picture{{1, 2, 3}}));
+  PersistedFont font;
+  font.charset = 134;
+  font.faceBytes = "\xCB\xCE\xCC\xE5";
+  small.write("Font", RawValue::font(font));
+  const std::vector<std::uint8_t> image(64, 0x90);
+  save(dir / "small-bag", small.encode());
+  save(dir / "small-image", appendPayload(image, small.encode()));
+  save(dir / "shipped-image", appendPayload(image, test::shippedLayoutBag().encode()));
+  save(dir / "empty-bag", PropertyBagContents().encode());
+  return 0;
+}
