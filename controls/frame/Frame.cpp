@@ -1,0 +1,205 @@
+#include "controls/frame/Frame.h"
+
+#include <limits>
+#include <optional>
+
+#include "runtime/core/Convert.h"
+#include "runtime/ui/BagValues.h"
+
+namespace savepane {
+namespace {
+
+std::optional<std::int16_t> narrow16(std::int32_t v) {
+  if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+    return std::nullopt;
+  return static_cast<std::int16_t>(v);
+}
+
+// The edge value of each 3-D appearance; index 0 is the pen border.
+constexpr unsigned kEdgeOfAppearance[7] = {0, EDGE_SUNKEN, EDGE_RAISED, EDGE_ETCHED,
+                                           EDGE_BUMP, BDR_SUNKENOUTER, BDR_RAISEDINNER};
+
+}  // namespace
+
+Frame::Frame(QWidget* parent) : UserControlHost(parent) {
+  // No persistent image: every repaint starts from the background and draws
+  // the border afresh.
+  setAutoRedraw(false);
+}
+
+bool Frame::setAppearance(std::int32_t iAppearance) {
+  const auto v = narrow16(iAppearance);
+  if (!v) return false;
+  appearance_ = *v;
+  propertyChanged(u"Appearance");
+  ForceRepaint();
+  return true;
+}
+
+bool Frame::setBackColor(OleColor New_BackColor) {
+  backColor_ = New_BackColor;
+  if (!UserControlHost::setBackColor(New_BackColor)) return false;
+  propertyChanged(u"BackColor");
+  ForceRepaint();
+  return true;
+}
+
+bool Frame::setBackStyle(std::int32_t iStyle) {
+  const auto v = narrow16(iStyle);
+  if (!v) return false;
+  backStyle_ = *v;
+  if (!UserControlHost::setBackStyle(backStyle_)) return false;
+  propertyChanged(u"BackStyle");
+  ForceRepaint();
+  return true;
+}
+
+void Frame::setBorderColor(OleColor New_BorderColor) {
+  borderColor_ = New_BorderColor;
+  propertyChanged(u"BorderColor");
+  ForceRepaint();
+}
+
+bool Frame::setBorderStyle(std::int32_t iStyle) {
+  // Styled pens wider than one pixel draw solid, so a styled border keeps
+  // one ring.
+  if (iStyle != 0 && borderWidth_ > 1) {
+    messageBox(u"Border Width has been set to 1.");
+    borderWidth_ = 1;
+  }
+  const auto v = narrow16(iStyle);
+  if (!v) return false;
+  borderStyle_ = *v;
+  propertyChanged(u"BorderStyle");
+  ForceRepaint();
+  return true;
+}
+
+void Frame::setBorderWidth(std::int16_t iWidth) {
+  if (iWidth > 1 && borderStyle_ != 0) {
+    messageBox(u"Only Solid Border can have width more then 1");
+    borderWidth_ = 1;
+  } else {
+    borderWidth_ = iWidth;
+  }
+  propertyChanged(u"BorderWidth");
+  ForceRepaint();
+}
+
+ColorRef Frame::OleColorToRgb(OleColor color) {
+  ColorRef result = 0;
+  OleTranslateColor(color, 0, &result);  // the status is not needed: failure leaves 0, black
+  return result;
+}
+
+void Frame::DrawBorder() {
+  // Every step stands on its own; a failing one is skipped.
+  const int savedScaleMode = containerScaleMode().value_or(0);
+  setContainerScaleMode(3);
+  const HDC dc = hDC();
+  RECT r;
+  r.left = static_cast<std::int32_t>(roundHalfEven(scaleLeft()));
+  r.top = static_cast<std::int32_t>(roundHalfEven(scaleTop()));
+  r.bottom = static_cast<std::int32_t>(roundHalfEven(scaleTop() + scaleHeight()));
+  r.right = static_cast<std::int32_t>(roundHalfEven(scaleLeft() + scaleWidth()));
+  if (appearance_ == 0) {
+    const ColorRef colour = OleColorToRgb(borderColor_);
+    const HPEN pen = CreatePen(borderStyle_, 1, colour);
+    const HGDIOBJ previous = SelectObject(dc, pen);
+    r.right -= 1;
+    r.bottom -= 1;
+    const int rings = borderWidth_;
+    for (int ring = 1; ring <= rings; ++ring) {
+      MoveToEx(dc, r.left, r.top, nullptr);
+      LineTo(dc, r.right, r.top);
+      LineTo(dc, r.right, r.bottom);
+      LineTo(dc, r.left, r.bottom);
+      LineTo(dc, r.left, r.top);
+      InflateRect(&r, -1, -1);
+    }
+    SelectObject(dc, previous);
+    DeleteObject(pen);
+  } else if (appearance_ >= 1 && appearance_ <= 6) {
+    DrawEdge(dc, &r, kEdgeOfAppearance[appearance_], BF_RECT);
+  }
+  setContainerScaleMode(savedScaleMode);
+}
+
+void Frame::ForceRepaint() {
+  setExtenderWidth(extenderWidth() + 1);
+  setExtenderWidth(extenderWidth() - 1);
+  DrawBorder();
+}
+
+void Frame::pushBackgroundToSurface() {
+  UserControlHost::setBackStyle(backStyle_);
+  UserControlHost::setBackColor(backColor_);
+}
+
+void Frame::onInitNew() {
+  appearance_ = kDefaultAppearance;
+  backColor_ = kDefaultBackColor;
+  backStyle_ = kDefaultBackStyle;
+  borderColor_ = kDefaultBorderColor;
+  borderWidth_ = kDefaultBorderWidth;
+  borderStyle_ = kDefaultBorderStyle;
+  pushBackgroundToSurface();
+}
+
+bool Frame::onLoad(const PropertyBagContents& bag) {
+  const auto back = readInt32(bag, "BackColor", kDefaultBackColor);
+  if (!back) return false;
+  backColor_ = *back;
+  const auto backStyle = readInt16(bag, "BackStyle", kDefaultBackStyle);
+  if (!backStyle) return false;
+  backStyle_ = *backStyle;
+  const auto appearance = readInt16(bag, "Appearance", kDefaultAppearance);
+  if (!appearance) return false;
+  appearance_ = *appearance;
+  const auto borderColor = readInt32(bag, "BorderColor", kDefaultBorderColor);
+  if (!borderColor) return false;
+  borderColor_ = *borderColor;
+  const auto borderWidth = readInt16(bag, "BorderWidth", kDefaultBorderWidth);
+  if (!borderWidth) return false;
+  borderWidth_ = *borderWidth;
+  const auto borderStyle = readInt16(bag, "BorderStyle", kDefaultBorderStyle);
+  if (!borderStyle) return false;
+  borderStyle_ = *borderStyle;
+  if (!UserControlHost::setBackStyle(backStyle_)) return false;
+  if (!UserControlHost::setBackColor(backColor_)) return false;
+  DrawBorder();
+  return true;
+}
+
+bool Frame::onSave(PropertyBagContents& bag) {
+  bag.write("BackColor", int32Value(backColor_), int32Value(kDefaultBackColor));
+  bag.write("BackStyle", RawValue::int16(backStyle_), RawValue::int16(kDefaultBackStyle));
+  bag.write("Appearance", RawValue::int16(appearance_), RawValue::int16(kDefaultAppearance));
+  bag.write("BorderColor", int32Value(borderColor_), int32Value(kDefaultBorderColor));
+  bag.write("BorderWidth", RawValue::int16(borderWidth_), RawValue::int16(kDefaultBorderWidth));
+  bag.write("BorderStyle", RawValue::int16(borderStyle_), RawValue::int16(kDefaultBorderStyle));
+  return true;
+}
+
+void Frame::onPaint() { DrawBorder(); }
+
+// Behind every sibling, so that the controls it frames stay on top.
+void Frame::onShow() { zOrder(1); }
+
+// The whole rectangle belongs to the frame, the transparent interior too.
+int Frame::onHitTest(double, double) { return kHitResultHit; }
+
+void Frame::onClick() { emit Click(); }
+void Frame::onDblClick() { emit DblClick(); }
+
+void Frame::onMouseDown(std::int16_t button, std::int16_t shift, double x, double y) {
+  emit MouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
+}
+void Frame::onMouseMove(std::int16_t button, std::int16_t shift, double x, double y) {
+  emit MouseMove(button, shift, static_cast<float>(x), static_cast<float>(y));
+}
+void Frame::onMouseUp(std::int16_t button, std::int16_t shift, double x, double y) {
+  emit MouseUp(button, shift, static_cast<float>(x), static_cast<float>(y));
+}
+
+}  // namespace savepane

@@ -1,0 +1,53 @@
+#include "runtime/ui/SystemColors.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace savepane {
+
+std::optional<QColor> systemColor(int index) {
+  const QPalette palette = QGuiApplication::palette();
+  switch (index) {
+    case 5: return palette.color(QPalette::Active, QPalette::Base);
+    case 8: return palette.color(QPalette::Active, QPalette::WindowText);
+    case 15: return palette.color(QPalette::Active, QPalette::Button);
+    case 16: return palette.color(QPalette::Active, QPalette::Dark);
+    case 18: return palette.color(QPalette::Active, QPalette::ButtonText);
+    case 20: return palette.color(QPalette::Active, QPalette::Light);
+    case 21: return palette.color(QPalette::Active, QPalette::Shadow);
+    case 22: return palette.color(QPalette::Active, QPalette::Midlight);
+    default: return std::nullopt;
+  }
+}
+
+std::int32_t OleTranslateColor(OleColor color, std::uintptr_t /*palette*/, ColorRef* rgb) {
+  const std::uint32_t high = color >> 24;
+  if (high == 0x00) {
+    if (rgb) *rgb = color;
+    return kOleOk;
+  }
+  if (high != 0x80 || (color & 0x00FFFF00u) != 0) return kOleInvalidArg;
+  const auto sys = systemColor(static_cast<int>(color & 0xFF));
+  if (!sys) return kOleInvalidArg;
+  if (rgb) *rgb = rgbFromQColor(*sys);
+  return kOleOk;
+}
+
+std::optional<QColor> qColorFromOle(OleColor color) {
+  ColorRef rgb = 0;
+  if (OleTranslateColor(color, 0, &rgb) != kOleOk) return std::nullopt;
+  return qColorFromRgb(rgb);
+}
+
+QColor qColorFromRgb(ColorRef rgb) {
+  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+ColorRef rgbFromQColor(const QColor& color) {
+  const QRgb c = color.rgb();
+  return static_cast<ColorRef>(qRed(c)) | (static_cast<ColorRef>(qGreen(c)) << 8) |
+         (static_cast<ColorRef>(qBlue(c)) << 16);
+}
+
+}  // namespace savepane

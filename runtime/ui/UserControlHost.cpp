@@ -1,0 +1,420 @@
+#include "runtime/ui/UserControlHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QShortcutEvent>
+
+#include "runtime/core/Convert.h"
+#include "runtime/ui/Application.h"
+#include "runtime/ui/PixelLine.h"
+
+namespace savepane {
+namespace {
+
+std::int16_t buttonValue(Qt::MouseButtons buttons) {
+  std::int16_t v = 0;
+  if (buttons & Qt::LeftButton) v |= kLeftButton;
+  if (buttons & Qt::RightButton) v |= kRightButton;
+  if (buttons & Qt::MiddleButton) v |= kMiddleButton;
+  return v;
+}
+
+std::int16_t shiftValue(Qt::KeyboardModifiers mods) {
+  std::int16_t v = 0;
+  if (mods & Qt::ShiftModifier) v |= 1;
+  if (mods & Qt::ControlModifier) v |= 2;
+  if (mods & Qt::AltModifier) v |= 4;
+  return v;
+}
+
+LineStyle solidStyle(const QColor& c) {
+  LineStyle style;
+  style.color = c;
+  return style;
+}
+
+int toPixel(double v) { return static_cast<int>(roundHalfEven(v)); }
+
+
+}  // namespace
+
+QFont qFontFromPersisted(const PersistedFont& font) {
+  QFont f(QString::fromStdU16String(font.faceName()));
+  if (font.points() > 0) f.setPointSizeF(font.points());
+  f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(font.weight, 1, 1000)));
+  f.setItalic(font.style & PersistedFont::kItalic);
+  f.setUnderline(font.style & PersistedFont::kUnderline);
+  f.setStrikeOut(font.style & PersistedFont::kStrikeOut);
+  return f;
+}
+
+PersistedFont persistedFromQFont(const QFont& font) {
+  PersistedFont p;
+  const std::u16string face = font.family().toStdU16String();
+  if (auto bytes = encodeCharset(0, face)) {
+    p.charset = 0;
+    p.faceBytes = *bytes;
+  } else if (auto gbk = encodeCharset(134, face)) {
+    p.charset = 134;
+    p.faceBytes = *gbk;
+  } else {
+    p.charset = 0;
+    p.faceBytes = toUtf8(face);
+  }
+  double points = font.pointSizeF();
+  if (points <= 0 && font.pixelSize() > 0) points = font.pixelSize() * 72.0 / 96.0;
+  p.sizeTenThousandths = static_cast<std::uint32_t>(std::lround(std::max(points, 0.0) * 10000));
+  p.weight = static_cast<std::uint16_t>(font.weight());
+  p.style = 0;
+  if (font.italic()) p.style |= PersistedFont::kItalic;
+  if (font.underline()) p.style |= PersistedFont::kUnderline;
+  if (font.strikeOut()) p.style |= PersistedFont::kStrikeOut;
+  return p;
+}
+
+
+UserControlHost::UserControlHost(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  font_ = ambientFont();
+  qfont_ = qFontFromPersisted(font_);
+  const qreal ratio = devicePixelRatioF();
+  image_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image_.setDevicePixelRatio(ratio);
+  dc_ = createSurfaceDC(&image_, [this] {
+    if (!inPaint_) update();
+  });
+  setSurfaceDCBackground(dc_, !fontTransparent_, backgroundFill());
+  eraseImage();
+  syncExtenderFromGeometry();
+}
+
+UserControlHost::~UserControlHost() { deleteSurfaceDC(dc_); }
+
+void UserControlHost::initNew() { onInitNew(); }
+bool UserControlHost::load(const PropertyBagContents& bag) { return onLoad(bag); }
+bool UserControlHost::save(PropertyBagContents& bag) { return onSave(bag); }
+
+void UserControlHost::setAutoRedraw(bool on) {
+  autoRedraw_ = on;
+  update();
+}
+
+QColor UserControlHost::backgroundFill() const {
+  if (backStyle_ == 0) return Qt::transparent;
+  return qColorFromOle(backColor_).value_or(Qt::black);
+}
+
+void UserControlHost::eraseImage() {
+  if (!image_.isNull()) image_.fill(backgroundFill());
+}
+
+void UserControlHost::clear() {
+  eraseImage();
+  pen_ = QPointF(0, 0);
+  if (!inPaint_) update();
+}
+
+bool UserControlHost::line(double x1, double y1, double x2, double y2, OleColor color) {
+  const auto c = qColorFromOle(color);
+  if (!c) return false;
+  if (image_.isNull()) return true;
+  QPainter painter(&image_);
+  plotLine(painter, QPoint(toPixel(x1), toPixel(y1)), QPoint(toPixel(x2), toPixel(y2)),
+           solidStyle(*c), LineEnd::Included);
+  painter.end();
+  if (!inPaint_) update();
+  return true;
+}
+
+bool UserControlHost::outline(double x1, double y1, double x2, double y2, OleColor color) {
+  const auto c = qColorFromOle(color);
+  if (!c) return false;
+  if (image_.isNull()) return true;
+  const QPoint a(toPixel(x1), toPixel(y1));
+  const QPoint b(toPixel(x2), toPixel(y2));
+  QPainter painter(&image_);
+  const LineStyle style = solidStyle(*c);
+  plotLine(painter, a, QPoint(b.x(), a.y()), style, LineEnd::Included);
+  plotLine(painter, QPoint(b.x(), a.y()), b, style, LineEnd::Included);
+  plotLine(painter, b, QPoint(a.x(), b.y()), style, LineEnd::Included);
+  plotLine(painter, QPoint(a.x(), b.y()), a, style, LineEnd::Included);
+  painter.end();
+  if (!inPaint_) update();
+  return true;
+}
+
+double UserControlHost::textWidth(const std::u16string& text) const {
+  return QFontMetricsF(qfont_, &image_).horizontalAdvance(QString::fromStdU16String(text));
+}
+
+double UserControlHost::textHeight(const std::u16string&) const {
+  // The text cell is one line high whatever the characters.
+  return QFontMetricsF(qfont_, &image_).height();
+}
+
+bool UserControlHost::print(const std::u16string& text) {
+  const QString s = QString::fromStdU16String(text);
+  const QFontMetricsF metrics(qfont_, &image_);
+  const double advance = metrics.horizontalAdvance(s);
+  if (!image_.isNull() && !s.isEmpty()) {
+    QPainter painter(&image_);
+    if (!fontTransparent_)
+      painter.fillRect(QRectF(pen_, QSizeF(advance, metrics.height())), backgroundFill());
+    painter.setFont(qfont_);
+    painter.setPen(qColorFromOle(foreColor_).value_or(Qt::black));
+    painter.drawText(QPointF(pen_.x(), pen_.y() + metrics.ascent()), s);
+    painter.end();
+    if (!inPaint_) update();
+  }
+  pen_.rx() += advance;
+  return true;
+}
+
+bool UserControlHost::setForeColor(OleColor color) {
+  if (!qColorFromOle(color)) return false;
+  foreColor_ = color;
+  return true;
+}
+
+bool UserControlHost::setBackColor(OleColor color) {
+  if (!qColorFromOle(color)) return false;
+  backColor_ = color;
+  // A new background erases what was drawn, as on a platform surface.
+  setSurfaceDCBackground(dc_, !fontTransparent_, backgroundFill());
+  clear();
+  return true;
+}
+
+bool UserControlHost::setBackStyle(int style) {
+  if (style != 0 && style != 1) return false;
+  backStyle_ = style;
+  setSurfaceDCBackground(dc_, !fontTransparent_, backgroundFill());
+  clear();
+  return true;
+}
+
+void UserControlHost::setFontTransparent(bool on) {
+  fontTransparent_ = on;
+  setSurfaceDCBackground(dc_, !fontTransparent_, backgroundFill());
+}
+
+void UserControlHost::setSurfaceFont(const PersistedFont& font) {
+  font_ = font;
+  qfont_ = qFontFromPersisted(font_);
+}
+
+void UserControlHost::setFontUnderline(bool on) {
+  if (on) font_.style |= PersistedFont::kUnderline;
+  else font_.style &= static_cast<std::uint8_t>(~PersistedFont::kUnderline);
+  qfont_.setUnderline(on);
+}
+
+void UserControlHost::paintCycle() {
+  const bool wasInPaint = std::exchange(inPaint_, true);
+  eraseImage();
+  onPaint();
+  inPaint_ = wasInPaint;
+}
+
+void UserControlHost::refresh() {
+  if (!autoRedraw_) paintCycle();
+  update();
+}
+
+void UserControlHost::setAccessKeys(const std::u16string& keys) {
+  for (const auto& [id, ch] : shortcuts_) releaseShortcut(id);
+  shortcuts_.clear();
+  accessKeys_ = keys;
+  for (char16_t ch : keys) {
+    const int key = QChar(ch).toUpper().unicode();
+    const int id = grabShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key))),
+                                Qt::WindowShortcut);
+    shortcuts_.append({id, ch});
+  }
+}
+
+PersistedFont UserControlHost::ambientFont() const {
+  if (ambientFont_) return *ambientFont_;
+  return persistedFromQFont(parentWidget() ? parentWidget()->font() : QApplication::font());
+}
+
+double UserControlHost::unitsPerPixelX() const {
+  return containerScaleMode() == 3 ? 1.0 : kTwipsPerPixel;
+}
+
+double UserControlHost::unitsPerPixelY() const {
+  return containerScaleMode() == 3 ? 1.0 : kTwipsPerPixel;
+}
+
+void UserControlHost::setExtenderRect(double left, double top, double width, double height) {
+  extLeft_ = left;
+  extTop_ = top;
+  extWidth_ = width;
+  extHeight_ = height;
+  const double ux = unitsPerPixelX();
+  const double uy = unitsPerPixelY();
+  placing_ = true;
+  setGeometry(toPixel(left / ux), toPixel(top / uy), std::max(0, toPixel(width / ux)),
+              std::max(0, toPixel(height / uy)));
+  placing_ = false;
+  // A hidden widget gets its resize event only when shown; the control
+  // draws at its new size now.
+  syncSurface();
+  update();
+}
+
+void UserControlHost::syncExtenderFromGeometry() {
+  if (placing_) return;
+  const double ux = unitsPerPixelX();
+  const double uy = unitsPerPixelY();
+  // Keep the container's exact values while they still give this geometry.
+  if (toPixel(extLeft_ / ux) != x()) extLeft_ = x() * ux;
+  if (toPixel(extTop_ / uy) != y()) extTop_ = y() * uy;
+  if (std::max(0, toPixel(extWidth_ / ux)) != width()) extWidth_ = width() * ux;
+  if (std::max(0, toPixel(extHeight_ / uy)) != height()) extHeight_ = height() * uy;
+}
+
+bool UserControlHost::zOrder(int position) {
+  if (position == 0) raise();
+  else if (position == 1) lower();
+  else return false;
+  return true;
+}
+
+std::optional<int> UserControlHost::containerScaleMode() const {
+  const QWidget* holder = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!holder) return std::nullopt;
+  const QVariant v = holder->property("ScaleMode");
+  bool ok = false;
+  const int mode = v.toInt(&ok);
+  if (!v.isValid() || !ok) return std::nullopt;
+  return mode;
+}
+
+bool UserControlHost::setContainerScaleMode(int mode) {
+  QWidget* holder = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!holder) return false;
+  holder->setProperty("ScaleMode", mode);
+  return containerScaleMode() == mode;
+}
+
+QPoint UserControlHost::cursorClientPos() const { return mapFromGlobal(QCursor::pos()); }
+
+void UserControlHost::processPendingEvents() { savepane::processPendingEvents(); }
+
+void UserControlHost::messageBox(const std::u16string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdU16String(applicationTitle()),
+                  QString::fromStdU16String(text), QMessageBox::Ok, window());
+  box.exec();
+}
+
+void UserControlHost::propertyChanged(const std::u16string& name) {
+  emit PropertyChanged(QString::fromStdU16String(name));
+}
+
+bool UserControlHost::syncSurface() {
+  const qreal ratio = devicePixelRatioF();
+  if (image_.deviceIndependentSize() == QSizeF(size()) && image_.devicePixelRatio() == ratio &&
+      !(image_.isNull() && !size().isEmpty()))
+    return false;
+  image_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image_.setDevicePixelRatio(ratio);
+  eraseImage();
+  onResize();
+  return true;
+}
+
+bool UserControlHost::event(QEvent* e) {
+  if (e->type() == QEvent::Shortcut) {
+    const auto* se = static_cast<QShortcutEvent*>(e);
+    for (const auto& [id, ch] : shortcuts_) {
+      if (id != se->shortcutId()) continue;
+      // A disabled control takes no access keys.
+      if (isEnabled()) onAccessKeyPress(ch);
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
+void UserControlHost::paintEvent(QPaintEvent*) {
+  const bool wasInPaint = std::exchange(inPaint_, true);
+  syncSurface();
+  if (!autoRedraw_) paintCycle();
+  inPaint_ = wasInPaint;
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), image_);
+}
+
+void UserControlHost::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  syncExtenderFromGeometry();
+  syncSurface();
+}
+
+void UserControlHost::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  syncExtenderFromGeometry();
+}
+
+void UserControlHost::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!e->spontaneous()) onShow();
+}
+
+bool UserControlHost::hits(const QPointF& p) {
+  return onHitTest(p.x(), p.y()) != kHitResultOutside;
+}
+
+void UserControlHost::mousePressEvent(QMouseEvent* e) {
+  const QPointF p = e->position();
+  if (!hits(p)) {
+    e->ignore();
+    return;
+  }
+  if (e->button() == Qt::LeftButton) leftPressed_ = true;
+  onMouseDown(buttonValue(e->button()), shiftValue(e->modifiers()), p.x(), p.y());
+}
+
+void UserControlHost::mouseMoveEvent(QMouseEvent* e) {
+  const QPointF p = e->position();
+  // While a button is held the control has the pointer captured.
+  if (e->buttons() == Qt::NoButton && !hits(p)) {
+    e->ignore();
+    return;
+  }
+  onMouseMove(buttonValue(e->buttons()), shiftValue(e->modifiers()), p.x(), p.y());
+}
+
+void UserControlHost::mouseReleaseEvent(QMouseEvent* e) {
+  const QPointF p = e->position();
+  const bool click = e->button() == Qt::LeftButton && leftPressed_ && QRectF(rect()).contains(p);
+  if (e->button() == Qt::LeftButton) leftPressed_ = false;
+  // The handler may run pending events, which may delete this control.
+  QPointer<UserControlHost> self(this);
+  onMouseUp(buttonValue(e->button()), shiftValue(e->modifiers()), p.x(), p.y());
+  if (self && click) onClick();
+}
+
+void UserControlHost::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (!hits(e->position())) {
+    e->ignore();
+    return;
+  }
+  // The second press of a double click is reported as the double click
+  // alone; its release raises no click.
+  leftPressed_ = false;
+  onDblClick();
+}
+
+}  // namespace savepane

@@ -1,0 +1,214 @@
+#pragma once
+// The host of one user control: a widget whose pixel surface keeps what is
+// drawn, plus the services a control takes from its container (extender,
+// ambient properties, persistence, notifications). A control derives from
+// it, draws through the surface operations and reacts in the virtual
+// handlers. It decides nothing about looks; that is the control's business.
+//
+// Surface: pixel scale with the origin at the top-left (scale mode 3). With
+// auto-redraw on, the retained image is shown on every repaint without
+// calling the control; with it off, every repaint erases the image to the
+// background and calls onPaint() first, as a window without a persistent
+// image would.
+//
+// Using a control from a container:
+//   auto* c = new Command(form);        // creation handler runs here
+//   c->initNew();  or  c->load(bag);    // exactly one of the two
+//   c->setExtenderRect(leftTw, topTw, widthTw, heightTw);   // container units
+//   c->show();
+//   c->save(bag);                       // when the container saves
+// Container units follow the holding window's dynamic property "ScaleMode":
+// 3 means pixels, anything else (or none) twips, 15 to the pixel. An element of a control array is made as a
+// copy of the template by saving the template into a bag and loading the new
+// element from it, then placing it through the extender.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include "payload/PropertyBagContents.h"
+#include "runtime/core/RawValue.h"
+#include "runtime/ui/Gdi.h"
+#include "runtime/ui/SystemColors.h"
+
+namespace savepane {
+
+// The answers of a hit test.
+constexpr int kHitResultOutside = 0;
+constexpr int kHitResultHit = 3;
+
+// Mouse button and shift values as the control's handlers receive them.
+constexpr std::int16_t kLeftButton = 1;
+constexpr std::int16_t kRightButton = 2;
+constexpr std::int16_t kMiddleButton = 4;
+
+QFont qFontFromPersisted(const PersistedFont& font);
+PersistedFont persistedFromQFont(const QFont& font);
+
+// 1440 twips per logical inch at 96 logical dpi, as the main window measures.
+constexpr double kTwipsPerPixel = 15.0;
+
+class UserControlHost : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit UserControlHost(QWidget* parent = nullptr);
+  ~UserControlHost() override;
+
+  // Persistence, called by the container; each runs the control's handler.
+  void initNew();
+  bool load(const PropertyBagContents& bag);
+  bool save(PropertyBagContents& bag);
+
+  // --- surface ---
+  const QImage& surfaceImage() const { return image_; }
+  bool autoRedraw() const { return autoRedraw_; }
+  void setAutoRedraw(bool on);
+  double scaleLeft() const { return 0; }
+  double scaleTop() const { return 0; }
+  double scaleWidth() const { return width(); }
+  double scaleHeight() const { return height(); }
+
+  // Fills the image with the background (transparent when the style is 0)
+  // and sets the pen to (0, 0).
+  void clear();
+  // A solid one-pixel line; both end points are painted.
+  bool line(double x1, double y1, double x2, double y2, OleColor color);
+  // An unfilled one-pixel rectangle with the two points as opposite corners.
+  bool outline(double x1, double y1, double x2, double y2, OleColor color);
+  double textWidth(const std::u16string& text) const;
+  double textHeight(const std::u16string& text) const;
+  QPointF pen() const { return pen_; }
+  void setPen(double x, double y) { pen_ = QPointF(x, y); }
+  // Draws at the pen (top-left of the text cell) in the text colour, only
+  // the glyphs when the text background is transparent, and moves the pen
+  // to the end of the text on the same line.
+  bool print(const std::u16string& text);
+
+  OleColor foreColor() const { return foreColor_; }
+  bool setForeColor(OleColor color);  // refused when it does not translate
+  OleColor backColor() const { return backColor_; }
+  bool setBackColor(OleColor color);
+  int backStyle() const { return backStyle_; }
+  bool setBackStyle(int style);  // 0 transparent, 1 opaque; others refused
+  // Whether text output paints only the glyphs (the default).
+  bool fontTransparent() const { return fontTransparent_; }
+  void setFontTransparent(bool on);
+
+  const PersistedFont& surfaceFont() const { return font_; }
+  void setSurfaceFont(const PersistedFont& font);
+  void setFontUnderline(bool on);
+
+  HDC hDC() const { return dc_; }
+  // Runs the paint cycle now (erase and onPaint() when auto-redraw is off)
+  // and schedules the widget's repaint.
+  void refresh();
+
+  // --- host flags ---
+  bool enabledFlag() const { return !testAttribute(Qt::WA_ForceDisabled); }
+  void setEnabledFlag(bool on) { setEnabled(on); }
+  // The characters whose press with Alt raises onAccessKeyPress.
+  std::u16string accessKeys() const { return accessKeys_; }
+  void setAccessKeys(const std::u16string& keys);
+
+  // --- ambient properties, set by the container ---
+  bool ambientUserMode() const { return userMode_; }
+  void setAmbientUserMode(bool runMode) { userMode_ = runMode; }
+  // The container's font: the one set here, else the holding widget's font.
+  PersistedFont ambientFont() const;
+  void setAmbientFont(const PersistedFont& font) { ambientFont_ = font; }
+
+  // --- the extender, in the container's units ---
+  double extenderLeft() const { return extLeft_; }
+  double extenderTop() const { return extTop_; }
+  double extenderWidth() const { return extWidth_; }
+  double extenderHeight() const { return extHeight_; }
+  void setExtenderRect(double left, double top, double width, double height);
+  void setExtenderLeft(double v) { setExtenderRect(v, extTop_, extWidth_, extHeight_); }
+  void setExtenderTop(double v) { setExtenderRect(extLeft_, v, extWidth_, extHeight_); }
+  void setExtenderWidth(double v) { setExtenderRect(extLeft_, extTop_, v, extHeight_); }
+  void setExtenderHeight(double v) { setExtenderRect(extLeft_, extTop_, extWidth_, v); }
+  // 0 to the front, 1 to the back of the siblings; false for other values.
+  bool zOrder(int position);
+
+  // The holding window's "ScaleMode" property; nullopt when it has none.
+  std::optional<int> containerScaleMode() const;
+  bool setContainerScaleMode(int mode);
+
+  // --- services ---
+  // The pointer in client pixels (the platform's cursor position mapped to
+  // this widget).
+  QPoint cursorClientPos() const;
+  void processPendingEvents();
+  // Modal, the text with an OK button, the application's title.
+  void messageBox(const std::u16string& text);
+  // Tells the container that a property changed and must be saved.
+  void propertyChanged(const std::u16string& name);
+
+ signals:
+  void PropertyChanged(const QString& name);
+
+ protected:
+  // --- notifications to the control ---
+  virtual void onInitNew() {}
+  virtual bool onLoad(const PropertyBagContents&) { return true; }
+  virtual bool onSave(PropertyBagContents&) { return true; }
+  virtual void onResize() {}
+  virtual void onPaint() {}
+  virtual void onShow() {}
+  virtual int onHitTest(double, double) { return kHitResultHit; }
+  virtual void onMouseDown(std::int16_t, std::int16_t, double, double) {}
+  virtual void onMouseMove(std::int16_t, std::int16_t, double, double) {}
+  virtual void onMouseUp(std::int16_t, std::int16_t, double, double) {}
+  virtual void onClick() {}
+  virtual void onDblClick() {}
+  virtual void onAccessKeyPress(char16_t) {}
+
+  // Qt's side.
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  QColor backgroundFill() const;
+  void eraseImage();
+  // Reallocates the image when the widget's size or pixel ratio changed and
+  // tells the control; returns whether it did.
+  bool syncSurface();
+  void paintCycle();
+  double unitsPerPixelX() const;
+  double unitsPerPixelY() const;
+  void syncExtenderFromGeometry();
+  bool hits(const QPointF& p);
+
+  QImage image_;
+  HDC dc_ = 0;
+  bool autoRedraw_ = true;
+  QPointF pen_;
+  OleColor foreColor_ = kSysButtonText;
+  OleColor backColor_ = kSysButtonFace;
+  int backStyle_ = 1;
+  bool fontTransparent_ = true;
+  PersistedFont font_;
+  std::u16string accessKeys_;
+  QList<std::pair<int, char16_t>> shortcuts_;
+  bool userMode_ = true;
+  std::optional<PersistedFont> ambientFont_;
+  double extLeft_ = 0, extTop_ = 0, extWidth_ = 0, extHeight_ = 0;
+  bool placing_ = false;
+  bool leftPressed_ = false;
+  bool inPaint_ = false;
+  QFont qfont_;
+};
+
+}  // namespace savepane
