@@ -1,0 +1,40 @@
+#pragma once
+// The commands of savepane-pack, each taking its own arguments (after the
+// command name). Each prints its usage for --help.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace savepane::pack {
+
+struct Command {
+  const char* name;
+  const char* summary;
+  const char* usage;  // full --help text
+  int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
+const std::vector<Command>& commands();
+
+int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runPort(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace savepane::pack
+
+#include <optional>
+#include <set>
+
+#include "tools/pack/Arguments.h"
+
+namespace savepane::pack {
+
+// Parses a command's arguments. With --help prints the usage and gives
+// nullopt with status 0; on a usage error prints it and gives status 2.
+std::optional<Arguments> commandArguments(const char* command, const std::vector<std::string>& args,
+                                          const std::set<std::string>& valueOptions, std::size_t operandCount,
+                                          std::ostream& out, std::ostream& err, int& status);
+
+}  // namespace savepane::pack

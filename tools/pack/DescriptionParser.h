@@ -1,0 +1,39 @@
+#pragma once
+// Reads the text description of a payload. One entry a line:
+//
+//   name type value [hash=0x...] [fill=hex]     # comment
+//
+// Types: text "..." | single 10140 | int32 -5 | int16 7 | bool true|false |
+// picture empty | picture "file" | font face="..." charset=134 weight=400
+// size=9 style=0 [version=1] [facebytes=hex]. A bare name is stored in lower
+// case, as writers store names; a quoted name is stored exactly as written.
+// "@trailing hex" gives bytes that follow the bag inside the payload.
+// Picture files are read through a loader (normally the description's folder).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "tools/pack/Description.h"
+
+namespace savepane::pack {
+
+struct ParseError {
+  std::string file;
+  int line = 0;
+  int column = 0;  // in characters, from 1
+  std::string message;
+  std::string toString() const;  // "file:line:column: message"
+};
+
+// Gives the bytes of a picture file named in the description, or nullopt.
+using PictureLoader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)>;
+PictureLoader folderPictureLoader(const std::filesystem::path& folder);
+
+std::variant<Description, ParseError> parseDescription(std::string_view text, const std::string& fileName,
+                                                       const PictureLoader& pictures);
+
+}  // namespace savepane::pack

@@ -1,0 +1,39 @@
+#include "tools/pack/ProgramImage.h"
+
+#include "payload/PayloadReader.h"
+#include "payload/PayloadWriter.h"
+#include "runtime/core/AppPaths.h"
+#include "tools/pack/FileIo.h"
+
+namespace savepane::pack {
+
+std::filesystem::path defaultProgramPath() { return appDirectory() / "savepane"; }
+
+std::optional<std::vector<std::uint8_t>> loadProgramImage(const std::filesystem::path& path, std::string& error) {
+  auto image = readWholeFile(path, error);
+  if (!image) {
+    error = "program image: " + error;
+    return std::nullopt;
+  }
+  if (image->empty()) {
+    error = path.string() + ": the program image is empty";
+    return std::nullopt;
+  }
+  if (locatePayload(*image)) {
+    error = path.string() + ": this program image already carries a payload; give the plain savepane program";
+    return std::nullopt;
+  }
+  return image;
+}
+
+bool writeEditor(const std::filesystem::path& out, const std::vector<std::uint8_t>& image,
+                 const std::vector<std::uint8_t>& payload, std::string& error) {
+  const std::vector<std::uint8_t> editor = appendPayload(image, payload);
+  if (editor.empty()) {
+    error = "the program image cannot carry a payload";
+    return false;
+  }
+  return writeFileAtomically(out, editor, 0755, error);
+}
+
+}  // namespace savepane::pack

@@ -1,0 +1,169 @@
+// show and check: the editor description as a person reads it, and what in
+// it will not work.
+#include <cstdio>
+#include <sstream>
+
+#include "editor/EditorDescription.h"
+#include "editor/SaveFileAccess.h"
+#include "runtime/core/Convert.h"
+#include "tools/pack/Commands.h"
+#include "tools/pack/PackTool.h"
+#include "tools/pack/Problems.h"
+#include "tools/pack/Source.h"
+#include "tools/pack/TextCodec.h"
+
+namespace savepane::pack {
+namespace {
+
+std::string q(const std::u16string& t) { return quoteText(t); }
+
+std::string raw(const RawValue& v) {
+  if (v.isEmpty()) return "(none)";
+  if (const auto* t = v.textValue()) return quoteText(*t);
+  const auto t = v.toText();
+  return t ? toUtf8(*t) : "(object)";
+}
+
+std::string box(const std::u16string& top, const std::u16string& left, const std::u16string& width,
+                const std::u16string& height) {
+  return "top " + toUtf8(top) + "  left " + toUtf8(left) + "  width " + toUtf8(width) + "  height " + toUtf8(height);
+}
+
+std::string address(const RawValue& addr) {
+  const auto a = addressValue(addr);
+  if (!a) return "addr " + raw(addr) + " (not hexadecimal)";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "addr 0x%llX", static_cast<unsigned long long>(*a));
+  return buf;
+}
+
+std::string widthText(std::optional<FieldWidth> w, const std::string& given) {
+  if (!w) return "width " + given + " (not 0, 1 or 2)";
+  switch (*w) {
+    case FieldWidth::Byte: return "1 byte";
+    case FieldWidth::Word: return "2 bytes";
+    case FieldWidth::Long: return "4 bytes";
+  }
+  return "";
+}
+
+template <typename Slots>
+int countPresent(const Slots& s) {
+  int n = 0;
+  for (const auto& x : s) n += x.present ? 1 : 0;
+  return n;
+}
+
+std::string describe(const EditorDescription& d) {
+  std::ostringstream o;
+  const WindowSettings& w = d.window;
+  o << "Window\n"
+    << "  caption  " << q(w.Caption) << "\n"
+    << "  size     " << toUtf8(singleToText(w.FormWidth)) << " x " << toUtf8(singleToText(w.FormHeight))
+    << " twips\n"
+    << "  icon     " << (w.icon.data.empty() ? "empty" : std::to_string(w.icon.data.size()) + " bytes") << "\n"
+    << "  filter   " << q(w.filter) << "\n";
+
+  o << "\nLabels: " << countPresent(d.labels) << "\n";
+  for (int n = 1; n <= EditorDescription::kLabels; ++n) {
+    const LabelSlot& s = d.labels[n];
+    if (!s.present) continue;
+    o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "  " << q(s.Caption);
+    if (!s.Link.empty()) o << "  link " << q(s.Link);
+    o << "\n";
+  }
+  o << "\nButtons: " << countPresent(d.buttons) << "\n";
+  for (int n = 1; n <= EditorDescription::kButtons; ++n) {
+    const ButtonSlot& s = d.buttons[n];
+    if (!s.present) continue;
+    const bool opens = s.ChooseType.equalsNumber(0).value_or(false);
+    const bool saves = s.ChooseType.equalsNumber(1).value_or(false);
+    o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "  " << q(s.Caption) << "  ChooseType "
+      << raw(s.ChooseType) << (opens ? " (open)" : saves ? " (save)" : " (does nothing)") << "\n";
+  }
+  o << "\nToggles: " << countPresent(d.toggles) << "\n";
+  for (int n = 1; n <= EditorDescription::kToggles; ++n) {
+    const ToggleSlot& s = d.toggles[n];
+    if (!s.present) continue;
+    const auto w = s.T.isEmpty() ? std::optional<FieldWidth>(FieldWidth::Byte) : fieldWidthForType(s.T);
+    o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "  " << address(s.Addr) << "  "
+      << widthText(w, raw(s.T)) << "  value " << raw(s.V) << "  " << q(s.Caption) << "\n";
+  }
+  o << "\nFields: " << countPresent(d.fields) << "\n";
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    const FieldSlot& s = d.fields[n];
+    if (!s.present) continue;
+    const bool relative = s.K.equalsNumber(1).value_or(false);
+    o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "  " << address(s.Addr) << "  "
+      << widthText(fieldWidthForType(std::u16string_view(s.T)), q(s.T)) << "  "
+      << (relative ? "record-relative" : s.K.equalsNumber(0).value_or(false) ? "fixed" : "K " + raw(s.K)) << "\n";
+  }
+  o << "\nPictures: " << countPresent(d.pictures) << "\n";
+  for (int n = 1; n <= EditorDescription::kPictures; ++n) {
+    const PictureSlot& s = d.pictures[n];
+    if (!s.present) continue;
+    o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "  "
+      << (s.Picture.data.empty() ? "empty" : std::to_string(s.Picture.data.size()) + " bytes") << "\n";
+  }
+  o << "\nFrames: " << countPresent(d.frames) << "\n";
+  for (int n = 1; n <= EditorDescription::kFrames; ++n) {
+    const FrameSlot& s = d.frames[n];
+    if (s.present) o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "\n";
+  }
+  const RecordSelector& r = d.selector;
+  o << "\nRecord selector: " << (r.present ? "" : "none") << "\n";
+  if (r.present) {
+    o << "  top " << toUtf8(r.Top) << "  left " << toUtf8(r.Left) << "  width " << toUtf8(r.Width) << "  items "
+      << q(r.U) << "  stride " << q(r.T) << " bytes\n";
+    for (std::size_t i = 0; i < r.items.size(); ++i) o << "  item " << i << "  " << q(r.items[i]) << "\n";
+  }
+  return o.str();
+}
+
+}  // namespace
+
+int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  int status = kOk;
+  auto a = commandArguments("show", args, {}, 1, out, err, status);
+  if (!a) return status;
+  std::string error;
+  const auto source = loadSource(a->operands[0], error);
+  if (!source) {
+    err << "savepane-pack show: " << error << "\n";
+    return kFailed;
+  }
+  out << describe(buildEditorDescription(toBag(source->description)));
+  return kOk;
+}
+
+int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  int status = kOk;
+  auto a = commandArguments("check", args, {"--save"}, 1, out, err, status);
+  if (!a) return status;
+  std::string error;
+  const auto source = loadSource(a->operands[0], error);
+  if (!source) {
+    err << "savepane-pack check: " << error << "\n";
+    return kFailed;
+  }
+  std::optional<std::int64_t> saveLength;
+  if (const std::string* save = a->option("--save")) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(*save, ec);
+    if (ec) {
+      err << "savepane-pack check: " << *save << ": " << ec.message() << "\n";
+      return kFailed;
+    }
+    saveLength = static_cast<std::int64_t>(size);
+  }
+  const auto problems = findProblems(toBag(source->description), saveLength);
+  for (const Problem& p : problems) out << a->operands[0] << ": " << p.toString() << "\n";
+  if (problems.empty()) {
+    out << a->operands[0] << ": no problems found\n";
+    return kOk;
+  }
+  out << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
+  return kFailed;
+}
+
+}  // namespace savepane::pack

@@ -1,0 +1,27 @@
+#pragma once
+// What the inspecting commands accept: a finished editor (any image with a
+// payload behind it) or a description file. Editors are recognised by their
+// trailer; anything else is read as a description.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tools/pack/Description.h"
+
+namespace savepane::pack {
+
+struct LoadedSource {
+  Description description;
+  bool fromEditor = false;
+};
+
+// Nullopt with a message (file name, and line and column for descriptions).
+std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::string& error);
+
+// A finished editor's payload bytes; nullopt when no payload is found.
+std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem::path& path, std::string& error);
+
+// A description file, pictures read from its folder.
+std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error);
+
+}  // namespace savepane::pack
