@@ -1,0 +1,123 @@
+#include "editor/EditorActions.h"
+
+#include "editor/WindowState.h"
+
+namespace savepane {
+
+ButtonAction buttonAction(const ButtonSlot& button) {
+  if (!button.present) return ButtonAction::None;
+  // A missing entry is the empty value, which counts as 0.
+  if (button.ChooseType.equalsNumber(0) == true) return ButtonAction::Open;
+  if (button.ChooseType.equalsNumber(1) == true) return ButtonAction::Save;
+  return ButtonAction::None;
+}
+
+EditorActions::EditorActions(const EditorDescription& description, WindowState& window)
+    : description_(description), window_(window) {}
+
+void EditorActions::clickButton(int number) {
+  if (number < 1 || number > EditorDescription::kButtons) return;
+  switch (buttonAction(description_.buttons[number])) {
+    case ButtonAction::Open: open(); break;
+    case ButtonAction::Save: save(); break;
+    case ButtonAction::None: break;
+  }
+}
+
+std::optional<std::int32_t> EditorActions::readInto(std::int64_t position, FieldWidth width) {
+  const auto v = file_.read(position, width);
+  if (!v) return std::nullopt;
+  switch (width) {
+    case FieldWidth::Byte: byte_ = static_cast<std::uint8_t>(*v); break;
+    case FieldWidth::Word: word_ = static_cast<std::int16_t>(*v); break;
+    case FieldWidth::Long: long_ = *v; break;
+  }
+  return v;
+}
+
+std::optional<RecordPlace> EditorActions::selectorPlace() const {
+  if (!window_.selectorShown()) return std::nullopt;
+  return RecordPlace{description_.selector.T, window_.selectedRecord()};
+}
+
+void EditorActions::open() {
+  const auto chosen = window_.chooseOpenFile(description_.window.filter);
+  if (!chosen || chosen->empty()) return;
+  path_ = *chosen;
+
+  // A file that does not open leaves every read failing; the path stays, so
+  // a later save tries it again.
+  file_.open(path_);
+  openRunning_ = true;
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    const FieldSlot& f = description_.fields[n];
+    if (!f.present) continue;
+    const auto width = fieldWidthForType(std::u16string_view(f.T));
+    if (!width) continue;
+    const auto pos = openPosition(f);
+    const auto v = pos ? readInto(*pos, *width) : std::nullopt;
+    window_.setFieldText(n, v ? toText(*v) : std::u16string());
+  }
+  if (window_.selectorShown()) window_.selectRecord(0);
+  openRunning_ = false;
+  file_.close();
+}
+
+void EditorActions::recordSwitch() {
+  if (path_.empty()) return;
+  const int index = window_.selectedRecord();
+  if (index < 0) return;
+  // Inside open() the file is already held as file number 1; a second
+  // handle is neither needed nor possible.
+  const bool ownHandle = !openRunning_;
+  if (ownHandle) file_.open(path_);
+  const RecordPlace place{description_.selector.T, index};
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    const FieldSlot& f = description_.fields[n];
+    if (!f.present || !window_.fieldVisible(n) || f.K.equalsNumber(1) != true) continue;
+    const auto width = fieldWidthForType(std::u16string_view(f.T));
+    if (!width) continue;
+    const auto pos = recordSwitchPosition(f, place);
+    const auto v = pos ? readInto(*pos, *width) : std::nullopt;
+    window_.setFieldText(n, v ? toText(*v) : std::u16string());
+  }
+  if (ownHandle) file_.close();
+}
+
+void EditorActions::save() {
+  sSave2();
+  sSave3();
+}
+
+void EditorActions::sSave2() {
+  if (path_.empty()) return;
+  if (!file_.open(path_)) return;  // every write would fail
+  const auto place = selectorPlace();
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    const FieldSlot& f = description_.fields[n];
+    if (!f.present) continue;
+    const auto width = fieldWidthForType(std::u16string_view(f.T));
+    if (!width) continue;
+    const auto pos = savePosition(f, place);
+    if (!pos) continue;
+    if (const auto v = toInteger(std::u16string_view(window_.fieldText(n)), *width)) file_.write(*pos, *width, *v);
+  }
+  file_.close();
+}
+
+void EditorActions::sSave3() {
+  if (path_.empty()) return;
+  if (!file_.open(path_)) return;
+  for (int n = 1; n <= EditorDescription::kToggles; ++n) {
+    const ToggleSlot& t = description_.toggles[n];
+    if (!t.present || window_.toggleValue(n) != 1) continue;
+    const auto width = fieldWidthForType(t.T);  // a missing T is 0: one byte
+    if (!width) continue;
+    const auto pos = togglePosition(t);
+    if (!pos) continue;
+    if (const auto v = toInteger(t.V, *width)) file_.write(*pos, *width, *v);
+  }
+  file_.close();
+}
+
+}  // namespace savepane

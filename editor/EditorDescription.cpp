@@ -1,0 +1,138 @@
+#include "editor/EditorDescription.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "payload/PropertyBagContents.h"
+#include "runtime/core/Convert.h"
+
+namespace savepane {
+namespace {
+
+// One key read under the continue-on-error rule: a value that does not
+// convert leaves the default.
+class KeyReader {
+ public:
+  explicit KeyReader(const PropertyBagContents& bag) : bag_(bag) {}
+
+  std::u16string text(std::string_view key) const { return bag_.readText(key).value_or(std::u16string()); }
+  float number(std::string_view key) const { return static_cast<float>(bag_.readNumber(key).value_or(0.0)); }
+  savepane::Picture picture(std::string_view key) const { return bag_.readPicture(key).value_or(savepane::Picture{}); }
+  RawValue raw(std::string_view key) const { return bag_.read(key); }
+
+  // "LabelCaption" + 7 -> "LabelCaption7"
+  static std::string key(std::string_view prefix, int number) {
+    std::string k(prefix);
+    k += std::to_string(number);
+    return k;
+  }
+  std::u16string text(std::string_view prefix, int number) const { return text(key(prefix, number)); }
+  RawValue raw(std::string_view prefix, int number) const { return raw(key(prefix, number)); }
+
+ private:
+  const PropertyBagContents& bag_;
+};
+
+// Top, left, width, height in that order; the height decides presence.
+template <typename Slot>
+void readBox(const KeyReader& r, std::string_view family, int n, Slot& s) {
+  const std::string f(family);
+  s.Top = r.text(f + "Top", n);
+  s.Left = r.text(f + "Left", n);
+  s.Width = r.text(f + "Width", n);
+  s.Height = r.text(f + "Height", n);
+  s.present = !s.Height.empty();
+}
+
+void readSelector(const KeyReader& r, RecordSelector& sel) {
+  sel.Top = r.text("ComboTop");
+  sel.Left = r.text("ComboLeft");
+  sel.Width = r.text("ComboWidth");
+  sel.present = !sel.Width.empty();
+  if (!sel.present) return;
+  sel.U = r.text("ComboU");
+  sel.T = r.text("ComboT");
+  // A count that is no number gives no items.
+  const auto count = textToNumber(std::u16string_view(sel.U));
+  if (!count) return;
+  const double last = roundHalfEven(*count - 1.0);
+  if (!std::isfinite(last) || last < 0) return;
+  const int lastItem = last >= RecordSelector::kMaxItems ? RecordSelector::kMaxItems - 1 : static_cast<int>(last);
+  sel.items.reserve(static_cast<std::size_t>(lastItem) + 1);
+  for (int i = 0; i <= lastItem; ++i) sel.items.push_back(r.text("ComboItem", i));
+}
+
+}  // namespace
+
+EditorDescription buildEditorDescription(const PropertyBagContents& bag) {
+  DescriptionListener none;
+  return buildEditorDescription(bag, none);
+}
+
+EditorDescription buildEditorDescription(const PropertyBagContents& bag, DescriptionListener& listener) {
+  const KeyReader r(bag);
+  EditorDescription d;
+
+  WindowSettings& w = d.window;
+  w.Caption = r.text("Caption");
+  w.icon = r.picture("FormIco");
+  w.FormWidth = r.number("FormWidth");
+  w.FormHeight = r.number("FormHeight");
+  w.filter = r.text("GL");
+  listener.windowRead(w);
+
+  for (int n = 1; n <= EditorDescription::kLabels; ++n) {
+    LabelSlot& s = d.labels[n];
+    s.Caption = r.text("LabelCaption", n);
+    readBox(r, "Label", n, s);
+    if (!s.present) continue;
+    s.Link = r.text("LabelLink", n);
+    listener.labelRead(n, s);
+  }
+  for (int n = 1; n <= EditorDescription::kButtons; ++n) {
+    ButtonSlot& s = d.buttons[n];
+    s.Caption = r.text("CommandCaption", n);
+    readBox(r, "Command", n, s);
+    if (!s.present) continue;
+    s.ChooseType = r.raw("CommandChooseType", n);
+    listener.buttonRead(n, s);
+  }
+  for (int n = 1; n <= EditorDescription::kToggles; ++n) {
+    ToggleSlot& s = d.toggles[n];
+    s.Caption = r.text("CheckCaption", n);
+    readBox(r, "Check", n, s);
+    if (!s.present) continue;
+    s.V = r.raw("CheckV", n);
+    s.Addr = r.raw("CheckAddr", n);
+    s.T = r.raw("CheckT", n);
+    listener.toggleRead(n, s);
+  }
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    FieldSlot& s = d.fields[n];
+    readBox(r, "Text", n, s);
+    if (!s.present) continue;
+    s.Addr = r.raw("TextAddr", n);
+    s.K = r.raw("TextK", n);
+    s.T = r.text("TextT", n);
+    listener.fieldRead(n, s);
+  }
+  for (int n = 1; n <= EditorDescription::kPictures; ++n) {
+    PictureSlot& s = d.pictures[n];
+    readBox(r, "Pic", n, s);
+    if (!s.present) continue;
+    s.Picture = r.picture(KeyReader::key("PicPicture", n));
+    listener.pictureRead(n, s);
+  }
+  for (int n = 1; n <= EditorDescription::kFrames; ++n) {
+    FrameSlot& s = d.frames[n];
+    readBox(r, "Frame", n, s);
+    if (!s.present) continue;
+    listener.frameRead(n, s);
+  }
+
+  readSelector(r, d.selector);
+  listener.selectorRead(d.selector);
+  return d;
+}
+
+}  // namespace savepane

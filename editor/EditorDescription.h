@@ -1,0 +1,125 @@
+#pragma once
+// The editor description: everything a payload says about one finished editor,
+// read once at start-up from the property-bag store by fixed key names.
+//
+// How to use it:
+//   - buildEditorDescription(bag) reads every key and returns the whole
+//     description.
+//   - buildEditorDescription(bag, listener) does the same and hands each part
+//     to the listener the moment it has been read: the window settings first,
+//     then every *present* slot family by family (labels 1..60, buttons 1..10,
+//     toggles 1..30, fields 1..40, pictures 1..5, frames 1..5, ascending
+//     numbers), last the record selector (also when it is absent, so the
+//     listener knows reading has ended). The window creates each control in
+//     the listener, so controls come into being in reading order.
+//
+// The description is a plain value. Slot arrays are indexed by slot number;
+// element 0 stands for the window's hidden template control and is never
+// present. A slot is present when its height text is non-empty ("0" counts);
+// a present slot's missing keys read as empty text, 0 or an empty picture.
+// A key that does not convert (a picture where text is expected) leaves just
+// that property at its default. Values the actions compute with (ChooseType,
+// V, Addr, T, K) stay raw values, which compare with numbers numerically.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "runtime/core/RawValue.h"
+
+namespace savepane {
+
+class PropertyBagContents;
+
+struct WindowSettings {
+  std::u16string Caption;
+  savepane::Picture icon;  // "FormIco"; possibly empty
+  float FormWidth = 0;     // twips
+  float FormHeight = 0;    // twips
+  std::u16string filter;   // "GL": descriptions and patterns separated by "|"
+};
+
+// Positions and sizes stay the texts read; the window converts them to twips.
+struct LabelSlot {
+  bool present = false;
+  std::u16string Caption, Top, Left, Width, Height;
+  std::u16string Link;  // empty for a plain label
+};
+
+struct ButtonSlot {
+  bool present = false;
+  std::u16string Caption, Top, Left, Width, Height;
+  RawValue ChooseType;  // 0 opens, 1 saves; a missing entry is empty, which counts as 0
+};
+
+struct ToggleSlot {
+  bool present = false;
+  std::u16string Caption, Top, Left, Width, Height;
+  RawValue V;     // value written while ticked (decimal)
+  RawValue Addr;  // hexadecimal offset
+  RawValue T;     // 0, 1, 2: 1, 2 or 4 bytes; missing counts as 0
+};
+
+struct FieldSlot {
+  bool present = false;
+  std::u16string Top, Left, Width, Height;
+  RawValue Addr;      // hexadecimal offset
+  RawValue K;         // 1 follows the record selector, 0 fixed; missing counts as 0
+  std::u16string T;   // "0", "1", "2": 1, 2 or 4 bytes
+};
+
+struct PictureSlot {
+  bool present = false;
+  std::u16string Top, Left, Width, Height;
+  savepane::Picture Picture;
+};
+
+struct FrameSlot {
+  bool present = false;
+  std::u16string Top, Left, Width, Height;
+};
+
+struct RecordSelector {
+  // More items than this are not read: a payload claiming a billion records
+  // must not exhaust memory building empty items.
+  static constexpr int kMaxItems = 65536;
+
+  bool present = false;
+  std::u16string Top, Left, Width;
+  std::u16string U;  // item count
+  std::u16string T;  // record stride in bytes (decimal)
+  std::vector<std::u16string> items;  // NUL code units kept as stored
+};
+
+struct EditorDescription {
+  static constexpr int kLabels = 60, kButtons = 10, kToggles = 30, kFields = 40, kPictures = 5,
+                       kFrames = 5;
+
+  WindowSettings window;
+  std::array<LabelSlot, kLabels + 1> labels{};
+  std::array<ButtonSlot, kButtons + 1> buttons{};
+  std::array<ToggleSlot, kToggles + 1> toggles{};
+  std::array<FieldSlot, kFields + 1> fields{};
+  std::array<PictureSlot, kPictures + 1> pictures{};
+  std::array<FrameSlot, kFrames + 1> frames{};
+  RecordSelector selector;
+};
+
+// Receives the parts of the description as they are read. Every hook does
+// nothing by default.
+class DescriptionListener {
+ public:
+  virtual ~DescriptionListener() = default;
+  virtual void windowRead(const WindowSettings&) {}
+  virtual void labelRead(int /*number*/, const LabelSlot&) {}
+  virtual void buttonRead(int /*number*/, const ButtonSlot&) {}
+  virtual void toggleRead(int /*number*/, const ToggleSlot&) {}
+  virtual void fieldRead(int /*number*/, const FieldSlot&) {}
+  virtual void pictureRead(int /*number*/, const PictureSlot&) {}
+  virtual void frameRead(int /*number*/, const FrameSlot&) {}
+  virtual void selectorRead(const RecordSelector&) {}
+};
+
+EditorDescription buildEditorDescription(const PropertyBagContents& bag);
+EditorDescription buildEditorDescription(const PropertyBagContents& bag, DescriptionListener& listener);
+
+}  // namespace savepane

@@ -1,0 +1,156 @@
+#include "editor/SaveFileAccess.h"
+
+#include "editor/EditorDescription.h"
+#include "runtime/core/Convert.h"
+#include "runtime/core/FileTable.h"
+
+namespace savepane {
+namespace {
+
+constexpr std::int64_t kMaxAddress = std::int64_t{1} << 52;
+constexpr std::int64_t kMaxPosition = std::int64_t{1} << 62;
+
+std::optional<std::int64_t> toPosition(double value) { return roundToRange(value, 1, kMaxPosition); }
+
+}  // namespace
+
+std::optional<FieldWidth> fieldWidthForType(double type) {
+  if (type == 0) return FieldWidth::Byte;
+  if (type == 1) return FieldWidth::Word;
+  if (type == 2) return FieldWidth::Long;
+  return std::nullopt;
+}
+
+std::optional<FieldWidth> fieldWidthForType(std::u16string_view typeText) {
+  const auto n = textToNumber(typeText);
+  if (!n) return std::nullopt;
+  return fieldWidthForType(*n);
+}
+
+std::optional<FieldWidth> fieldWidthForType(const RawValue& type) {
+  const auto n = type.toNumber();
+  if (!n) return std::nullopt;
+  return fieldWidthForType(*n);
+}
+
+WidthRange rangeOf(FieldWidth width) {
+  switch (width) {
+    case FieldWidth::Byte: return {0, 255};
+    case FieldWidth::Word: return {-32768, 32767};
+    case FieldWidth::Long: return {-2147483648LL, 2147483647LL};
+  }
+  return {0, -1};
+}
+
+std::optional<std::int64_t> addressValue(std::u16string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::int64_t v = 0;
+  for (char16_t c : text) {
+    int digit;
+    if (c >= u'0' && c <= u'9') digit = c - u'0';
+    else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    else return std::nullopt;
+    v = v * 16 + digit;
+    if (v > kMaxAddress) return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<std::int64_t> addressValue(const RawValue& addr) {
+  const auto text = addr.toText();
+  if (!text) return std::nullopt;
+  return addressValue(std::u16string_view(*text));
+}
+
+std::optional<std::int64_t> openPosition(const FieldSlot& field) {
+  const auto a = addressValue(field.Addr);
+  if (!a) return std::nullopt;
+  return toPosition(static_cast<double>(*a) + 1.0);
+}
+
+std::optional<std::int64_t> recordSwitchPosition(const FieldSlot& field, RecordPlace place) {
+  if (field.K.equalsNumber(1) != true || place.index < 0) return std::nullopt;
+  const auto a = addressValue(field.Addr);
+  const auto s = textToNumber(place.stride);
+  if (!a || !s) return std::nullopt;
+  return toPosition((static_cast<double>(*a) + 1.0) + static_cast<double>(place.index) * *s);
+}
+
+std::optional<std::int64_t> savePosition(const FieldSlot& field, std::optional<RecordPlace> place) {
+  const auto a = addressValue(field.Addr);
+  if (!a) return std::nullopt;
+  const double base = static_cast<double>(*a) + 1.0;
+  if (!place) return toPosition(base);
+  const auto k = field.K.toNumber();
+  const auto s = textToNumber(place->stride);
+  if (!k || !s) return std::nullopt;
+  // Without a selected item there is no record to write a record-relative
+  // field into; only fixed fields keep their place.
+  if (place->index < 0 && *k != 0) return std::nullopt;
+  const double i = place->index < 0 ? 0.0 : static_cast<double>(place->index);
+  return toPosition(base + (*k * i) * *s);
+}
+
+std::optional<std::int64_t> togglePosition(const ToggleSlot& toggle) {
+  const auto a = addressValue(toggle.Addr);
+  if (!a) return std::nullopt;
+  return toPosition(static_cast<double>(*a) + 1.0);
+}
+
+std::u16string toText(std::int64_t value) { return integerToText(value); }
+
+std::optional<std::int32_t> toInteger(std::u16string_view text, FieldWidth width) {
+  const auto n = textToNumber(text);
+  if (!n) return std::nullopt;
+  const WidthRange r = rangeOf(width);
+  const auto v = roundToRange(*n, r.lo, r.hi);
+  if (!v) return std::nullopt;
+  return static_cast<std::int32_t>(*v);
+}
+
+std::optional<std::int32_t> toInteger(const RawValue& value, FieldWidth width) {
+  const auto n = value.toNumber();
+  if (!n) return std::nullopt;
+  const WidthRange r = rangeOf(width);
+  const auto v = roundToRange(*n, r.lo, r.hi);
+  if (!v) return std::nullopt;
+  return static_cast<std::int32_t>(*v);
+}
+
+bool SaveFileAccess::open(const std::string& path) {
+  if (open_) return false;
+  open_ = files().open(kFileNumber, path);
+  return open_;
+}
+
+void SaveFileAccess::close() {
+  if (!open_) return;
+  files().close(kFileNumber);
+  open_ = false;
+}
+
+std::optional<std::int32_t> SaveFileAccess::read(std::int64_t position, FieldWidth width) {
+  if (!open_) return std::nullopt;
+  const auto raw = files().read(kFileNumber, static_cast<int>(width), position);
+  if (!raw) return std::nullopt;
+  switch (width) {
+    case FieldWidth::Byte: return static_cast<std::int32_t>(*raw & 0xFF);
+    case FieldWidth::Word: return static_cast<std::int32_t>(static_cast<std::int16_t>(*raw & 0xFFFF));
+    case FieldWidth::Long: return static_cast<std::int32_t>(*raw);
+  }
+  return std::nullopt;
+}
+
+bool SaveFileAccess::write(std::int64_t position, FieldWidth width, std::int32_t value) {
+  if (!open_ || position < 1) return false;
+  const WidthRange r = rangeOf(width);
+  if (value < r.lo || value > r.hi) return false;
+  const auto length = files().length(kFileNumber);
+  const auto n = static_cast<std::int64_t>(width);
+  // The file keeps its length: every byte must already exist.
+  if (!length || position - 1 > *length - n) return false;
+  return files().write(kFileNumber, static_cast<int>(width), static_cast<std::uint32_t>(value), position);
+}
+
+}  // namespace savepane

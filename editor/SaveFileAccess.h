@@ -1,0 +1,97 @@
+#pragma once
+// Save-file field access: how an address text becomes a 1-based file
+// position for each action, and how numbers of 1, 2 or 4 bytes are read from
+// and written to the save file in place, and converted to and from text.
+//
+// Every step that can fail returns an empty optional or false and the caller
+// skips just that slot. Positions are computed in double precision in the
+// order the formulas are written (address + 1 first, then the record shift)
+// and rounded halves to even.
+//
+// The save file is the program's file number 1 in savepane::files(), open
+// only for the duration of one action. Writes never lengthen the file: a
+// value whose bytes do not all lie inside it is not written.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/core/RawValue.h"
+
+namespace savepane {
+
+struct FieldSlot;
+struct ToggleSlot;
+
+// Width in bytes; 1 is unsigned, 2 and 4 are signed two's complement.
+enum class FieldWidth { Byte = 1, Word = 2, Long = 4 };
+
+// Type 0, 1, 2 select 1, 2, 4 bytes. Anything else, a value that is no number
+// included, selects none.
+std::optional<FieldWidth> fieldWidthForType(double type);
+std::optional<FieldWidth> fieldWidthForType(std::u16string_view typeText);
+std::optional<FieldWidth> fieldWidthForType(const RawValue& type);
+
+struct WidthRange {
+  std::int64_t lo, hi;
+};
+WidthRange rangeOf(FieldWidth width);
+
+// Hexadecimal digits without prefix, either case ("6C2AC"). Fails for an
+// empty text, any other character, or a value beyond 2^52 (where a double
+// would stop counting bytes exactly).
+std::optional<std::int64_t> addressValue(std::u16string_view text);
+std::optional<std::int64_t> addressValue(const RawValue& addr);
+
+// Where the record selector stands: its stride text and the selected item
+// (-1 when none is selected).
+struct RecordPlace {
+  std::u16string_view stride;
+  int index = -1;
+};
+
+// 1-based positions per action. All fail when the address is no hex text or
+// the result is below 1.
+std::optional<std::int64_t> openPosition(const FieldSlot& field);  // A + 1
+// A + 1 + i * S; only for a field whose K equals 1.
+std::optional<std::int64_t> recordSwitchPosition(const FieldSlot& field, RecordPlace place);
+// With the selector shown: A + 1 + (K * i) * S, K missing counting as 0 and a
+// K that is no number giving no position. Without it (place empty): A + 1.
+std::optional<std::int64_t> savePosition(const FieldSlot& field, std::optional<RecordPlace> place);
+std::optional<std::int64_t> togglePosition(const ToggleSlot& toggle);  // A + 1
+
+// Decimal digits, "-" for negatives.
+std::u16string toText(std::int64_t value);
+// Decimal number (blanks, sign, fraction, exponent allowed), rounded halves
+// to even; fails outside the width's range or when it is no number.
+std::optional<std::int32_t> toInteger(std::u16string_view text, FieldWidth width);
+std::optional<std::int32_t> toInteger(const RawValue& value, FieldWidth width);
+
+class SaveFileAccess {
+ public:
+  static constexpr int kFileNumber = 1;
+
+  SaveFileAccess() = default;
+  ~SaveFileAccess() { close(); }
+  SaveFileAccess(const SaveFileAccess&) = delete;
+  SaveFileAccess& operator=(const SaveFileAccess&) = delete;
+
+  // Opens an existing file (never creates one) for binary read and write, or
+  // read only where writing is refused. Fails when file number 1 is taken,
+  // this object's own open included.
+  bool open(const std::string& path);
+  void close();  // only closes what this object opened
+  bool isOpen() const { return open_; }
+
+  // The value at the 1-based position: a byte as 0..255, 2 and 4 bytes
+  // sign-extended. Fails when any byte lies outside the file.
+  std::optional<std::int32_t> read(std::int64_t position, FieldWidth width);
+  // Writes in place; fails (writing nothing) when any byte would lie outside
+  // the file, the value does not fit the width, or the file is read only.
+  bool write(std::int64_t position, FieldWidth width, std::int32_t value);
+
+ private:
+  bool open_ = false;
+};
+
+}  // namespace savepane

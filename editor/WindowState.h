@@ -1,0 +1,38 @@
+#pragma once
+// What the open, record-switch and save actions need of the main window,
+// and nothing more: the window implements this over its widgets, tests over
+// plain values. Numbers are slot numbers as in the editor description.
+#include <optional>
+#include <string>
+
+namespace savepane {
+
+class WindowState {
+ public:
+  virtual ~WindowState() = default;
+
+  // Edit box of field n (1..40).
+  virtual std::u16string fieldText(int number) const = 0;
+  virtual void setFieldText(int number, const std::u16string& text) = 0;
+  virtual bool fieldVisible(int number) const = 0;
+
+  // Check box of toggle n (1..30): 0 unchecked, 1 checked, 2 greyed.
+  virtual int toggleValue(int number) const = 0;
+
+  // The record selector: whether it is shown, its selected item (-1 for
+  // none), and selecting an item. select() must run the record switch
+  // (EditorActions::recordSwitch) just as the user's choice does, from
+  // inside the call; selecting the item that is already selected may or may
+  // not, since record 0 lies at the addresses the open action reads anyway.
+  virtual bool selectorShown() const = 0;
+  virtual int selectedRecord() const = 0;
+  virtual void selectRecord(int index) = 0;
+
+  // Asks the user for an existing save file to open, offering the filter
+  // text ("description|pattern|..."; empty offers none). The window shows
+  // its open dialog with flags 4100 (file must exist, hide read-only).
+  // Empty when the user cancels or the dialog fails.
+  virtual std::optional<std::string> chooseOpenFile(const std::u16string& filter) = 0;
+};
+
+}  // namespace savepane
