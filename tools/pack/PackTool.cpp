@@ -5,15 +5,21 @@
 namespace savepane::pack {
 namespace {
 
+const std::vector<Command>* extraCommands = nullptr;
+
 void printHelp(std::ostream& out) {
   out << "Usage: savepane-pack COMMAND [ARGS]\n"
          "Makes, inspects and ports finished savepane editors (the savepane program\n"
          "with a payload behind it).\n\nCommands:\n";
-  for (const Command& c : commands()) {
-    std::string name = c.name;
-    name.resize(10, ' ');
-    out << "  " << name << c.summary << "\n";
-  }
+  const auto list = [&](const std::vector<Command>& cs) {
+    for (const Command& c : cs) {
+      std::string name = c.name;
+      name.resize(10, ' ');
+      out << "  " << name << c.summary << "\n";
+    }
+  };
+  list(commands());
+  if (extraCommands) list(*extraCommands);
   out << "\nRun 'savepane-pack COMMAND --help' for a command's options.\n"
          "Exit status: 0 success, 1 failure or problems found, 2 usage error.\n";
 }
@@ -59,7 +65,9 @@ const std::vector<Command>& commands() {
   return list;
 }
 
-int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const std::vector<Command>& extra) {
+  extraCommands = &extra;
   if (args.empty()) {
     printHelp(err);
     return kUsage;
@@ -68,9 +76,9 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     printHelp(out);
     return kOk;
   }
-  for (const Command& c : commands()) {
-    if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
-  }
+  for (const auto* cs : {&commands(), &extra})
+    for (const Command& c : *cs)
+      if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
   err << "savepane-pack: unknown command '" << args[0] << "'\n";
   printHelp(err);
   return kUsage;
@@ -84,8 +92,10 @@ std::optional<Arguments> commandArguments(const char* command, const std::vector
                                           const std::set<std::string>& valueOptions, std::size_t operandCount,
                                           std::ostream& out, std::ostream& err, int& status) {
   const Command* self = nullptr;
-  for (const Command& c : commands())
-    if (std::string(c.name) == command) self = &c;
+  for (const auto* cs : {&commands(), extraCommands})
+    if (cs)
+      for (const Command& c : *cs)
+        if (std::string(c.name) == command) self = &c;
   std::string error;
   auto a = parseArguments(args, valueOptions, error);
   if (a && a->help) {

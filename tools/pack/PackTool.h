@@ -9,7 +9,11 @@ namespace savepane::pack {
 
 enum ExitStatus { kOk = 0, kFailed = 1, kUsage = 2 };
 
-// args excludes the program name.
-int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+struct Command;
+
+// args excludes the program name. extra: commands that live outside this
+// Qt-free library (preview), offered beside the built-in ones.
+int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const std::vector<Command>& extra = {});
 
 }  // namespace savepane::pack

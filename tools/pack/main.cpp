@@ -1,8 +1,9 @@
 #include <iostream>
 
 #include "tools/pack/PackTool.h"
+#include "tools/pack/Preview.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return savepane::pack::runPack(args, std::cout, std::cerr);
+  return savepane::pack::runPack(args, std::cout, std::cerr, {savepane::pack::previewCommand()});
 }

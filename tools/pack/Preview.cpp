@@ -1,0 +1,104 @@
+#include "tools/pack/Preview.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+
+#include "app/AppSetup.h"
+#include "payload/PayloadWriter.h"
+#include "tools/pack/FileIo.h"
+#include "tools/pack/PackTool.h"
+#include "tools/pack/Source.h"
+#include "window/FrmMain.h"
+
+namespace savepane::pack {
+namespace {
+
+// The window reads its payload from a file, as a running editor does; a
+// description gets a stand-in editor in a scratch folder for that.
+class ScratchEditor {
+ public:
+  bool create(const std::vector<std::uint8_t>& payload, std::string& error) {
+    std::string templ = (std::filesystem::temp_directory_path() / "savepane-preview-XXXXXX").string();
+    if (!::mkdtemp(templ.data())) {
+      error = "cannot create a scratch folder";
+      return false;
+    }
+    folder_ = templ;
+    path_ = folder_ / "editor";
+    const std::vector<std::uint8_t> image{0};
+    return writeFileAtomically(path_, appendPayload(image, payload), 0644, error);
+  }
+  ~ScratchEditor() {
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path folder_, path_;
+};
+
+}  // namespace
+
+const Command& previewCommand() {
+  static const Command c{"preview", "render the editor's window into a PNG (no display needed)",
+                         "Usage: savepane-pack preview EDITOR|DESCRIPTION -o PNG\n"
+                         "Builds the window of EDITOR or DESCRIPTION offscreen, as the editor shows it\n"
+                         "when started, and writes a picture of it to PNG.\n",
+                         runPreview};
+  return c;
+}
+
+int runPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  int status = kOk;
+  auto a = commandArguments("preview", args, {"-o"}, 1, out, err, status);
+  if (!a) return status;
+  if (!a->option("-o")) {
+    err << "savepane-pack preview: -o PNG is required\n" << previewCommand().usage;
+    return kUsage;
+  }
+  std::string error;
+  const auto source = loadSource(a->operands[0], error);
+  if (!source) {
+    err << "savepane-pack preview: " << error << "\n";
+    return kFailed;
+  }
+  ScratchEditor scratch;
+  if (!scratch.create(encodePayload(source->description), error)) {
+    err << "savepane-pack preview: " << error << "\n";
+    return kFailed;
+  }
+
+  // Always offscreen: the point is a picture without a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "savepane-pack";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  setUpApplication(app);
+  QImage image;
+  {
+    FrmMain window;
+    window.load(scratch.path());
+    window.show();
+    QApplication::processEvents();
+    image = window.grab().toImage();
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (image.isNull() || !image.save(&buffer, "PNG")) {
+    err << "savepane-pack preview: the window could not be rendered\n";
+    return kFailed;
+  }
+  if (!writeFileAtomically(*a->option("-o"), std::vector<std::uint8_t>(png.begin(), png.end()), 0644, error)) {
+    err << "savepane-pack preview: " << error << "\n";
+    return kFailed;
+  }
+  out << a->option("-o")->c_str() << ": " << image.width() << " x " << image.height() << " pixels\n";
+  return kOk;
+}
+
+}  // namespace savepane::pack
