@@ -1,19 +1,15 @@
-// The editor program. Until the window lands it lists the payload behind
-// its own image, which is what the window will be built from.
-#include <cstdio>
+// The editor program: a window built from the payload behind its own image.
+#include <QApplication>
 
-#include "payload/PayloadReader.h"
-#include "payload/PropertyBagContents.h"
-#include "runtime/core/Convert.h"
+#include "app/AppSetup.h"
+#include "window/FrmMain.h"
 
-int main() {
-  using namespace savepane;
-  PropertyBagContents bag;
-  bag.load(PayloadReader::read(PayloadReader::ownExecutablePath()));
-  std::printf("%zu entries\n", bag.entries().size());
-  for (const auto& e : bag.entries()) {
-    const auto text = e.value.toText();
-    std::printf("%s = %s\n", toUtf8(e.name).c_str(), text ? toUtf8(*text).c_str() : "(object)");
-  }
-  return 0;
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  savepane::setUpApplication(app);
+  savepane::FrmMain window;
+  window.load();
+  window.centreOnScreen();
+  window.show();
+  return QApplication::exec();
 }

@@ -1,0 +1,29 @@
+#include "app/AppSetup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace savepane {
+
+void setUpApplication(QApplication& app) {
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    QApplication::setStyle(fusion);
+    QApplication::setPalette(fusion->standardPalette());
+  }
+  // Song-style faces (宋体 and its Latin name) go to the installed Song face;
+  // the sans face stands behind it for glyphs it lacks.
+  const QStringList song{QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                         QStringLiteral("WenQuanYi Micro Hei")};
+  QFont::insertSubstitutions(QStringLiteral("\u5B8B\u4F53"), song);
+  QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
+  QFont::insertSubstitutions(QStringLiteral("NSimSun"), song);
+  QFont base(QStringLiteral("WenQuanYi Micro Hei"));
+  base.setPointSizeF(9);
+  base.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(base);
+  (void)app;
+}
+
+}  // namespace savepane

@@ -1,0 +1,138 @@
+#include "runtime/ui/StandardControls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <QPainter>
+#include <QSignalBlocker>
+
+#include "runtime/core/Convert.h"
+#include "runtime/ui/SystemColors.h"
+#include "runtime/ui/WindowHandles.h"
+
+namespace savepane {
+
+namespace {
+constexpr double kTwipsPerPixel = 15.0;  // 1440 twips per inch at 96 logical dpi
+
+QColor sys(OleColor c, const QColor& fallback) { return qColorFromOle(c).value_or(fallback); }
+}  // namespace
+
+int twipsToPixels(double twips) {
+  if (!std::isfinite(twips)) return 0;
+  const double px = std::round(twips / kTwipsPerPixel);
+  // Keep absurd payload values inside what a widget can take.
+  return static_cast<int>(std::clamp(px, -32768.0, 32767.0));
+}
+
+double pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+  setFrame(false);
+  setTextMargins(2, 0, 2, 0);
+  applyExStyle(WS_EX_CLIENTEDGE);
+  setInitialWindowLong(this, GWL_EXSTYLE, static_cast<std::int32_t>(WS_EX_CLIENTEDGE));
+}
+
+void EditBox::applyExStyle(std::uint32_t exStyle) {
+  edge_ = exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE);
+  // The text sits inside the edge; the client edge is two pixels deep.
+  const int depth = (edge_ & WS_EX_CLIENTEDGE) ? 2 : (edge_ & WS_EX_STATICEDGE) ? 1 : 0;
+  setContentsMargins(depth, depth, depth, depth);
+  update();
+}
+
+void EditBox::paintEvent(QPaintEvent* event) {
+  {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Base));
+  }
+  QLineEdit::paintEvent(event);
+  QPainter p(this);
+  const int w = width(), h = height();
+  const auto ring = [&](int inset, const QColor& topLeft, const QColor& bottomRight) {
+    const int l = inset, t = inset, r = w - 1 - inset, b = h - 1 - inset;
+    if (r < l || b < t) return;
+    p.setPen(topLeft);
+    p.drawLine(l, t, r, t);
+    p.drawLine(l, t, l, b);
+    p.setPen(bottomRight);
+    p.drawLine(l, b, r, b);
+    p.drawLine(r, t, r, b);
+  };
+  const QColor shadow = sys(kSysButtonShadow, Qt::darkGray), highlight = sys(kSys3DHighlight, Qt::white);
+  if (edge_ & WS_EX_CLIENTEDGE) {
+    ring(0, shadow, highlight);
+    ring(1, sys(kSys3DDarkShadow, Qt::black), sys(kSys3DLight, Qt::lightGray));
+  } else if (edge_ & WS_EX_STATICEDGE) {
+    ring(0, shadow, highlight);
+  }
+}
+
+EditBox* EditBox::clone(QWidget* parent) const {
+  auto* e = new EditBox(parent);
+  e->setGeometry(geometry());
+  e->setFont(font());
+  e->setText(text());
+  e->tag = tag;
+  e->hide();
+  return e;
+}
+
+CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {}
+
+int CheckBox::value() const {
+  switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+  }
+}
+
+void CheckBox::setValue(int v) {
+  setTristate(v == 2);
+  setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+CheckBox* CheckBox::clone(QWidget* parent) const {
+  auto* c = new CheckBox(parent);
+  c->setGeometry(geometry());
+  c->setFont(font());
+  c->setText(text());
+  c->setValue(value());
+  c->tag = tag;
+  c->hide();
+  return c;
+}
+
+ComboList::ComboList(QWidget* parent) : QComboBox(parent) {
+  setEditable(false);
+  setInsertPolicy(QComboBox::InsertAtBottom);
+}
+
+std::intptr_t SendMessageA(std::int32_t hwnd, unsigned message, std::uintptr_t, std::intptr_t lParam) {
+  auto* combo = dynamic_cast<ComboList*>(widgetOf(hwnd));
+  if (!combo || message != CB_ADDSTRING || lParam == 0) return CB_ERR;
+  // A C string: the item ends at its first NUL.
+  const char* text = reinterpret_cast<const char*>(lParam);
+  // Appending selects nothing: a list without a selection keeps none, and
+  // no selection change is reported.
+  const int selected = combo->currentIndex();
+  {
+    const QSignalBlocker quiet(combo);
+    combo->addItem(QString::fromUtf8(text, static_cast<qsizetype>(std::strlen(text))));
+    combo->setCurrentIndex(selected);
+  }
+  return combo->count() - 1;
+}
+
+bool ImageControl::setPicture(const Picture& p) {
+  QImage img;
+  if (!p.data.empty() && !img.loadFromData(p.data.data(), static_cast<int>(p.data.size()))) return false;
+  picture = img;
+  if (!img.isNull()) rect.setSize(img.deviceIndependentSize().toSize());
+  return true;
+}
+
+}  // namespace savepane

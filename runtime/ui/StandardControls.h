@@ -1,0 +1,99 @@
+#pragma once
+// The standard controls a form holds. Windowed ones (edit box, check box,
+// drop-down list) are widgets with a window handle; labels and images are
+// lightweight: they have no window of their own and are drawn by their form
+// on its own surface, beneath every windowed control.
+//
+// Every control has a type name as the form's control collection reports it
+// ("TextBox", "CheckBox", "ComboBox", "Label", "Image", and whatever a user
+// control's class reports), and a tag text.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QRect>
+
+#include "runtime/core/RawValue.h"
+#include "runtime/ui/WindowStyles.h"
+
+namespace savepane {
+
+class Form;
+
+// Pixels from twips and back at the form's fixed scale.
+int twipsToPixels(double twips);
+double pixelsToTwips(int pixels);
+
+// A single-line edit box. Its frame follows the extended style word: the
+// sunken two-pixel client edge it starts with, or the flat one-pixel static
+// edge.
+class EditBox : public QLineEdit, public StyledFrame {
+ public:
+  explicit EditBox(QWidget* parent);
+  void applyExStyle(std::uint32_t exStyle) override;
+  std::uint32_t edgeStyle() const { return edge_; }
+  EditBox* clone(QWidget* parent) const;
+  QString tag;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::uint32_t edge_ = WS_EX_CLIENTEDGE;
+};
+
+class CheckBox : public QCheckBox {
+ public:
+  explicit CheckBox(QWidget* parent);
+  // 0 unticked, 1 ticked, 2 greyed.
+  int value() const;
+  void setValue(int v);
+  CheckBox* clone(QWidget* parent) const;
+  QString tag;
+};
+
+// A drop-down list that is neither editable nor sorted.
+class ComboList : public QComboBox {
+ public:
+  explicit ComboList(QWidget* parent);
+  QString tag;
+};
+
+constexpr unsigned CB_ADDSTRING = 0x0143;
+constexpr std::intptr_t CB_ERR = -1;
+// CB_ADDSTRING appends the NUL-terminated text at lParam (UTF-8 here, the
+// system code page) to a ComboList and returns its index; anything else, or
+// an unknown handle, gives CB_ERR.
+std::intptr_t SendMessageA(std::int32_t hwnd, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+// Mouse pointer shapes by the numbers the form runtime uses.
+constexpr int kPointerDefault = 0;
+constexpr int kPointerArrowQuestion = 14;
+
+// A label: text on the form's surface, with the platform's access-character
+// convention ("&x" underlines x, "&&" is a literal ampersand).
+struct LabelControl {
+  QRect rect;  // pixels, client coordinates
+  std::u16string caption;
+  bool visible = false;
+  bool opaque = true;
+  int mousePointer = kPointerDefault;
+  std::u16string tag;
+};
+
+// An image: a picture shown unscaled from the top-left corner; assigning a
+// picture gives the image the picture's size.
+struct ImageControl {
+  QRect rect;
+  QImage picture;
+  bool visible = false;
+  // False when the data is not an image Qt can read; the image then shows
+  // nothing and keeps its size.
+  bool setPicture(const Picture& picture);
+};
+
+}  // namespace savepane

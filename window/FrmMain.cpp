@@ -1,0 +1,326 @@
+#include "window/FrmMain.h"
+
+#include <cmath>
+
+#include <QPainter>
+#include <QPixmap>
+
+#include "controls/command/Command.h"
+#include "controls/frame/Frame.h"
+#include "dialogs/clsDiadlg.h"
+#include "payload/PayloadReader.h"
+#include "runtime/core/Convert.h"
+#include "runtime/ui/Application.h"
+#include "runtime/ui/Shell.h"
+#include "runtime/ui/WindowHandles.h"
+#include "window/ModFlat.h"
+
+namespace savepane {
+namespace {
+
+// Where the templates stand, in twips: left, top, width, height.
+struct TwipsRect {
+  double left, top, width, height;
+};
+constexpr TwipsRect kLabelTemplate{240, 120, 90, 180};
+constexpr TwipsRect kCommandTemplate{1560, 960, 615, 255};
+constexpr TwipsRect kCheckTemplate{600, 120, 735, 255};
+constexpr TwipsRect kTextTemplate{960, 120, 735, 270};
+constexpr TwipsRect kPicTemplate{240, 240, 975, 615};
+constexpr TwipsRect kFrameTemplate{360, 480, 735, 495};
+constexpr TwipsRect kComboTemplate{720, 2040, 1455, 300};
+
+// A size or place only applies when it is a number a window can hold;
+// anything else keeps the template's value for that one property.
+constexpr double kLargestTwips = 32767.0 * 15.0;
+std::optional<double> twipsOf(const std::u16string& text, bool isSize) {
+  const auto v = textToNumber(std::u16string_view(text));
+  if (!v) return std::nullopt;
+  const auto single = static_cast<float>(*v);
+  if (!std::isfinite(single) || std::fabs(single) > kLargestTwips || (isSize && single < 0)) return std::nullopt;
+  return single;
+}
+
+QRect pixelRect(const TwipsRect& t) {
+  return QRect(twipsToPixels(t.left), twipsToPixels(t.top), twipsToPixels(t.width), twipsToPixels(t.height));
+}
+
+// Top, left, width and height in this order, each on its own.
+template <class Slot>
+void placeTwips(TwipsRect& r, const Slot& slot) {
+  if (auto v = twipsOf(slot.Top, false)) r.top = *v;
+  if (auto v = twipsOf(slot.Left, false)) r.left = *v;
+  if (auto v = twipsOf(slot.Width, true)) r.width = *v;
+  if (auto v = twipsOf(slot.Height, true)) r.height = *v;
+}
+
+TwipsRect twipsOfPixels(const QRect& r) {
+  return {pixelsToTwips(r.left()), pixelsToTwips(r.top()), pixelsToTwips(r.width()), pixelsToTwips(r.height())};
+}
+
+QString qs(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+QPixmap builtInIcon() {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(0x2F, 0x6D, 0xB5));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(2, 2, 28, 28, 5, 5);
+  p.setBrush(Qt::white);
+  for (int row = 0; row < 3; ++row) p.drawRect(7, 8 + row * 6, 18, 3);
+  return pm;
+}
+
+PersistedFont buttonTemplateFont() {
+  PersistedFont f;
+  f.charset = 134;
+  f.weight = 400;
+  f.sizeTenThousandths = 90000;
+  f.faceBytes = encodeCharset(134, u"\u5B8B\u4F53").value_or("SimSun");  // 宋体
+  return f;
+}
+
+template <class Host>
+Host* cloneUserControl(Host& templ, QWidget* parent) {
+  auto* element = new Host(parent);
+  element->setAmbientUserMode(true);
+  PropertyBagContents stored;
+  templ.save(stored);
+  element->load(stored);
+  element->setExtenderRect(templ.extenderLeft(), templ.extenderTop(), templ.extenderWidth(), templ.extenderHeight());
+  element->hide();
+  return element;
+}
+
+template <class Host>
+void placeUserControl(Host& c, const TwipsRect& r) {
+  c.setExtenderRect(r.left, r.top, r.width, r.height);
+}
+
+}  // namespace
+
+FrmMain::FrmMain(QWidget* parent) : Form(parent), actions_(description_, *this) {
+  setWindowIcon(QIcon(builtInIcon()));
+  createTemplates();
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::createTemplates() {
+  label_[0] = addLabel();
+  label_[0]->rect = pixelRect(kLabelTemplate);
+
+  command_[0] = new Command(this);
+  command_[0]->setAmbientUserMode(true);
+  command_[0]->initNew();
+  command_[0]->setCaption(u"");
+  command_[0]->setFont(buttonTemplateFont());
+  placeUserControl(*command_[0], kCommandTemplate);
+  command_[0]->hide();
+  registerControl("Command", command_[0]);
+
+  check_[0] = new CheckBox(this);
+  check_[0]->setGeometry(pixelRect(kCheckTemplate));
+  check_[0]->hide();
+  registerControl("CheckBox", check_[0]);
+
+  text_[0] = new EditBox(this);
+  text_[0]->setGeometry(pixelRect(kTextTemplate));
+  text_[0]->hide();
+  registerControl("TextBox", text_[0]);
+
+  pic_[0] = addImage();
+  pic_[0]->rect = pixelRect(kPicTemplate);
+
+  frame_[0] = new Frame(this);
+  frame_[0]->setAmbientUserMode(true);
+  frame_[0]->initNew();
+  placeUserControl(*frame_[0], kFrameTemplate);
+  frame_[0]->hide();
+  registerControl("Frame", frame_[0]);
+
+  combo_ = new ComboList(this);
+  combo_->setGeometry(pixelRect(kComboTemplate));
+  combo_->resize(combo_->width(), combo_->sizeHint().height());
+  combo_->hide();
+  registerControl("ComboBox", combo_);
+  connect(combo_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) comboClick();
+  });
+  connect(this, &Form::labelClicked, this, [this](const LabelControl* l) {
+    for (int n = 1; n <= EditorDescription::kLabels; ++n)
+      if (label_[n] == l) labelClick(n);
+  });
+}
+
+void FrmMain::load() { load(PayloadReader::ownExecutablePath()); }
+
+void FrmMain::load(const std::filesystem::path& image) {
+  bag_.load(PayloadReader::read(image));
+  processPendingEvents();
+  description_ = buildEditorDescription(bag_, *this);
+  FlattenEditControls(*this);
+}
+
+void FrmMain::windowRead(const WindowSettings& w) {
+  setWindowTitle(qs(w.Caption));
+  if (!w.icon.data.empty()) {
+    QPixmap pm;
+    if (pm.loadFromData(w.icon.data.data(), static_cast<uint>(w.icon.data.size()))) setWindowIcon(QIcon(pm));
+  }
+  // Sizes a window cannot take keep the designed size; none or 0 gives the
+  // smallest the system allows.
+  const auto size = [](float v) -> std::optional<double> {
+    if (!std::isfinite(v) || v < 0 || v > kLargestTwips) return std::nullopt;
+    return v;
+  };
+  setOuterWidthTwips(size(w.FormWidth).value_or(outerWidthTwips()));
+  setOuterHeightTwips(size(w.FormHeight).value_or(outerHeightTwips()));
+  filter_ = w.filter;
+}
+
+void FrmMain::labelRead(int n, const LabelSlot& slot) {
+  LabelControl* l = addLabel();
+  *l = *label_[0];
+  l->caption = slot.Caption;
+  TwipsRect r = twipsOfPixels(l->rect);
+  placeTwips(r, slot);
+  l->rect = pixelRect(r);
+  l->visible = true;
+  l->tag = slot.Link;
+  if (!l->tag.empty()) l->mousePointer = kPointerArrowQuestion;
+  label_[n] = l;
+  surfaceChanged();
+}
+
+void FrmMain::buttonRead(int n, const ButtonSlot& slot) {
+  Command* c = cloneUserControl(*command_[0], this);
+  registerControl("Command", c);
+  c->setCaption(slot.Caption);
+  TwipsRect r{c->extenderLeft(), c->extenderTop(), c->extenderWidth(), c->extenderHeight()};
+  placeTwips(r, slot);
+  placeUserControl(*c, r);
+  c->show();
+  connect(c, &Command::Click, this, [this, n] { buttonClick(n); });
+  command_[n] = c;
+}
+
+void FrmMain::toggleRead(int n, const ToggleSlot& slot) {
+  CheckBox* c = check_[0]->clone(this);
+  registerControl("CheckBox", c);
+  c->setText(qs(slot.Caption));
+  TwipsRect r = twipsOfPixels(c->geometry());
+  placeTwips(r, slot);
+  c->setGeometry(pixelRect(r));
+  c->show();
+  check_[n] = c;
+}
+
+void FrmMain::fieldRead(int n, const FieldSlot& slot) {
+  EditBox* e = text_[0]->clone(this);
+  registerControl("TextBox", e);
+  TwipsRect r = twipsOfPixels(e->geometry());
+  placeTwips(r, slot);
+  e->setGeometry(pixelRect(r));
+  e->show();
+  e->tag = qs(slot.T);
+  text_[n] = e;
+}
+
+void FrmMain::pictureRead(int n, const PictureSlot& slot) {
+  ImageControl* im = addImage();
+  *im = *pic_[0];
+  TwipsRect r = twipsOfPixels(im->rect);
+  placeTwips(r, slot);
+  im->rect = pixelRect(r);
+  im->setPicture(slot.Picture);
+  im->visible = true;
+  pic_[n] = im;
+  surfaceChanged();
+}
+
+void FrmMain::frameRead(int n, const FrameSlot& slot) {
+  Frame* f = cloneUserControl(*frame_[0], this);
+  registerControl("Frame", f);
+  TwipsRect r{f->extenderLeft(), f->extenderTop(), f->extenderWidth(), f->extenderHeight()};
+  placeTwips(r, slot);
+  placeUserControl(*f, r);
+  f->show();
+  frame_[n] = f;
+}
+
+void FrmMain::selectorRead(const RecordSelector& s) {
+  if (!s.present) return;
+  combo_->show();
+  QRect g = combo_->geometry();
+  if (auto v = twipsOf(s.Top, false)) g.moveTop(twipsToPixels(*v));
+  if (auto v = twipsOf(s.Left, false)) g.moveLeft(twipsToPixels(*v));
+  if (auto v = twipsOf(s.Width, true)) g.setWidth(twipsToPixels(*v));
+  combo_->setGeometry(g);
+  const std::int32_t hwnd = handleOf(combo_);
+  for (const std::u16string& item : s.items) {
+    const std::string text = toUtf8(item);  // a C string: the list shows it up to its first NUL
+    SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+  }
+}
+
+std::u16string FrmMain::fieldText(int n) const {
+  const EditBox* e = Text99(n);
+  return e ? e->text().toStdU16String() : std::u16string();
+}
+
+void FrmMain::setFieldText(int n, const std::u16string& text) {
+  if (EditBox* e = Text99(n)) e->setText(qs(text));
+}
+
+bool FrmMain::fieldVisible(int n) const {
+  const EditBox* e = Text99(n);
+  return e && n > 0 && !e->isHidden();
+}
+
+int FrmMain::toggleValue(int n) const {
+  const CheckBox* c = Check99(n);
+  return c ? c->value() : 0;
+}
+
+bool FrmMain::selectorShown() const { return combo_ && !combo_->isHidden(); }
+
+int FrmMain::selectedRecord() const { return combo_ ? combo_->currentIndex() : -1; }
+
+void FrmMain::selectRecord(int index) {
+  if (combo_) combo_->setCurrentIndex(index);
+}
+
+std::optional<std::string> FrmMain::chooseOpenFile(const std::u16string& filter) {
+  if (!dialogs_) dialogs_ = std::make_unique<clsDiadlg>();
+  dialogs_->setFlags(4100);
+  dialogs_->setFilter(filter);
+  if (!dialogs_->ShowOpen().chosen()) return std::nullopt;
+  const auto name = dialogs_->FileName();
+  if (!name || name->empty()) return std::nullopt;
+  return toUtf8(*name);
+}
+
+void FrmMain::buttonClick(int n) {
+  if (n >= 1 && n <= EditorDescription::kButtons) actions_.clickButton(n);
+}
+
+void FrmMain::comboClick() {
+  // The open action selects record 0 from inside itself; the actions know
+  // to read through its handle then.
+  if (switching_) return;
+  switching_ = true;
+  actions_.recordSwitch();
+  switching_ = false;
+}
+
+void FrmMain::labelClick(int n) {
+  const LabelControl* l = Label99(n);
+  if (!l || n == 0 || l->tag.empty()) return;
+  const std::string link = toUtf8(l->tag);
+  ShellExecuteA(0, "open", link.c_str(), "", "", 5);
+}
+
+}  // namespace savepane

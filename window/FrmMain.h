@@ -1,0 +1,102 @@
+#pragma once
+// The program's only window. Its load handler reads the payload behind the
+// running image, builds the editor description and creates one control per
+// present slot as it is read, then flattens the edit boxes. Afterwards it
+// only dispatches clicks: flat buttons open or save, the record selector
+// switches records, linked labels go to the shell's "open".
+//
+// It is the editor actions' window state: field texts and visibility, toggle
+// ticks, the record selector, and the open dialog through clsDiadlg.
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/EditorActions.h"
+#include "editor/EditorDescription.h"
+#include "editor/WindowState.h"
+#include "payload/PropertyBagContents.h"
+#include "runtime/ui/Form.h"
+
+namespace savepane {
+
+class clsDiadlg;
+class Command;
+class Frame;
+
+class FrmMain : public Form, public WindowState, private DescriptionListener {
+  Q_OBJECT
+
+ public:
+  explicit FrmMain(QWidget* parent = nullptr);
+  ~FrmMain() override;
+
+  // The start-up sequence; `image` is the file the payload is read from
+  // (the running image by default).
+  void load(const std::filesystem::path& image);
+  void load();
+
+  // WindowState.
+  std::u16string fieldText(int number) const override;
+  void setFieldText(int number, const std::u16string& text) override;
+  bool fieldVisible(int number) const override;
+  int toggleValue(int number) const override;
+  bool selectorShown() const override;
+  int selectedRecord() const override;
+  void selectRecord(int index) override;
+  std::optional<std::string> chooseOpenFile(const std::u16string& filter) override;
+
+  // The click handlers, also what tests drive.
+  void buttonClick(int number);
+  void comboClick();
+  void labelClick(int number);
+
+  // The controls, for tests and tools: element 0 is the hidden template;
+  // null for an element that was never created.
+  EditBox* Text99(int n) const { return valid(n, text_) ? text_[n] : nullptr; }
+  CheckBox* Check99(int n) const { return valid(n, check_) ? check_[n] : nullptr; }
+  Command* Command99(int n) const { return valid(n, command_) ? command_[n] : nullptr; }
+  Frame* Frame99(int n) const { return valid(n, frame_) ? frame_[n] : nullptr; }
+  LabelControl* Label99(int n) const { return valid(n, label_) ? label_[n] : nullptr; }
+  ImageControl* Pic99(int n) const { return valid(n, pic_) ? pic_[n] : nullptr; }
+  ComboList* Combo99() const { return combo_; }
+
+  const EditorDescription& description() const { return description_; }
+  const EditorActions& actions() const { return actions_; }
+  clsDiadlg* dialogs() const { return dialogs_.get(); }
+
+ private:
+  template <class T, std::size_t N>
+  static bool valid(int n, const std::array<T, N>& a) {
+    return n >= 0 && static_cast<std::size_t>(n) < N;
+  }
+
+  void windowRead(const WindowSettings& window) override;
+  void labelRead(int number, const LabelSlot& slot) override;
+  void buttonRead(int number, const ButtonSlot& slot) override;
+  void toggleRead(int number, const ToggleSlot& slot) override;
+  void fieldRead(int number, const FieldSlot& slot) override;
+  void pictureRead(int number, const PictureSlot& slot) override;
+  void frameRead(int number, const FrameSlot& slot) override;
+  void selectorRead(const RecordSelector& selector) override;
+
+  void createTemplates();
+
+  PropertyBagContents bag_;
+  EditorDescription description_;
+  EditorActions actions_;
+  std::unique_ptr<clsDiadlg> dialogs_;
+  std::u16string filter_;
+
+  std::array<LabelControl*, EditorDescription::kLabels + 1> label_{};
+  std::array<Command*, EditorDescription::kButtons + 1> command_{};
+  std::array<CheckBox*, EditorDescription::kToggles + 1> check_{};
+  std::array<EditBox*, EditorDescription::kFields + 1> text_{};
+  std::array<ImageControl*, EditorDescription::kPictures + 1> pic_{};
+  std::array<Frame*, EditorDescription::kFrames + 1> frame_{};
+  ComboList* combo_ = nullptr;
+  bool switching_ = false;
+};
+
+}  // namespace savepane
