@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/pack/Commands.h"
+
 namespace savepane::pack {
 
 enum ExitStatus { kOk = 0, kFailed = 1, kUsage = 2 };
-
-struct Command;
 
 // args excludes the program name. extra: commands that live outside this
 // Qt-free library (preview), offered beside the built-in ones.

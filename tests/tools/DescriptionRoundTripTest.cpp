@@ -1,0 +1,147 @@
+// dump then build gives back the payload byte for byte, whatever it holds.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <limits>
+
+#include "PackTestSupport.h"
+#include "support/ShippedLayout.h"
+
+namespace savepane::test {
+namespace {
+
+PropertyBagContents everyValueType() {
+  PropertyBagContents bag;
+  bag.write("Caption", RawValue::text(u"\u6280\u80FD\u4FEE\u6539"));
+  bag.write("Nuls", RawValue::text(std::u16string(u"ab\0\0\0", 5)));
+  bag.write("Escapes", RawValue::text(u"q\"b\\t\tn\nr\r\u0001\u007F\u00A0\u200B\uFEFF\uFFFF"));
+  bag.write("Surrogates", RawValue::text(std::u16string{u'x', 0xD83D, 0xDE00, u'y', 0xD800, u'z', 0xDC00}));
+  bag.write("Hash#Mark", RawValue::text(u"# not a comment"));
+  bag.write("Empty", RawValue::text(u""));
+  bag.write("FormWidth", RawValue::single(10140.0f));
+  bag.write("Tenth", RawValue::single(0.1f));
+  bag.write("NegZero", RawValue::single(-0.0f));
+  bag.write("Tiny", RawValue::single(std::numeric_limits<float>::denorm_min()));
+  bag.write("Big", RawValue::single(std::numeric_limits<float>::max()));
+  bag.write("Inf", RawValue::single(-std::numeric_limits<float>::infinity()));
+  bag.write("Nan", RawValue::single(std::bit_cast<float>(0x7FC01234u)));
+  bag.write("I32Min", RawValue::int32(std::numeric_limits<std::int32_t>::min()));
+  bag.write("I32Max", RawValue::int32(std::numeric_limits<std::int32_t>::max()));
+  bag.write("I16Min", RawValue::int16(-32768));
+  bag.write("I16Max", RawValue::int16(32767));
+  bag.write("Yes", RawValue::boolean(true));
+  bag.write("No", RawValue::boolean(false));
+  bag.write("FormIco", RawValue::picture(Picture{}));
+  bag.write("PicPicture1", RawValue::picture(Picture{{0, 0, 1, 0, 9, 8, 7}}));
+  bag.write("PicPicture2", RawValue::picture(Picture{{'B', 'M', 0, 255}}));
+  PersistedFont song;
+  song.charset = 134;
+  song.faceBytes = "\xCB\xCE\xCC\xE5";  // the GBK bytes of a Song face name
+  bag.write("Font", RawValue::font(song));
+  PersistedFont odd;
+  odd.version = 2;
+  odd.charset = 134;
+  odd.style = PersistedFont::kItalic | PersistedFont::kStrikeOut;
+  odd.weight = 700;
+  odd.sizeTenThousandths = 123456;
+  odd.faceBytes = "\xFF\xFF";  // not valid GBK: kept as bytes
+  bag.write("OddFont", RawValue::font(odd));
+  return bag;
+}
+
+// Entries a writer would not make but a payload can hold: a stored name in
+// mixed case or with a blank, a hash that is not the name's, fill that is not
+// zeros or runs past the next multiple of 4.
+PropertyBagContents unusualEntries() {
+  PropertyBagContents bag;
+  bag.append(BagEntry{u"MixedCase", RawValue::text(u"v"), nameHash(u"mixedcase"), {}});
+  bag.append(BagEntry{u"with blank", RawValue::int16(5), 0xDEADBEEF, {}});
+  bag.append(BagEntry{u"dirtyfill", RawValue::text(u"abc"), nameHash(u"dirtyfill"), {0xAA, 0xBB}});
+  bag.append(BagEntry{u"longfill", RawValue::int32(1), nameHash(u"longfill"), {0, 0, 0, 0, 0, 0, 0, 0}});
+  bag.append(BagEntry{u"@at", RawValue::boolean(true), nameHash(u"@at"), {}});
+  return bag;
+}
+
+struct Case {
+  const char* name;
+  Bytes payload;
+};
+
+std::vector<Case> cases() {
+  Bytes withTail = everyValueType().encode();
+  withTail.insert(withTail.end(), {1, 2, 3, 0, 0xFF});  // bytes after the bag's stated length
+  PropertyBagContents one;
+  one.write("Caption", RawValue::text(u"x"));
+  return {
+      {"shipped layout", shippedLayoutBag().encode()},
+      {"every value type", everyValueType().encode()},
+      {"unusual entries", unusualEntries().encode()},
+      {"bytes after the bag", withTail},
+      {"one entry", one.encode()},
+      {"empty bag", PropertyBagContents().encode()},
+  };
+}
+
+TEST(DumpBuild, ReproducesThePayloadByteForByte) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFile(dir / "program", programImage());
+    writeFile(dir / "original", appendPayload(programImage(777), c.payload));
+
+    const PackRun dump = pack({"dump", (dir / "original").string(), "-o", (dir / "ed.spd").string()});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const PackRun build =
+        pack({"build", (dir / "ed.spd").string(), "-o", (dir / "rebuilt").string(), "--program", (dir / "program").string()});
+    ASSERT_EQ(build.status, 0) << build.err << "\n" << readText(dir / "ed.spd");
+
+    EXPECT_EQ(payloadBehind(dir / "rebuilt"), c.payload) << readText(dir / "ed.spd");
+    // The rebuilt editor is the given program followed by the payload.
+    EXPECT_EQ(readFile(dir / "rebuilt"), appendPayload(programImage(), c.payload));
+  }
+}
+
+TEST(DumpBuild, PicturesBecomeFilesBesideTheDescription) {
+  TempDir dir;
+  writeFile(dir / "original", appendPayload(programImage(), everyValueType().encode()));
+  ASSERT_EQ(pack({"dump", (dir / "original").string(), "-o", (dir / "ed.spd").string()}).status, 0);
+  EXPECT_EQ(readFile(dir / "ed-picpicture1.ico"), (Bytes{0, 0, 1, 0, 9, 8, 7}));
+  EXPECT_EQ(readFile(dir / "ed-picpicture2.bmp"), (Bytes{'B', 'M', 0, 255}));
+  const std::string text = readText(dir / "ed.spd");
+  EXPECT_NE(text.find("picpicture1 picture \"ed-picpicture1.ico\""), std::string::npos) << text;
+  EXPECT_NE(text.find("formico picture empty"), std::string::npos);
+  EXPECT_NE(text.find("nuls text \"ab\\0\\0\\0\""), std::string::npos);
+  EXPECT_NE(text.find("caption text \"\u6280\u80FD\u4FEE\u6539\""), std::string::npos);
+  EXPECT_NE(text.find("font font face=\"\u5B8B\u4F53\" charset=134"), std::string::npos);
+}
+
+TEST(DumpBuild, RefusesAPayloadItCannotDescribeExactly) {
+  // One entry whose fill is cut short: the stated length ends two bytes
+  // before the next multiple of 4, which encoding would pad.
+  PropertyBagContents bag;
+  bag.write("ab", RawValue::text(u"c"));
+  Bytes payload = bag.encode();
+  ASSERT_EQ(payload.size(), 32u);
+  payload.resize(30);
+  payload[4] = 30;
+  ASSERT_TRUE(PropertyBagContents().load(payload));
+
+  TempDir dir;
+  writeFile(dir / "original", appendPayload(programImage(), payload));
+  const PackRun dump = pack({"dump", (dir / "original").string(), "-o", (dir / "ed.spd").string()});
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_NE(dump.err.find("without loss"), std::string::npos) << dump.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "ed.spd"));
+}
+
+TEST(DumpBuild, DemoDescriptionBuildsTheShippedLayout) {
+  TempDir dir;
+  writeFile(dir / "program", programImage());
+  const PackRun build = pack({"build", SAVEPANE_DEMO_DESCRIPTION, "-o", (dir / "demo").string(), "--program",
+                              (dir / "program").string()});
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_EQ(payloadBehind(dir / "demo"), shippedLayoutBag().encode());
+}
+
+}  // namespace
+}  // namespace savepane::test

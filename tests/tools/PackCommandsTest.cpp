@@ -1,0 +1,202 @@
+// port, show and check, and the tool's command line as a user meets it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "PackTestSupport.h"
+#include "editor/EditorDescription.h"
+#include "support/ShippedLayout.h"
+
+namespace savepane::test {
+namespace {
+
+TEST(Port, MovesAWindowsStyleEditorsPayloadUnchanged) {
+  TempDir dir;
+  // An editor made for Windows: a 57,344-byte image, the payload at P = 57344.
+  Bytes windowsImage(57344, 0);
+  windowsImage[0] = 'M';
+  windowsImage[1] = 'Z';
+  for (std::size_t i = 2; i + 1 < windowsImage.size(); i += 97) windowsImage[i] = static_cast<std::uint8_t>(i);
+  const Bytes payload = shippedLayoutBag().encode();
+  const Bytes windowsEditor = appendPayload(windowsImage, payload);
+  ASSERT_EQ(locatePayload(windowsEditor)->position, 57344);
+  writeFile(dir / "editor.exe", windowsEditor);
+  writeFile(dir / "savepane", programImage());
+
+  const PackRun r = pack({"port", (dir / "editor.exe").string(), "-o", (dir / "editor").string(), "--program",
+                          (dir / "savepane").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(dir / "editor"), appendPayload(programImage(), payload));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "editor").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+
+  // The ported editor reads, the way the program does, into that payload's window.
+  PropertyBagContents bag;
+  ASSERT_TRUE(bag.load(PayloadReader::read(dir / "editor")));
+  const EditorDescription d = buildEditorDescription(bag);
+  EXPECT_EQ(d.window.Caption, u"\u6280\u80FD\u4FEE\u6539");
+  EXPECT_EQ(d.window.FormWidth, 10140.0f);
+  EXPECT_TRUE(d.fields[25].present);
+  EXPECT_EQ(d.selector.items.size(), 19u);
+}
+
+TEST(Port, RefusesWhatItCannotUse) {
+  TempDir dir;
+  writeFile(dir / "plain", programImage());
+  writeFile(dir / "editor", appendPayload(programImage(), shippedLayoutBag().encode()));
+  // No payload behind the source.
+  PackRun r = pack({"port", (dir / "plain").string(), "-o", (dir / "out").string(), "--program", (dir / "plain").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no payload"), std::string::npos) << r.err;
+  // A program that already carries a payload.
+  r = pack({"port", (dir / "editor").string(), "-o", (dir / "out").string(), "--program", (dir / "editor").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("already carries a payload"), std::string::npos) << r.err;
+  // A missing program.
+  r = pack({"port", (dir / "editor").string(), "-o", (dir / "out").string(), "--program", (dir / "nothing").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+TEST(Show, ReadsLikeTheWindow) {
+  TempDir dir;
+  writeFile(dir / "editor", appendPayload(programImage(), shippedLayoutBag().encode()));
+  writeText(dir / "toggle.spd",
+            "CheckCaption1 text \"Max\"\nCheckHeight1 text \"255\"\nCheckAddr1 text \"1f\"\n"
+            "CheckT1 text \"1\"\nCheckV1 text \"999\"\n");
+  const PackRun r = pack({"show", (dir / "editor").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"caption  \"\u6280\u80FD\u4FEE\u6539\"", "size     10140 x 9510 twips", "Labels: 20",
+                           "Buttons: 2", "\"OPEN\"  ChooseType \"0\" (open)", "\"SAVE\"  ChooseType \"1\" (save)",
+                           "Fields: 25",
+                           "25  top 4860  left 6720  width 975  height 270  addr 0x6C2C4  1 byte  record-relative",
+                           "items \"19\"  stride \"25\"", "item 18  \"Member 19\\0\\0\\0\\0\\0\\0\\0\""})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(r.out.find("item 19"), std::string::npos);
+
+  const PackRun t = pack({"show", (dir / "toggle.spd").string()});
+  ASSERT_EQ(t.status, 0) << t.err;
+  EXPECT_NE(t.out.find("addr 0x1F  2 bytes  value \"999\"  \"Max\""), std::string::npos) << t.out;
+}
+
+// A small editor with nothing wrong: two fixed fields, one record-relative
+// field, a toggle, a button and a three-record selector of stride 16.
+PropertyBagContents cleanEditor() {
+  PropertyBagContents bag;
+  const auto text = [&](const std::string& k, const std::string& v) {
+    bag.write(std::string_view(k), RawValue::text(fromUtf8(v)));
+  };
+  text("CommandHeight1", "375");
+  text("CommandChooseType1", "0");
+  text("CheckHeight1", "255");
+  text("CheckAddr1", "4");
+  text("CheckT1", "1");  // bytes 4, 5
+  text("CheckV1", "999");
+  text("TextHeight1", "270");
+  text("TextAddr1", "0");
+  text("TextT1", "2");  // bytes 0..3
+  text("TextK1", "0");
+  text("TextHeight2", "270");
+  text("TextAddr2", "10");
+  text("TextT2", "0");  // byte 16, then 32, 48 in records 1, 2
+  text("TextK2", "1");
+  text("ComboWidth", "2415");
+  text("ComboU", "3");
+  text("ComboT", "16");
+  for (int i = 0; i < 3; ++i) text("ComboItem" + std::to_string(i), "r");
+  return bag;
+}
+
+TEST(Check, FindsEachProblemWithSlotAndKey) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> changes;  // key and the text it is set to
+    std::string expected;                                      // "slot (Key): message part"
+  };
+  const Case cases[] = {
+      {{{"TextAddr1", "0x10"}}, "field 1 (TextAddr1): address \"0x10\" is not hexadecimal"},
+      {{{"TextAddr1", ""}}, "field 1 (TextAddr1): address \"\" is not hexadecimal"},
+      {{{"CheckAddr1", "G"}}, "toggle 1 (CheckAddr1): address"},
+      {{{"TextT1", "3"}}, "field 1 (TextT1): width \"3\" is not 0, 1 or 2"},
+      {{{"CheckT1", "4byte"}}, "toggle 1 (CheckT1): width"},
+      {{{"CommandChooseType1", "2"}}, "button 1 (CommandChooseType1): ChooseType \"2\" is neither"},
+      {{{"CommandChooseType1", "open"}}, "button 1 (CommandChooseType1)"},
+      {{{"LabelLink21", "http://x"}}, "label 21 (LabelLink21): key present but LabelHeight21"},
+      {{{"TextAddr26", ""}, {"TextT26", ""}, {"TextK26", ""}}, "field 26 (TextAddr26): key present"},
+      {{{"TextHeight41", "270"}}, "field 41 (TextHeight41): beyond the last field (40)"},
+      {{{"ComboItem3", "extra"}}, "record selector (ComboItem3): item beyond the count"},
+      {{{"ComboU", "2"}}, "record selector (ComboItem2): item beyond the count"},
+      {{{"TextAddr2", "3"}}, "field 1 (TextAddr1): bytes overlap those of field 2 (TextAddr2) in record 0 at offset 0x3"},
+      {{{"CheckAddr1", "3"}}, "toggle 1 (CheckAddr1): bytes overlap those of field 1 (TextAddr1) at offset 0x3"},
+      // The record-relative field reaches the toggle's bytes only in record 2 (0x10 + 2 * 16).
+      {{{"CheckAddr1", "2F"}}, "toggle 1 (CheckAddr1): bytes overlap those of field 2 (TextAddr2) in record 2 at offset 0x30"},
+      {{{"TextK2", "2"}}, "field 2 (TextK2): record-relative flag \"2\" is neither 0 nor 1"},
+      {{{"CheckV1", "70000"}}, "toggle 1 (CheckV1): value \"70000\" is not a number that fits 2 byte(s)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    PropertyBagContents bag = cleanEditor();
+    for (const auto& [k, v] : c.changes) bag.write(std::string_view(k), RawValue::text(fromUtf8(v)));
+    TempDir dir;
+    writeFile(dir / "editor", appendPayload(programImage(), bag.encode()));
+    const PackRun r = pack({"check", (dir / "editor").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+  }
+}
+
+TEST(Check, CleanEditorAndSaveFileBounds) {
+  TempDir dir;
+  writeFile(dir / "editor", appendPayload(programImage(), cleanEditor().encode()));
+  // The last byte used is field 2 in record 2: 0x10 + 2 * 16 = 48.
+  writeFile(dir / "fits.sav", Bytes(49, 0));
+  writeFile(dir / "short.sav", Bytes(48, 0));
+  writeFile(dir / "tiny.sav", Bytes(5, 0));
+
+  PackRun r = pack({"check", (dir / "editor").string()});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("no problems found"), std::string::npos);
+  r = pack({"check", (dir / "editor").string(), "--save", (dir / "fits.sav").string()});
+  EXPECT_EQ(r.status, 0) << r.out;
+
+  r = pack({"check", (dir / "editor").string(), "--save", (dir / "short.sav").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("field 2 (TextAddr2): bytes 0x30 to 0x30 for record 2 lie outside the save file (48 bytes)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("1 problem"), std::string::npos);
+
+  r = pack({"check", (dir / "editor").string(), "--save", (dir / "tiny.sav").string()});
+  EXPECT_EQ(r.status, 1);
+  for (const char* p : {"toggle 1 (CheckAddr1): bytes 0x4 to 0x5 lie outside",
+                        "field 2 (TextAddr2): bytes 0x10 to 0x10 for record 0"})
+    EXPECT_NE(r.out.find(p), std::string::npos) << p << "\n" << r.out;
+  EXPECT_EQ(r.out.find("field 1 (TextAddr1): bytes 0x0 to 0x3 lie"), std::string::npos) << r.out;
+
+  // The shipped layout and the demo description are clean too.
+  writeFile(dir / "shipped", appendPayload(programImage(), shippedLayoutBag().encode()));
+  EXPECT_EQ(pack({"check", (dir / "shipped").string()}).status, 0);
+  EXPECT_EQ(pack({"check", SAVEPANE_DEMO_DESCRIPTION}).status, 0);
+}
+
+int runTool(const std::string& args) {
+  const std::string cmd = std::string("'") + SAVEPANE_PACK_EXE + "' " + args + " >/dev/null 2>&1";
+  const int raw = std::system(cmd.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(CommandLine, HelpAndUsageErrors) {
+  const std::pair<const char*, int> cases[] = {
+      {"--help", 0},         {"dump --help", 0},      {"build --help", 0},   {"port --help", 0},
+      {"show --help", 0},    {"check --help", 0},     {"preview --help", 0}, {"", 2},
+      {"frobnicate", 2},     {"dump", 2},             {"dump a b", 2},       {"build x.spd --colour", 2},
+      {"build x.spd", 2},    {"port a -o", 2},        {"check a --save", 2}, {"preview a", 2},
+      {"show /nonexistent/editor", 1},
+  };
+  for (const auto& [args, status] : cases) EXPECT_EQ(runTool(args), status) << args;
+}
+
+}  // namespace
+}  // namespace savepane::test

@@ -1,0 +1,60 @@
+// preview draws the window an editor will show, without a display.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
+
+#include "support/TempDir.h"
+
+namespace savepane::test {
+namespace {
+
+int preview(const std::string& source, const std::filesystem::path& png) {
+  // DISPLAY unset: the tool must not need one.
+  const std::string cmd = "env -u DISPLAY '" + std::string(SAVEPANE_PACK_EXE) + "' preview '" + source + "' -o '" +
+                          png.string() + "' >/dev/null 2>&1";
+  const int raw = std::system(cmd.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+bool hasDarkPixel(const QImage& image, const QRect& r) {
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (QColor(image.pixel(x, y)).lightness() < 100) return true;
+  return false;
+}
+
+TEST(Preview, RendersTheWindowOfADescription) {
+  TempDir dir;
+  ASSERT_EQ(preview(SAVEPANE_DEMO_DESCRIPTION, dir / "demo.png"), 0);
+  const QImage demo(QString::fromStdString((dir / "demo.png").string()));
+  ASSERT_FALSE(demo.isNull());
+  // 10140 x 9510 twips is 676 x 634 pixels at 15 twips a pixel, frame included.
+  EXPECT_NEAR(demo.width(), 676, 12);
+  EXPECT_NEAR(demo.height(), 634, 30);
+  // "Skill 1" at 360, 240 twips, and the OPEN button at 2400, 7800.
+  EXPECT_TRUE(hasDarkPixel(demo, QRect(24, 16, 60, 17)));
+  EXPECT_TRUE(hasDarkPixel(demo, QRect(160, 520, 81, 25)));
+  // Nothing where the description puts nothing.
+  EXPECT_FALSE(hasDarkPixel(demo, QRect(560, 380, 100, 100)));
+
+  std::ofstream(dir / "small.spd") << "FormWidth single 3000\nFormHeight single 1500\n"
+                                      "LabelCaption1 text \"Hi\"\nLabelHeight1 text \"255\"\n";
+  ASSERT_EQ(preview((dir / "small.spd").string(), dir / "small.png"), 0);
+  const QImage small(QString::fromStdString((dir / "small.png").string()));
+  EXPECT_NEAR(small.width(), 200, 12);
+  EXPECT_NEAR(small.height(), 100, 30);
+  EXPECT_TRUE(hasDarkPixel(small, QRect(0, 0, 40, 17)));
+}
+
+TEST(Preview, RefusesABrokenDescriptionAndWritesNothing) {
+  TempDir dir;
+  std::ofstream(dir / "bad.spd") << "Caption text \"open\n";
+  EXPECT_EQ(preview((dir / "bad.spd").string(), dir / "bad.png"), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
+}
+
+}  // namespace
+}  // namespace savepane::test
