@@ -55,6 +55,8 @@ QFont qFontFromPersisted(const PersistedFont& font) {
   f.setItalic(font.style & PersistedFont::kItalic);
   f.setUnderline(font.style & PersistedFont::kUnderline);
   f.setStrikeOut(font.style & PersistedFont::kStrikeOut);
+  // Whole-pixel advances, so that captions centre and continue on pixels.
+  f.setHintingPreference(QFont::PreferFullHinting);
   return f;
 }
 

@@ -1,0 +1,90 @@
+// Writes a PNG of every look of the flat button and every appearance of the
+// border frame (each at 1x and enlarged 4x) into the folder given as the
+// first argument, default /tmp/controls-shots.
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "controls/command/Command.h"
+#include "controls/frame/Frame.h"
+
+using namespace savepane;
+
+namespace {
+
+void save(QWidget* w, const QString& dir, const QString& name) {
+  const QImage shot = w->grab().toImage();
+  shot.save(dir + "/" + name + ".png");
+  shot.scaled(shot.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+      .save(dir + "/" + name + "-x4.png");
+}
+
+void send(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+  const QPointF p(10, 10);
+  QMouseEvent e(type, p, w->mapToGlobal(p), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QApplication::setPalette(QApplication::style()->standardPalette());
+  const QString dir = argc > 1 ? argv[1] : "/tmp/controls-shots";
+  QDir().mkpath(dir);
+
+  QWidget form;
+  form.setProperty("ScaleMode", 1);
+  form.resize(140, 60);
+  auto* button = new Command(&form);
+  button->load(PropertyBagContents{});
+  button->setCaption(u"&Open");
+  button->setExtenderRect(20 * 15, 16 * 15, 96 * 15, 28 * 15);
+  form.show();
+  QApplication::processEvents();
+
+  save(button, dir, "command-flat");
+  send(button, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  save(button, dir, "command-raised");
+  send(button, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  save(button, dir, "command-pressed");
+  send(button, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  button->setEnabled(false);
+  save(button, dir, "command-disabled");
+  button->setEnabled(true);
+  save(button, dir, "command-enabled-again");
+  button->setCaption(u"x&y&z");
+  save(button, dir, "command-caption-xyz");
+
+  const char* names[] = {"pen", "sunken", "raised", "etched", "bump", "thin-sunken", "thin-raised"};
+  for (int appearance = 0; appearance <= 6; ++appearance) {
+    QWidget holder;
+    holder.setProperty("ScaleMode", 1);
+    holder.resize(90, 60);
+    auto* frame = new Frame(&holder);
+    frame->initNew();
+    frame->setExtenderRect(10 * 15, 10 * 15, 70 * 15, 40 * 15);
+    frame->setAppearance(appearance);
+    if (appearance == 0) frame->setBorderWidth(3);
+    holder.show();
+    QApplication::processEvents();
+    save(&holder, dir, QString("frame-%1-%2").arg(appearance).arg(names[appearance]));
+  }
+  for (int style = 1; style <= 4; ++style) {
+    QWidget holder;
+    holder.setProperty("ScaleMode", 1);
+    holder.resize(90, 60);
+    auto* frame = new Frame(&holder);
+    frame->initNew();
+    frame->setExtenderRect(10 * 15, 10 * 15, 70 * 15, 40 * 15);
+    frame->setAppearance(0);
+    frame->setBorderStyle(style);
+    holder.show();
+    QApplication::processEvents();
+    save(&holder, dir, QString("frame-0-pen-style-%1").arg(style));
+  }
+  return 0;
+}
