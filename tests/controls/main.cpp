@@ -5,6 +5,8 @@
 #include <QStyleFactory>
 
 int main(int argc, char** argv) {
+  // Test discovery runs the binary without the test's environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   QApplication::setPalette(QApplication::style()->standardPalette());
