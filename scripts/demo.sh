@@ -1,10 +1,38 @@
 #!/usr/bin/env bash
-# Sets up, builds the editor and runs it on the demo payload.
+# Sets up, builds the editor and the demo editor, and starts the demo. With
+# a display it simply runs; without one it runs under a private Xvfb, opens
+# the demo save file through the OPEN button, saves a screenshot and prints
+# its path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAVEPANE_TESTS=OFF -DSAVEPANE_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
-exec "$build/savepane"
+cmake --build "$build" -j "$(nproc)" --target demo
+editor="$build/demo/savepane-demo"
+save="$build/demo/demo.sav"
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  echo "demo: the demo save file is $save"
+  exec "$editor"
+fi
+
+source scripts/xdrive.sh
+xdrive_start_xvfb
+trap 'kill "${editor_pid:-0}" 2>/dev/null || true; xdrive_stop_xvfb' EXIT
+unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
+"$editor" >/dev/null 2>&1 &
+editor_pid=$!
+win=$(xdrive_wait_window "技能修改")
+sleep 0.5
+xdrive_click_twips "$win" 2400 7800 1215 375  # OPEN
+sleep 1
+xdotool type --delay 5 "$(realpath "$save")"
+xdotool key Return
+sleep 1
+xdotool mousemove --window "$win" 600 600  # off the buttons, so they show flat
+sleep 0.3
+shot="$(pwd)/$build/demo/demo-screenshot.png"
+import -window "$win" "$shot"
+echo "demo: no display here, so the demo ran under Xvfb; its screenshot is $shot"

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-wqy-microhei
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils xclip imagemagick
 )
 
 missing=()

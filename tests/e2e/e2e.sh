@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Opens the demo save file through the editor's OPEN button and the real file
+# dialog, checks what the fields show, switches to record 5, types a new
+# value into the first field, saves, and checks the save file byte by byte:
+# the new value at its record-5 place, every other byte as it was.
+set -euo pipefail
+editor=$1 demo_save=$2 description=$3 shots=$4
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/xdrive.sh"
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null || true
+  xdrive_stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$shots"
+rm -f "$shots/e2e-failure.png"
+
+# A key's value in the description file ("TextTop1 text "240"" gives 240).
+value_of() { awk -v k="$1" '$1 == k { gsub(/"/, "", $3); print $3; exit }' "$description"; }
+place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_of "${1}Width${2}") $(value_of "${1}Height${2}")"; }
+byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+fail() { echo "e2e: $*" >&2; xdrive_screenshot "$shots/e2e-failure.png" || true; exit 1; }
+
+save="$work/game.sav"
+cp "$demo_save" "$save"
+cp "$save" "$work/before.sav"
+base=$((16#$(value_of TextAddr1)))
+stride=$(value_of ComboT)
+
+xdrive_start_xvfb
+unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
+"$editor" >"$work/editor.log" 2>&1 &
+editor_pid=$!
+win=$(xdrive_wait_window "$(value_of Caption)") || { cat "$work/editor.log"; exit 1; }
+sleep 0.5
+
+# OPEN, then the dialog: type the path into its name box.
+xdrive_click_twips "$win" $(place_of Command 1)
+sleep 1
+xdotool type --delay 5 "$save"
+xdotool key Return
+sleep 1
+
+read_field() {  # prints the text of field n
+  xdrive_click_twips "$win" $(place_of Text "$1")
+  xdrive_copy_focused_text
+}
+for n in 1 25; do
+  want=$(byte_at "$save" $((base + n - 1)))
+  got=$(read_field "$n")
+  [ "$got" = "$want" ] || fail "field $n shows '$got' after opening, expected $want"
+done
+
+# Record 5 from the selector's list.
+combo_w=$(value_of ComboWidth)
+xdrive_click_twips "$win" "$(value_of ComboLeft)" "$(value_of ComboTop)" "$combo_w" 300
+sleep 0.5
+xdotool key Down Down Down Down Down Return
+sleep 0.5
+want=$(byte_at "$save" $((base + 5 * stride)))
+got=$(read_field 1)
+[ "$got" = "$want" ] || fail "field 1 shows '$got' for record 5, expected $want"
+
+# A new value, then SAVE.
+new=$(( (want + 41) % 256 ))
+xdrive_click_twips "$win" $(place_of Text 1)
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 5 "$new"
+xdrive_screenshot "$shots/e2e-before-save.png"
+xdrive_click_twips "$win" $(place_of Command 2)
+sleep 1
+xdrive_screenshot "$shots/e2e-after-save.png"
+
+# Only the one byte differs.
+diffs=$(cmp -l "$work/before.sav" "$save" || true)
+expected="$(printf '%7d %3o %3o' $((base + 5 * stride + 1)) "$want" "$new")"
+[ "$(echo "$diffs" | wc -l)" = 1 ] || fail "save changed more than one byte: $diffs"
+# shellcheck disable=SC2086 # word splitting folds cmp's column padding
+[ "$(echo $diffs)" = "$(echo $expected)" ] || fail "save changed '$diffs', expected '$expected'"
+[ "$(stat -c %s "$save")" = "$(stat -c %s "$work/before.sav")" ] || fail "the save file changed its length"
+echo "e2e: record 5 field 1 went from $want to $new; nothing else changed. Screenshots in $shots"
