@@ -1,0 +1,31 @@
+#include "runtime/ui/Application.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "runtime/core/AppPaths.h"
+#include "runtime/core/Convert.h"
+#include "runtime/ui/WindowHandles.h"
+
+namespace savepane {
+
+std::optional<std::int32_t> activeWindowHandle() {
+  QWidget* active = QApplication::activeWindow();
+  if (!active) return std::nullopt;
+  return handleOf(active);
+}
+
+std::int32_t moduleInstance() { return 0x00400000; }
+
+std::u16string applicationTitle() {
+  const QString name = QCoreApplication::applicationName();
+  if (!name.isEmpty()) return name.toStdU16String();
+  return fromUtf8(appBaseName());
+}
+
+void processPendingEvents() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace savepane

@@ -1,0 +1,155 @@
+// The shell's "open": what the wrapper hands over, and what the opener gets.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogs/clsDiadlg.h"
+#include "runtime/core/Convert.h"
+#include "runtime/ui/Shell.h"
+#include "support/TempDir.h"
+
+namespace savepane {
+namespace {
+
+struct ShellCall {
+  std::int32_t hwnd = -1;
+  std::string operation, file, parameters, directory;
+  std::int32_t show = -1;
+  int count = 0;
+};
+ShellCall lastCall;
+std::int32_t answer = 0;
+
+std::int32_t recordShell(std::int32_t hwnd, const char* op, const char* file, const char* params,
+                         const char* dir, std::int32_t show) {
+  lastCall = {hwnd, op, file, params, dir, show, lastCall.count + 1};
+  return answer;
+}
+
+TEST(ClsDiadlgShell, DefaultsAndArgumentOrderReachThePlatform) {
+  DiadlgPlatform platform;
+  platform.shellExecute = &recordShell;
+  clsDiadlg dlg(platform);
+
+  lastCall = {};
+  answer = 42;
+  EXPECT_EQ(dlg.Shell(u"notes.txt"), 42);
+  EXPECT_EQ(lastCall.count, 1);
+  EXPECT_EQ(lastCall.hwnd, 0);
+  EXPECT_EQ(lastCall.operation, "open");
+  EXPECT_EQ(lastCall.file, "notes.txt");
+  EXPECT_EQ(lastCall.parameters, "");
+  EXPECT_EQ(lastCall.directory, "");
+  EXPECT_EQ(lastCall.show, 5);
+
+  answer = 2;  // failures come back untouched
+  EXPECT_EQ(dlg.Shell(u"说明.txt", 9, 1, u"print", u"-x", u"/tmp"), 2);
+  EXPECT_EQ(lastCall.hwnd, 9);
+  EXPECT_EQ(lastCall.operation, "print");
+  EXPECT_EQ(lastCall.file, "说明.txt");
+  EXPECT_EQ(lastCall.parameters, "-x");
+  EXPECT_EQ(lastCall.directory, "/tmp");
+  EXPECT_EQ(lastCall.show, 1);
+}
+
+// A stand-in opener first on PATH writes its argument count, its arguments
+// (NUL-separated) and its working directory to a log.
+class OpenerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(dir_ / "bin");
+    opener_ = dir_ / "bin" / "xdg-open";
+    log_ = dir_ / "log";
+    std::ofstream(opener_) << "#!/bin/sh\n"
+                              "{ printf '%s\\n' \"$#\"; pwd; printf '%s\\0' \"$@\"; } > \"$OPENER_LOG.tmp\"\n"
+                              "mv \"$OPENER_LOG.tmp\" \"$OPENER_LOG\"\n";
+    ::chmod(opener_.c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+    ::setenv("PATH", ((dir_ / "bin").string() + ":" + savedPath_).c_str(), 1);
+    ::setenv("OPENER_LOG", log_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", savedPath_.c_str(), 1);
+    ::unsetenv("OPENER_LOG");
+  }
+
+  // The log once the opener has written it, or "" after five seconds.
+  std::string waitForLog() {
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream in(log_, std::ios::binary);
+      if (in) return std::string(std::istreambuf_iterator<char>(in), {});
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+  }
+
+  test::TempDir dir_;
+  std::filesystem::path opener_, log_;
+  std::string savedPath_;
+};
+
+TEST_F(OpenerTest, FileTextArrivesAsOneArgumentAndRunsNothing) {
+  const std::string marker = (dir_ / "pwned").string();
+  const std::vector<std::string> texts = {
+      "https://example.org/a?b=1&c=2",
+      "; touch " + marker + " #",
+      "$(touch " + marker + ") `touch " + marker + "` | > < * ? ' \" \\ \n{} ~",
+      "-x --help",  // a leading dash stays the opener's one argument, too
+  };
+  clsDiadlg dlg;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::filesystem::remove(log_);
+    const std::int32_t result = dlg.Shell(fromUtf8(text));
+    EXPECT_GT(result, 32);
+    const std::string log = waitForLog();
+    std::string cwd(4096, '\0');
+    ASSERT_NE(::getcwd(cwd.data(), cwd.size()), nullptr);
+    cwd.resize(std::strlen(cwd.c_str()));
+    EXPECT_EQ(log, "1\n" + cwd + "\n" + text + std::string(1, '\0'));
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_F(OpenerTest, WorkingDirectoryAndFailures) {
+  const auto work = dir_ / "work";
+  std::filesystem::create_directory(work);
+  EXPECT_GT(ShellExecuteA(0, "open", "a.txt", "", work.c_str(), 5), 32);
+  EXPECT_EQ(waitForLog(), "1\n" + work.string() + "\na.txt" + std::string(1, '\0'));
+  std::filesystem::remove(log_);
+  EXPECT_GT(ShellExecuteA(0, nullptr, "b.txt", nullptr, nullptr, 5), 32);  // no verb: open
+  EXPECT_NE(waitForLog().find("b.txt"), std::string::npos);
+
+  std::filesystem::remove(log_);
+  struct Case {
+    const char* verb;
+    const char* file;
+    const char* directory;
+    std::int32_t expected;
+  };
+  const std::string missing = (dir_ / "missing").string();
+  for (const Case& c : {Case{"print", "a.txt", "", SE_ERR_NOASSOC}, Case{"edit", "a.txt", "", SE_ERR_NOASSOC},
+                        Case{"open", "", "", SE_ERR_FNF}, Case{"open", "a.txt", missing.c_str(), SE_ERR_PNF}}) {
+    SCOPED_TRACE(std::string(c.verb) + " " + c.file + " " + c.directory);
+    EXPECT_EQ(ShellExecuteA(0, c.verb, c.file, "", c.directory, 5), c.expected);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(std::filesystem::exists(log_));  // none of them started the opener
+
+  std::filesystem::remove(opener_);
+  ::setenv("PATH", (dir_ / "bin").c_str(), 1);
+  EXPECT_EQ(ShellExecuteA(0, "open", "a.txt", "", "", 5), SE_ERR_NOASSOC);
+}
+
+}  // namespace
+}  // namespace savepane
