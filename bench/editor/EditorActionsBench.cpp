@@ -1,0 +1,61 @@
+// Open and save with the shipped layout (25 one-byte record-relative fields,
+// stride 25, 19 records) against a small and a huge save file. Both actions
+// touch only their slots' bytes, so the two sizes must cost the same.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "editor/EditorActions.h"
+#include "editor/EditorDescription.h"
+#include "support/ShippedLayout.h"
+#include "support/TempDir.h"
+#include "tests/editor/PlainWindow.h"
+
+namespace {
+
+using namespace savepane;
+
+// Sparse: ftruncate allocates no blocks, so 4 GiB costs no disk.
+bool makeSparse(const std::filesystem::path& p, std::int64_t size) {
+  const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  ::close(fd);
+  return ok;
+}
+
+void BM_OpenAndSave(benchmark::State& state) {
+  const std::int64_t size = state.range(0);
+  test::TempDir dir;
+  const auto path = dir / "game.sav";
+  if (!makeSparse(path, size)) {
+    state.SkipWithError("cannot make the sparse save file");
+    return;
+  }
+  const EditorDescription description = buildEditorDescription(test::shippedLayoutBag());
+  test::PlainWindow window(description);
+  EditorActions actions(description, window);
+  window.attach(&actions);
+  int record = 0;
+  for (auto _ : state) {
+    window.answers.push_back(path.string());
+    actions.open();
+    window.selectRecord(record);
+    record = (record + 7) % 19;
+    window.text[1] = u"99";
+    actions.save();
+    benchmark::DoNotOptimize(window.text[25]);
+  }
+  if (window.text[1] != u"99") state.SkipWithError("the actions did not run");
+  state.SetLabel(size >= (std::int64_t{1} << 30) ? "4 GiB sparse" : "1 MiB");
+}
+
+BENCHMARK(BM_OpenAndSave)->Arg(std::int64_t{1} << 20)->Arg(std::int64_t{4} << 30)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

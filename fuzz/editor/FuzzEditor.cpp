@@ -1,0 +1,121 @@
+// Outside bytes as the payload, a real save file behind the actions: building
+// the description must never crash, and open plus save must never change a
+// byte outside the positions of present fields and ticked toggles, nor the
+// file's length.
+//
+// Input: three control bytes (selected record, field texts, toggle ticks),
+// then the property-bag contents.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/EditorActions.h"
+#include "editor/EditorDescription.h"
+#include "editor/SaveFileAccess.h"
+#include "payload/PropertyBagContents.h"
+#include "runtime/core/FileTable.h"
+#include "tests/editor/PlainWindow.h"
+
+using namespace savepane;
+
+namespace {
+
+constexpr std::size_t kFileSize = 4096;
+
+std::string scratchFile() {
+  static std::string path = [] {
+    char templ[] = "/tmp/savepane-fuzz-editor-XXXXXX";
+    const int fd = ::mkstemp(templ);
+    if (fd >= 0) ::close(fd);
+    return std::string(templ);
+  }();
+  return path;
+}
+
+// The whole file, up to one byte more than it should hold (so growth shows).
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+  std::vector<std::uint8_t> bytes(kFileSize + 1);
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  return bytes;
+}
+
+const std::vector<std::uint8_t>& pattern() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    std::vector<std::uint8_t> b(kFileSize);
+    for (std::size_t i = 0; i < kFileSize; ++i) b[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    return b;
+  }();
+  return bytes;
+}
+
+void mark(std::vector<bool>& allowed, std::optional<std::int64_t> pos, std::optional<FieldWidth> width) {
+  if (!pos || !width) return;
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(*width); ++i) {
+    const std::int64_t at = *pos - 1 + i;
+    if (at >= 0 && at < static_cast<std::int64_t>(allowed.size())) allowed[static_cast<std::size_t>(at)] = true;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const std::uint8_t recordByte = data[0], textByte = data[1], tickByte = data[2];
+  PropertyBagContents bag;
+  bag.load(std::span<const std::uint8_t>(data + 3, size - 3));
+  const EditorDescription d = buildEditorDescription(bag);
+
+  const std::string path = scratchFile();
+  const std::vector<std::uint8_t>& before = pattern();
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(before.data(), 1, before.size(), f);
+    std::fclose(f);
+  }
+
+  test::PlainWindow window(d);
+  EditorActions actions(d, window);
+  window.attach(&actions);
+  window.answers.push_back(path);
+  actions.open();
+  if (files().isOpen(SaveFileAccess::kFileNumber) || fileBytes(path) != before) std::abort();
+
+  const int items = static_cast<int>(d.selector.items.size());
+  window.selectRecord(static_cast<int>(recordByte % (items + 2)) - 1);  // -1 included
+  static const char16_t* const texts[] = {u"", u"0", u"-1", u"255", u"256", u"65535", u"-32768", u"2.5",
+                                          u"-2147483648", u"4294967296", u"1e9", u"x", u" 7 "};
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    if ((textByte >> (n % 8)) & 1) window.text[n] = texts[(textByte + n) % std::size(texts)];
+  }
+  for (int n = 1; n <= EditorDescription::kToggles; ++n) window.tick[n] = (tickByte >> (n % 8)) & 1 ? 1 : (n % 3);
+
+  // Where the save may write, worked out before it runs.
+  std::vector<bool> allowed(kFileSize, false);
+  std::optional<RecordPlace> place;
+  if (window.selectorShown()) place = RecordPlace{d.selector.T, window.selectedRecord()};
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    const FieldSlot& f = d.fields[n];
+    if (f.present) mark(allowed, savePosition(f, place), fieldWidthForType(std::u16string_view(f.T)));
+  }
+  for (int n = 1; n <= EditorDescription::kToggles; ++n) {
+    const ToggleSlot& t = d.toggles[n];
+    if (t.present && window.tick[n] == 1) mark(allowed, togglePosition(t), fieldWidthForType(t.T));
+  }
+
+  actions.save();
+  if (files().isOpen(SaveFileAccess::kFileNumber)) std::abort();
+  const auto after = fileBytes(path);
+  if (after.size() != before.size()) std::abort();
+  if (std::memcmp(after.data(), before.data(), kFileSize) == 0) return 0;
+  for (std::size_t i = 0; i < kFileSize; ++i) {
+    if (after[i] != before[i] && !allowed[i]) std::abort();
+  }
+  return 0;
+}
