@@ -69,10 +69,11 @@ class ModalStep {
 inline void settle(QFileDialog* dialog) {
   auto* model = dialog->findChild<QFileSystemModel*>();
   if (!model) return;
-  QTest::qWaitFor([&] {
+  const bool listed = QTest::qWaitFor([&] {
     const QModelIndex root = model->index(dialog->directory().absolutePath());
     return root.isValid() && !model->canFetchMore(root) && model->rowCount(root) > 0;
   }, 2000);
+  (void)listed;  // an unlisted folder shows up as the test's own failure
   QTest::qWait(20);
 }
 
