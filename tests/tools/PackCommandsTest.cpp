@@ -198,5 +198,12 @@ TEST(CommandLine, HelpAndUsageErrors) {
   for (const auto& [args, status] : cases) EXPECT_EQ(runTool(args), status) << args;
 }
 
+TEST(CommandLine, BuildsOnTheProgramBesideTheTool) {
+  TempDir dir;
+  const std::string editor = (dir / "demo").string();
+  ASSERT_EQ(runTool(std::string("build '") + SAVEPANE_DEMO_DESCRIPTION + "' -o '" + editor + "'"), 0);
+  EXPECT_EQ(readFile(editor), appendPayload(readFile(SAVEPANE_PROGRAM_EXE), shippedLayoutBag().encode()));
+}
+
 }  // namespace
 }  // namespace savepane::test
