@@ -1,15 +1,27 @@
-// preview draws the window an editor will show, without a display.
+// The tool's results as the window sees them: preview draws the window an
+// editor will show without a display, and a ported editor opens into its
+// payload's window.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <cstdlib>
 
+#include "app/AppSetup.h"
+#include "payload/PayloadWriter.h"
+#include "support/ShippedLayout.h"
 #include "support/TempDir.h"
+#include "window/FrmMain.h"
 
 namespace savepane::test {
 namespace {
+
+int tool(const std::string& args) {
+  const int raw = std::system(("'" + std::string(SAVEPANE_PACK_EXE) + "' " + args + " >/dev/null 2>&1").c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
 
 int preview(const std::string& source, const std::filesystem::path& png) {
   // DISPLAY unset: the tool must not need one.
@@ -56,5 +68,32 @@ TEST(Preview, RefusesABrokenDescriptionAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
 }
 
+TEST(Port, PortedEditorOpensIntoItsPayloadsWindow) {
+  TempDir dir;
+  std::vector<std::uint8_t> windowsImage(57344, 0);
+  windowsImage[0] = 'M';
+  windowsImage[1] = 'Z';
+  writeFile(dir / "editor.exe", appendPayload(windowsImage, shippedLayoutBag().encode()));
+  ASSERT_EQ(tool("port '" + (dir / "editor.exe").string() + "' -o '" + (dir / "editor").string() + "' --program '" +
+                 SAVEPANE_PROGRAM_EXE + "'"),
+            0);
+  FrmMain window;
+  window.load(dir / "editor");
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9"));
+  for (int n = 1; n <= 25; ++n) EXPECT_NE(window.Text99(n), nullptr) << n;
+  EXPECT_EQ(window.Text99(26), nullptr);
+  ASSERT_NE(window.Combo99(), nullptr);
+  EXPECT_EQ(window.Combo99()->count(), 19);
+}
+
 }  // namespace
 }  // namespace savepane::test
+
+int main(int argc, char** argv) {
+  qunsetenv("QT_QPA_PLATFORMTHEME");
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  savepane::setUpApplication(app);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
