@@ -27,14 +27,19 @@ namespace {
 
 constexpr std::size_t kFileSize = 4096;
 
+// One scratch file for the whole run, removed at exit. The name lives in a
+// plain array: a static string would be destroyed before the exit handler.
+char scratchName[] = "/tmp/savepane-fuzz-editor-XXXXXX";
+
 std::string scratchFile() {
-  static std::string path = [] {
-    char templ[] = "/tmp/savepane-fuzz-editor-XXXXXX";
-    const int fd = ::mkstemp(templ);
-    if (fd >= 0) ::close(fd);
-    return std::string(templ);
+  static const bool made = [] {
+    const int fd = ::mkstemp(scratchName);
+    if (fd < 0) return false;
+    ::close(fd);
+    std::atexit([] { ::unlink(scratchName); });
+    return true;
   }();
-  return path;
+  return made ? std::string(scratchName) : std::string();
 }
 
 // The whole file, up to one byte more than it should hold (so growth shows).
