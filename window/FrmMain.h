@@ -68,7 +68,7 @@ class FrmMain : public Form, public WindowState, private DescriptionListener {
 
  private:
   template <class T, std::size_t N>
-  static bool valid(int n, const std::array<T, N>& a) {
+  static bool valid(int n, const std::array<T, N>&) {
     return n >= 0 && static_cast<std::size_t>(n) < N;
   }
 

@@ -1,0 +1,28 @@
+// One empty window, shown, then exit: what any Qt program pays to start.
+// With --text the window shows one line of CJK text, which adds what any
+// program pays that shows such text (the font database and a CJK face).
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget w;
+  w.resize(676, 634);
+  if (argc > 1 && QString::fromUtf8(argv[1]) == QStringLiteral("--text")) {
+    auto* label = new QLabel(QStringLiteral("\u6280\u80FD\u4FEE\u6539"), &w);
+    label->move(20, 20);
+  }
+  w.show();
+  QTimer::singleShot(0, &app, &QApplication::quit);
+  app.exec();
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("peak_kib %ld\n", ru.ru_maxrss);
+  return 0;
+}

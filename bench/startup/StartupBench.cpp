@@ -1,0 +1,121 @@
+// `startup_bench make empty|full IMAGE` writes a finished-editor image with
+// an empty or a full payload (60 labels, 10 buttons, 30 toggles, 40 fields,
+// 5 pictures, 5 frames, a selector of 100 items);
+// `startup_bench run IMAGE` runs the editor's start-up on it, shows the
+// window and exits as soon as it is shown, printing the peak memory.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QTimer>
+
+#include "app/AppSetup.h"
+#include "payload/PayloadWriter.h"
+#include "payload/PropertyBagContents.h"
+#include "runtime/core/Convert.h"
+#include "window/FrmMain.h"
+
+using namespace savepane;
+
+namespace {
+
+void text(PropertyBagContents& bag, const std::string& key, const std::string& value) {
+  bag.write(std::string_view(key), RawValue::text(fromUtf8(value)));
+}
+
+PropertyBagContents fullBag() {
+  PropertyBagContents bag;
+  text(bag, "Caption", "\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9");
+  bag.write("FormWidth", RawValue::single(15000));
+  bag.write("FormHeight", RawValue::single(12000));
+  const auto place = [&](const std::string& family, int n, int top, int left, int w, int h) {
+    const std::string s = std::to_string(n);
+    text(bag, family + "Top" + s, std::to_string(top));
+    text(bag, family + "Left" + s, std::to_string(left));
+    text(bag, family + "Width" + s, std::to_string(w));
+    text(bag, family + "Height" + s, std::to_string(h));
+  };
+  for (int n = 1; n <= 60; ++n) {
+    text(bag, "LabelCaption" + std::to_string(n), "\xE6\x8A\x80\xE8\x83\xBD " + std::to_string(n));
+    place("Label", n, 120 + (n - 1) % 20 * 300, 120 + (n - 1) / 20 * 4800, 1200, 255);
+  }
+  for (int n = 1; n <= 10; ++n) {
+    text(bag, "CommandCaption" + std::to_string(n), n == 1 ? "&Open" : "&Save");
+    text(bag, "CommandChooseType" + std::to_string(n), n == 1 ? "0" : "1");
+    place("Command", n, 10800, 120 + (n - 1) * 1400, 1215, 375);
+  }
+  for (int n = 1; n <= 30; ++n) {
+    text(bag, "CheckCaption" + std::to_string(n), "Toggle " + std::to_string(n));
+    text(bag, "CheckV" + std::to_string(n), "99");
+    text(bag, "CheckAddr" + std::to_string(n), "10");
+    text(bag, "CheckT" + std::to_string(n), "0");
+    place("Check", n, 6300 + (n - 1) % 10 * 300, 120 + (n - 1) / 10 * 4800, 1500, 255);
+  }
+  for (int n = 1; n <= 40; ++n) {
+    text(bag, "TextAddr" + std::to_string(n), "20");
+    text(bag, "TextK" + std::to_string(n), "1");
+    text(bag, "TextT" + std::to_string(n), "0");
+    place("Text", n, 120 + (n - 1) % 20 * 300, 1500 + (n - 1) / 20 * 4800, 900, 270);
+  }
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(Qt::darkCyan);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  for (int n = 1; n <= 5; ++n) {
+    place("Pic", n, 9600, 9600 + (n - 1) * 600, 480, 480);
+    bag.write(std::string_view("PicPicture" + std::to_string(n)),
+              RawValue::picture(Picture{std::vector<std::uint8_t>(png.begin(), png.end())}));
+    // Frames as authors use them: a border around a group of controls.
+    const int frameTops[] = {60, 60, 60, 6240, 10680}, frameLefts[] = {60, 4860, 9660, 60, 60};
+    const int frameWidths[] = {4680, 4680, 4680, 14400, 14400}, frameHeights[] = {6060, 6060, 6060, 3120, 600};
+    place("Frame", n, frameTops[n - 1], frameLefts[n - 1], frameWidths[n - 1], frameHeights[n - 1]);
+  }
+  place("Combo", 0, 9600, 2400, 2415, 300);
+  text(bag, "ComboTop", "9600");
+  text(bag, "ComboLeft", "2400");
+  text(bag, "ComboWidth", "2415");
+  text(bag, "ComboU", "100");
+  text(bag, "ComboT", "25");
+  for (int i = 0; i < 100; ++i) text(bag, "ComboItem" + std::to_string(i), "Member " + std::to_string(i + 1));
+  return bag;
+}
+
+int make(const char* kind, const char* out) {
+  const PropertyBagContents bag = std::strcmp(kind, "full") == 0 ? fullBag() : PropertyBagContents();
+  const auto image = appendPayload(std::vector<std::uint8_t>(4096, 0x90), bag.encode());
+  std::ofstream f(out, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  return f ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], argv[3]);
+  if (argc != 3 || std::strcmp(argv[1], "run") != 0) {
+    std::fprintf(stderr, "usage: startup_bench make empty|full IMAGE | run IMAGE\n");
+    return 2;
+  }
+  const std::string image = argv[2];
+  int qargc = 1;
+  QApplication app(qargc, argv);
+  setUpApplication(app);
+  FrmMain window;
+  window.load(image);
+  window.centreOnScreen();
+  window.show();
+  QTimer::singleShot(0, &app, &QApplication::quit);
+  app.exec();
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("peak_kib %ld\n", ru.ru_maxrss);
+  return 0;
+}
