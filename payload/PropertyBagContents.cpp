@@ -200,13 +200,13 @@ std::uint32_t nameHash(std::u16string_view name) {
   return h;
 }
 
-std::size_t PropertyBagContents::FoldHash::operator()(std::u16string_view s) const {
+std::size_t PropertyBagContents::foldHash(std::u16string_view s) {
   std::size_t h = 1469598103934665603ull;
   for (char16_t c : s) h = (h ^ fold(c)) * 1099511628211ull;
   return h;
 }
 
-bool PropertyBagContents::FoldEqual::operator()(std::u16string_view a, std::u16string_view b) const {
+bool PropertyBagContents::foldEqual(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (fold(a[i]) != fold(b[i])) return false;
@@ -215,13 +215,41 @@ bool PropertyBagContents::FoldEqual::operator()(std::u16string_view a, std::u16s
 
 void PropertyBagContents::clear() {
   entries_.clear();
-  index_.clear();
+  slots_.clear();
+}
+
+std::optional<std::size_t> PropertyBagContents::find(std::u16string_view name) const {
+  if (slots_.empty()) return std::nullopt;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = foldHash(name) & mask;; at = (at + 1) & mask) {
+    const std::uint32_t slot = slots_[at];
+    if (slot == 0) return std::nullopt;
+    if (foldEqual(entries_[slot - 1].name, name)) return slot - 1;
+  }
+}
+
+// Keeps the first entry of a name, as lookups promise.
+void PropertyBagContents::indexEntry(std::size_t i) {
+  if (slots_.size() < 2 * (i + 1)) {
+    rebuildIndex();
+    return;
+  }
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = foldHash(entries_[i].name) & mask;; at = (at + 1) & mask) {
+    const std::uint32_t slot = slots_[at];
+    if (slot == 0) {
+      slots_[at] = static_cast<std::uint32_t>(i + 1);
+      return;
+    }
+    if (foldEqual(entries_[slot - 1].name, entries_[i].name)) return;
+  }
 }
 
 void PropertyBagContents::rebuildIndex() {
-  index_.clear();
-  index_.reserve(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) index_.try_emplace(entries_[i].name, i);
+  std::size_t size = 16;
+  while (size < 2 * entries_.size() + 2) size *= 2;  // at most half full
+  slots_.assign(size, 0);
+  for (std::size_t i = 0; i < entries_.size(); ++i) indexEntry(i);
 }
 
 bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
@@ -232,6 +260,7 @@ bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
   if (total < 8 || total > bytes.size()) return false;
   const auto contents = bytes.first(total);
   std::vector<BagEntry> decoded;
+  decoded.reserve(total / 40 + 1);  // a short text entry takes about 40 bytes
   std::size_t at = 8;
   // Links must move forward (so the walk is bounded by the contents) except
   // the last one, which must lead back to the first entry.
@@ -280,8 +309,8 @@ bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
 
 const RawValue& PropertyBagContents::read(std::u16string_view name) const {
   static const RawValue kEmpty;
-  auto it = index_.find(name);
-  return it == index_.end() ? kEmpty : entries_[it->second].value;
+  const auto i = find(name);
+  return i ? entries_[*i].value : kEmpty;
 }
 
 const RawValue& PropertyBagContents::read(std::string_view asciiName) const {
@@ -294,7 +323,7 @@ const RawValue& PropertyBagContents::read(std::string_view asciiName) const {
   return read(std::u16string_view(buf, asciiName.size()));
 }
 
-bool PropertyBagContents::contains(std::u16string_view name) const { return index_.find(name) != index_.end(); }
+bool PropertyBagContents::contains(std::u16string_view name) const { return find(name).has_value(); }
 
 std::optional<std::u16string> PropertyBagContents::readText(std::string_view name) const { return read(name).toText(); }
 
@@ -307,9 +336,8 @@ std::optional<Picture> PropertyBagContents::readPicture(std::string_view name) c
 }
 
 void PropertyBagContents::write(std::u16string_view name, RawValue value) {
-  auto it = index_.find(name);
-  if (it != index_.end()) {
-    BagEntry& e = entries_[it->second];
+  if (const auto i = find(name)) {
+    BagEntry& e = entries_[*i];
     e.value = std::move(value);
     e.fill.clear();
     return;
@@ -329,9 +357,8 @@ void PropertyBagContents::write(std::string_view asciiName, RawValue value) {
 void PropertyBagContents::write(std::string_view asciiName, RawValue value, const RawValue& defaultValue) {
   if (value == defaultValue) {
     std::u16string wide(asciiName.begin(), asciiName.end());
-    auto it = index_.find(std::u16string_view(wide));
-    if (it != index_.end()) {
-      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    if (const auto i = find(std::u16string_view(wide))) {
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*i));
       rebuildIndex();
     }
     return;
@@ -341,7 +368,7 @@ void PropertyBagContents::write(std::string_view asciiName, RawValue value, cons
 
 void PropertyBagContents::append(BagEntry entry) {
   entries_.push_back(std::move(entry));
-  index_.try_emplace(entries_.back().name, entries_.size() - 1);
+  indexEntry(entries_.size() - 1);
 }
 
 std::vector<std::uint8_t> PropertyBagContents::encode() const {

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/RawValue.h"
@@ -66,17 +65,15 @@ class PropertyBagContents {
   std::vector<std::uint8_t> encode() const;
 
  private:
-  struct FoldHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view s) const;
-  };
-  struct FoldEqual {
-    using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const;
-  };
+  // Open addressing over entry numbers (+1; 0 is free), keyed by the
+  // case-folded name: no copies of the names, one probe in the common case.
+  static std::size_t foldHash(std::u16string_view s);
+  static bool foldEqual(std::u16string_view a, std::u16string_view b);
+  std::optional<std::size_t> find(std::u16string_view name) const;
+  void indexEntry(std::size_t i);
   void rebuildIndex();
   std::vector<BagEntry> entries_;
-  std::unordered_map<std::u16string, std::size_t, FoldHash, FoldEqual> index_;
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace savepane
