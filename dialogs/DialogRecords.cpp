@@ -38,7 +38,6 @@ class AnsiField {
   std::size_t length_ = 0;
 };
 
-constexpr std::size_t kMaxPath = 260;
 
 }  // namespace
 

@@ -8,10 +8,6 @@
 namespace savepane {
 namespace {
 
-constexpr std::int32_t kFileRecordSize = 76;
-constexpr std::int32_t kColorRecordSize = 36;
-constexpr std::int32_t kFontRecordSize = 60;
-constexpr std::size_t kMaxPath = 260;
 constexpr std::int32_t kMultiSelectFlags = OFN_EXPLORER | OFN_ALLOWMULTISELECT;
 
 constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r | (g << 8) | (b << 16); }

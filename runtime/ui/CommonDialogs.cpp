@@ -21,10 +21,6 @@
 namespace savepane {
 namespace {
 
-constexpr std::int32_t kFileRecordSize = 76;
-constexpr std::int32_t kColorRecordSize = 36;
-constexpr std::int32_t kFontRecordSize = 60;
-constexpr std::size_t kMaxPath = 260;
 
 QString textOf(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }

@@ -6,9 +6,17 @@
 // are the runtime's (WindowHandles.h). Each call is modal and returns when
 // the user closes the dialog. UI thread only.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace savepane {
+
+// Record sizes of the platform's ANSI forms, which callers put in
+// lStructSize, and the longest path a fixed path buffer holds.
+inline constexpr std::int32_t kFileRecordSize = 76;
+inline constexpr std::int32_t kColorRecordSize = 36;
+inline constexpr std::int32_t kFontRecordSize = 60;
+inline constexpr std::size_t kMaxPath = 260;
 
 // File dialogs: flags of the file record.
 inline constexpr std::int32_t OFN_OVERWRITEPROMPT = 0x2;
