@@ -177,6 +177,38 @@ TEST_F(FrmMainTest, ButtonsDispatchByChooseType) {
   EXPECT_EQ(w->fieldText(1), u"99");
 }
 
+TEST_F(FrmMainTest, TickedTogglesAreSavedAfterTheFields) {
+  PropertyBagContents bag;
+  for (int n = 1; n <= 2; ++n) {
+    const std::string s = std::to_string(n);
+    bag.write(std::string_view("CommandHeight" + s), RawValue::text(u"375"));
+    bag.write(std::string_view("CommandChooseType" + s), RawValue::text(n == 1 ? u"0" : u"1"));
+    bag.write(std::string_view("CheckCaption" + s), RawValue::text(u"&Max"));
+    bag.write(std::string_view("CheckHeight" + s), RawValue::text(u"255"));
+    bag.write(std::string_view("CheckTop" + s), RawValue::text(n == 1 ? u"600" : u"1200"));
+    bag.write(std::string_view("CheckV" + s), RawValue::text(u"999"));
+    bag.write(std::string_view("CheckAddr" + s), RawValue::text(n == 1 ? u"2" : u"4"));
+    bag.write(std::string_view("CheckT" + s), RawValue::text(u"1"));
+  }
+  bag.write("TextHeight1", RawValue::text(u"270"));
+  bag.write("TextAddr1", RawValue::text(u"1"));
+  bag.write("TextT1", RawValue::text(u"1"));
+  auto w = start(bag);
+  const auto save = dir / "game.sav";
+  test::writeFile(save, {0, 0, 0, 0, 0, 0, 0});
+  answerFileDialog(QString::fromStdString(save.string()));
+  w->buttonClick(1);
+  EXPECT_EQ(w->Check99(1)->text(), "&Max");
+  QTest::mouseClick(w->Check99(1), Qt::LeftButton);
+  EXPECT_EQ(w->toggleValue(1), 1);
+  EXPECT_EQ(w->toggleValue(2), 0);
+  w->Text99(1)->setText("-1");
+  w->buttonClick(2);
+  // The field writes FF FF at offset 1; the ticked toggle's E7 03 at offset
+  // 2 comes after and wins; the unticked one writes nothing.
+  EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{0, 0xFF, 0xE7, 0x03, 0, 0, 0}));
+}
+
 TEST_F(FrmMainTest, RecordSelectorSwitchesRecords) {
   auto w = start(test::shippedLayoutBag());
   std::vector<std::uint8_t> bytes(0x6C2AC + 25 * 19 + 16);
