@@ -27,10 +27,12 @@ editor_pid=$!
 win=$(xdrive_wait_window "技能修改")
 sleep 0.5
 xdrive_click_twips "$win" 2400 7800 1215 375  # OPEN
-sleep 1
+xdrive_wait_title Open
+sleep 0.3
 xdotool type --delay 5 "$(realpath "$save")"
 xdotool key Return
-sleep 1
+xdrive_wait_title Open gone
+sleep 0.5
 xdotool mousemove --window "$win" 600 600  # off the buttons, so they show flat
 sleep 0.3
 shot="$(pwd)/$build/demo/demo-screenshot.png"

@@ -41,6 +41,22 @@ xdrive_wait_window() {
   return 1
 }
 
+# Waits until a visible window with this title is there (or, with "gone",
+# until none is).
+xdrive_wait_title() {
+  local name=$1 want=${2:-there} i
+  for i in $(seq 1 150); do
+    if xdotool search --onlyvisible --name "^${name}\$" >/dev/null 2>&1; then
+      [ "$want" = there ] && return 0
+    else
+      [ "$want" = gone ] && return 0
+    fi
+    sleep 0.1
+  done
+  echo "xdrive: window '$name' did not become $want" >&2
+  return 1
+}
+
 # Clicks the centre of a rectangle given in twips relative to the client area.
 xdrive_click_twips() {
   local win=$1 left=$2 top=$3 width=$4 height=$5

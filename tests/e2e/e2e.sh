@@ -39,30 +39,36 @@ sleep 0.5
 
 # OPEN, then the dialog: type the path into its name box.
 xdrive_click_twips "$win" $(place_of Command 1)
-sleep 1
+xdrive_wait_title Open || fail "no open dialog after clicking OPEN"
+sleep 0.3
 xdotool type --delay 5 "$save"
 xdotool key Return
-sleep 1
+xdrive_wait_title Open gone || fail "the open dialog did not close"
 
-read_field() {  # prints the text of field n
-  xdrive_click_twips "$win" $(place_of Text "$1")
-  xdrive_copy_focused_text
+# Field n must come to show `want`; the clipboard is read again until it does
+# or a few seconds have passed, since every step is asynchronous.
+expect_field() {
+  local n=$1 want=$2 what=$3 got="" i
+  for i in $(seq 1 15); do
+    xdrive_click_twips "$win" $(place_of Text "$n")
+    got=$(xdrive_copy_focused_text)
+    [ "$got" = "$want" ] && return 0
+    sleep 0.3
+  done
+  fail "field $n shows '$got' $what, expected $want"
 }
 for n in 1 25; do
-  want=$(byte_at "$save" $((base + n - 1)))
-  got=$(read_field "$n")
-  [ "$got" = "$want" ] || fail "field $n shows '$got' after opening, expected $want"
+  expect_field "$n" "$(byte_at "$save" $((base + n - 1)))" "after opening"
 done
 
 # Record 5 from the selector's list.
 combo_w=$(value_of ComboWidth)
 xdrive_click_twips "$win" "$(value_of ComboLeft)" "$(value_of ComboTop)" "$combo_w" 300
-sleep 0.5
+sleep 1
 xdotool key Down Down Down Down Down Return
-sleep 0.5
 want=$(byte_at "$save" $((base + 5 * stride)))
-got=$(read_field 1)
-[ "$got" = "$want" ] || fail "field 1 shows '$got' for record 5, expected $want"
+expect_field 1 "$want" "for record 5"
+expect_field 25 "$(byte_at "$save" $((base + 24 + 5 * stride)))" "for record 5"
 
 # A new value, then SAVE.
 new=$(( (want + 41) % 256 ))
@@ -71,7 +77,11 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 5 "$new"
 xdrive_screenshot "$shots/e2e-before-save.png"
 xdrive_click_twips "$win" $(place_of Command 2)
-sleep 1
+# The save has happened once the file holds the new byte (or time is up).
+for _ in $(seq 1 50); do
+  [ "$(byte_at "$save" $((base + 5 * stride)))" = "$new" ] && break
+  sleep 0.1
+done
 xdrive_screenshot "$shots/e2e-after-save.png"
 
 # Only the one byte differs.
