@@ -138,6 +138,23 @@ TEST_F(FrmMainTest, PicturesTakeTheirOwnSize) {
   EXPECT_EQ(w->grab().toImage().pixelColor(16 + 5, 16 + 5), QColor(Qt::red));  // drawn at the template's place
 }
 
+TEST_F(FrmMainTest, ThePayloadsIconReplacesTheBuiltInOne) {
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(Qt::green);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  PropertyBagContents withIcon, emptyIcon, notAPicture;
+  withIcon.write("FormIco", RawValue::picture(Picture{std::vector<std::uint8_t>(png.begin(), png.end())}));
+  emptyIcon.write("FormIco", RawValue::picture(Picture{}));
+  notAPicture.write("FormIco", RawValue::text(u"icon.ico"));
+  const QColor builtIn = start(PropertyBagContents())->windowIcon().pixmap(32).toImage().pixelColor(16, 16);
+  EXPECT_EQ(start(withIcon)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), QColor(Qt::green));
+  EXPECT_EQ(start(emptyIcon)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
+  EXPECT_EQ(start(notAPicture)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
+}
+
 TEST_F(FrmMainTest, ButtonsDispatchByChooseType) {
   // Button 1 opens ("0"), 2 saves ("1"), 3 does nothing ("2"), 4 has no
   // entry and opens.
