@@ -1,15 +1,18 @@
 #include "payload/PayloadWriter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace savepane {
 
 std::vector<std::uint8_t> serializeByteArray(std::span<const std::uint8_t> bytes) {
-  std::vector<std::uint8_t> out;
-  out.reserve(12 + bytes.size());
   const auto n = static_cast<std::uint32_t>(bytes.size());
-  out.insert(out.end(), {0x11, 0x20, 0x01, 0x00});
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
-  out.insert(out.end(), {0, 0, 0, 0});  // lower bound 0
-  out.insert(out.end(), bytes.begin(), bytes.end());
+  // VARTYPE 0x2011, one dimension, the count, lower bound 0.
+  const std::uint8_t header[12] = {0x11, 0x20, 0x01, 0x00, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                   static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24), 0, 0, 0, 0};
+  std::vector<std::uint8_t> out(sizeof header + bytes.size());
+  std::copy(std::begin(header), std::end(header), out.begin());
+  std::copy(bytes.begin(), bytes.end(), out.begin() + sizeof header);
   return out;
 }
 
