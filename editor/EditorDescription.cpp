@@ -1,6 +1,7 @@
 #include "editor/EditorDescription.h"
 
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "payload/PropertyBagContents.h"
@@ -16,7 +17,11 @@ class KeyReader {
   explicit KeyReader(const PropertyBagContents& bag) : bag_(bag) {}
 
   std::u16string text(std::string_view key) const { return bag_.readText(key).value_or(std::u16string()); }
-  float number(std::string_view key) const { return static_cast<float>(bag_.readNumber(key).value_or(0.0)); }
+  // A number beyond a single's range fails like a text that is no number.
+  float number(std::string_view key) const {
+    const double v = bag_.readNumber(key).value_or(0.0);
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
+  }
   savepane::Picture picture(std::string_view key) const { return bag_.readPicture(key).value_or(savepane::Picture{}); }
   RawValue raw(std::string_view key) const { return bag_.read(key); }
 

@@ -207,6 +207,10 @@ TEST(EditorDescription, KeysOfTheWrongTypeFallBackOneByOne) {
   ASSERT_TRUE(d.pictures[1].present);
   EXPECT_TRUE(d.pictures[1].Picture.data.empty());
   EXPECT_FALSE(d.selector.present);
+
+  // A number that no single can hold fails like a text that is no number.
+  bag.write("FormWidth", RawValue::text(u"-1e39"));
+  EXPECT_EQ(buildEditorDescription(bag).window.FormWidth, 0.0f);
 }
 
 }  // namespace
