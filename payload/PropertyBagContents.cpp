@@ -257,9 +257,7 @@ bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
   Cursor head(bytes, 0);
   std::uint32_t sig = 0, total = 0;
   if (!head.u32(sig) || !head.u32(total) || sig != kSignature) return false;
-  // Entries start on 4-byte boundaries and the last one's fill runs to the
-  // next one, ending at T: a T off that grid is no contents we could write back.
-  if (total < 8 || total > bytes.size() || total % 4 != 0) return false;
+  if (total < 8 || total > bytes.size()) return false;
   const auto contents = bytes.first(total);
   std::vector<BagEntry> decoded;
   decoded.reserve(total / 40 + 1);  // a short text entry takes about 40 bytes

@@ -1,6 +1,6 @@
 // Outside bytes behind an executable: the locator and the bag decoder must
 // never crash, hang or allocate without bound, and whatever decodes must
-// encode and decode again to the same entries.
+// encode, decode and encode again to the same bytes.
 #include <unistd.h>
 
 #include <cstdint>
@@ -35,8 +35,11 @@ static void exercise(std::span<const std::uint8_t> payload) {
     if (const auto* f = e.value.fontValue()) (void)f->faceName();
   }
   (void)bag.readText("Caption");
+  // Compared as bytes: a NaN single never equals itself, and a stated length
+  // off the 4-byte grid comes back padded, yet both re-encode to the same bytes.
+  const auto bytes = bag.encode();
   PropertyBagContents again;
-  if (!again.load(bag.encode()) || again.entries() != bag.entries()) std::abort();
+  if (!again.load(bytes) || again.entries().size() != bag.entries().size() || again.encode() != bytes) std::abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

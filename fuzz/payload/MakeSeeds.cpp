@@ -2,6 +2,7 @@
 // every value type, bare and behind a small image.
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "payload/PayloadWriter.h"
 #include "support/ShippedLayout.h"
@@ -33,5 +34,14 @@ int main(int argc, char** argv) {
   save(dir / "small-image", appendPayload(image, small.encode()));
   save(dir / "shipped-image", appendPayload(image, test::shippedLayoutBag().encode()));
   save(dir / "empty-bag", PropertyBagContents().encode());
+  // Bags that decode yet do not compare equal to themselves entry by entry:
+  // a NaN single, and a stated length that ends one byte into the fill.
+  PropertyBagContents odd;
+  odd.write("FormWidth", RawValue::single(std::numeric_limits<float>::quiet_NaN()));
+  save(dir / "nan-single", odd.encode());
+  std::vector<std::uint8_t> unaligned = odd.encode();
+  unaligned.push_back(0x77);
+  unaligned[4] = static_cast<std::uint8_t>(unaligned.size());
+  save(dir / "unaligned-length", unaligned);
   return 0;
 }

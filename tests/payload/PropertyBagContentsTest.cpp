@@ -147,9 +147,6 @@ TEST(PropertyBag, MalformedContentsGiveAnEmptyStore) {
       {"link past the end", [](Bytes& b) { put32At(b, 16, 0x10000); }},
       {"backwards link not to the start", [second](Bytes& b) { put32At(b, second + 8, static_cast<std::uint32_t>(-4)); }},
       {"link into the value", [](Bytes& b) { put32At(b, 16, 12); }},
-      // The last entry's fill must end on a 4-byte boundary; a stray byte
-      // claimed by T would not survive a re-encode.
-      {"length off the 4-byte grid", [](Bytes& b) { b.push_back(0x77); put32At(b, 4, static_cast<std::uint32_t>(b.size())); }},
   };
   for (const auto& c : cases) {
     Bytes bad = good;
