@@ -82,8 +82,13 @@ std::u16string integerToText(std::int64_t value) {
 }
 
 std::u16string singleToText(float value) {
-  char buf[48];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  char buf[64];
+  // Plain digits across the range people write by hand (100000, not 1e+05);
+  // the exponent form only for the very large and the very small.
+  const float magnitude = std::fabs(value);
+  const bool plain = magnitude == 0 || (magnitude >= 1e-5f && magnitude < 1e15f);
+  auto [ptr, ec] = plain ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
+                         : std::to_chars(buf, buf + sizeof buf, value);
   std::u16string out(buf, ptr);
   return out;
 }

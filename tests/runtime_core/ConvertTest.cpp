@@ -45,6 +45,8 @@ TEST(Texts, IntegersAndSingles) {
   EXPECT_EQ(integerToText(0), u"0");
   EXPECT_EQ(singleToText(10140.0f), u"10140");
   EXPECT_EQ(singleToText(0.1f), u"0.1");
+  EXPECT_EQ(singleToText(100000.0f), u"100000");  // a stored number shows as the digits typed
+  EXPECT_EQ(singleToText(-443052.0f), u"-443052");
   // Shortest text, yet it reads back to the same single.
   for (float f : {1.2345678e-5f, 3.4028235e38f, -735.25f, 16777217.0f}) {
     auto back = textToNumber(singleToText(f));
