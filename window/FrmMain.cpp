@@ -1,6 +1,7 @@
 #include "window/FrmMain.h"
 
 #include <cmath>
+#include <limits>
 
 #include <QPainter>
 #include <QPixmap>
@@ -31,13 +32,22 @@ constexpr TwipsRect kFrameTemplate{360, 480, 735, 495};
 constexpr TwipsRect kComboTemplate{720, 2040, 1455, 300};
 
 // A size or place only applies when it is a number a window can hold;
-// anything else keeps the template's value for that one property.
+// anything else keeps the template's value for that one property. Sizes
+// stop well short of the coordinate limit: the window and every custom
+// control keep a surface of their full size, and beyond 4096 pixels a size
+// is no design, only a broken payload that would cost gigabytes.
 constexpr double kLargestTwips = 32767.0 * 15.0;
+constexpr double kLargestSizeTwips = 4096.0 * 15.0;
+bool appliesAsTwips(double v, bool isSize) {
+  if (!std::isfinite(v)) return false;
+  return isSize ? v >= 0 && v <= kLargestSizeTwips : std::fabs(v) <= kLargestTwips;
+}
 std::optional<double> twipsOf(const std::u16string& text, bool isSize) {
   const auto v = textToNumber(std::u16string_view(text));
-  if (!v) return std::nullopt;
-  const auto single = static_cast<float>(*v);
-  if (!std::isfinite(single) || std::fabs(single) > kLargestTwips || (isSize && single < 0)) return std::nullopt;
+  // Beyond the range of a single the conversion itself fails.
+  if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
+  const double single = static_cast<float>(*v);
+  if (!appliesAsTwips(single, isSize)) return std::nullopt;
   return single;
 }
 
@@ -173,7 +183,7 @@ void FrmMain::windowRead(const WindowSettings& w) {
   // Sizes a window cannot take keep the designed size; none or 0 gives the
   // smallest the system allows.
   const auto size = [](float v) -> std::optional<double> {
-    if (!std::isfinite(v) || v < 0 || v > kLargestTwips) return std::nullopt;
+    if (!appliesAsTwips(v, true)) return std::nullopt;
     return v;
   };
   setOuterWidthTwips(size(w.FormWidth).value_or(outerWidthTwips()));

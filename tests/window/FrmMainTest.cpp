@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 
 #include "controls/command/Command.h"
+#include "controls/frame/Frame.h"
 #include "dialogs/clsDiadlg.h"
 #include "payload/PayloadWriter.h"
 #include "runtime/core/Convert.h"
@@ -117,6 +118,24 @@ TEST_F(FrmMainTest, AbsurdPlacesKeepTheTemplateValues) {
   EXPECT_EQ(w->Text99(1)->geometry(), QRect(960 / 15, 120 / 15, 735 / 15, 300 / 15));
   ASSERT_TRUE(w->Label99(1));
   EXPECT_EQ(w->Label99(1)->rect, QRect(100, 120 / 15, 90 / 15, 0));  // no LabelTop: the template's 120
+}
+
+TEST_F(FrmMainTest, SizesBeyondAnyDesignKeepTheTemplateValues) {
+  // Each of these would keep a surface of gigabytes; the window opens at the
+  // designed size instead.
+  PropertyBagContents bag;
+  bag.write("FormWidth", RawValue::text(u"70000"));
+  bag.write("FormHeight", RawValue::text(u"70000"));
+  for (const char* family : {"Command", "Frame"}) {
+    const std::string f(family);
+    bag.write(std::string_view(f + "Width1"), RawValue::text(u"70000"));
+    bag.write(std::string_view(f + "Height1"), RawValue::text(u"70000"));
+    bag.write(std::string_view(f + "Top1"), RawValue::text(u"1e39"));  // no single
+  }
+  auto w = start(bag);
+  EXPECT_EQ(w->outerSizePixels(), Form::minimumOuterSize());
+  EXPECT_EQ(w->Command99(1)->geometry(), QRect(1560 / 15, 960 / 15, 615 / 15, 255 / 15));
+  EXPECT_EQ(w->Frame99(1)->geometry(), QRect(360 / 15, 480 / 15, 735 / 15, 495 / 15));
 }
 
 TEST_F(FrmMainTest, PicturesTakeTheirOwnSize) {
