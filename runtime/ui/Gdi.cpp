@@ -1,5 +1,6 @@
 #include "runtime/ui/Gdi.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <span>
@@ -123,6 +124,15 @@ bool LineTo(HDC dc, int x, int y) {
   const POINT from = std::exchange(context->current, POINT{x, y});
   const Pen& pen = pens().at(context->pen);
   if (pen.style == PS_NULL || !context->image || context->image->isNull()) return true;
+  // A segment lies inside the box of its end points: one wholly off the
+  // image paints nothing, and plotting it pixel by pixel could take seconds
+  // (a frame whose ring count far exceeds its size walks such lines).
+  const QSizeF size = context->image->deviceIndependentSize();
+  const std::int64_t reach = pen.width / 2 + 1;
+  if (std::max(from.x, x) + reach < 0 || std::max(from.y, y) + reach < 0 ||
+      std::min<std::int64_t>(from.x, x) - reach > static_cast<std::int64_t>(size.width()) ||
+      std::min<std::int64_t>(from.y, y) - reach > static_cast<std::int64_t>(size.height()))
+    return true;
   QPainter painter(context->image);
   LineStyle style;
   style.color = qColorFromRgb(pen.color);

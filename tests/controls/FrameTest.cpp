@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include <QDynamicPropertyChangeEvent>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -117,6 +119,19 @@ TEST_F(FrameTest, WidthsAndAppearancesThatDrawNothing) {
       for (int x = 0; x < img.width(); ++x) drawn += alphaAt(img, x, y) != 0;
     EXPECT_EQ(drawn, 0) << "appearance " << c.appearance << " width " << c.width;
   }
+}
+
+TEST_F(FrameTest, RingCountFarBeyondTheSizeDrawsQuicklyWhatTheVisibleRingsDraw) {
+  // On 49 x 33 pixels every ring from the 50th on lies wholly off the image.
+  frame->setAppearance(0);
+  frame->setBorderWidth(64);
+  const QImage visible = painted().copy();
+  QElapsedTimer clock;
+  clock.start();
+  frame->setBorderWidth(std::numeric_limits<std::int16_t>::max());
+  const QImage all = painted().copy();
+  EXPECT_LT(clock.elapsed(), 5000) << "a paint must not walk tens of thousands of off-image rings";
+  EXPECT_EQ(all, visible);
 }
 
 TEST_F(FrameTest, DrawingSetsTheWindowScaleToPixelsAndBack) {
