@@ -1,6 +1,7 @@
 #include "runtime/ui/Shell.h"
 
 #include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -26,8 +27,9 @@ bool isDirectory(const char* path) {
 std::int32_t ShellExecuteA(std::int32_t /*hwnd*/, const char* lpOperation, const char* lpFile,
                            const char* /*lpParameters*/, const char* lpDirectory,
                            std::int32_t /*nShowCmd*/) {
-  // No verb means the default one, which is "open".
-  if (!isEmpty(lpOperation) && std::strcmp(lpOperation, "open") != 0) return SE_ERR_NOASSOC;
+  // No verb means the default one, which is "open"; verbs are names that
+  // match without regard to case ("Open" opens too).
+  if (!isEmpty(lpOperation) && ::strcasecmp(lpOperation, "open") != 0) return SE_ERR_NOASSOC;
   if (isEmpty(lpFile)) return SE_ERR_FNF;
   if (!isEmpty(lpDirectory) && !isDirectory(lpDirectory)) return SE_ERR_PNF;
 

@@ -129,6 +129,9 @@ TEST_F(OpenerTest, WorkingDirectoryAndFailures) {
   std::filesystem::remove(log_);
   EXPECT_GT(ShellExecuteA(0, nullptr, "b.txt", nullptr, nullptr, 5), 32);  // no verb: open
   EXPECT_NE(waitForLog().find("b.txt"), std::string::npos);
+  std::filesystem::remove(log_);
+  EXPECT_GT(ShellExecuteA(0, "Open", "c.txt", "", "", 5), 32);  // a verb matches in any case
+  EXPECT_NE(waitForLog().find("c.txt"), std::string::npos);
 
   std::filesystem::remove(log_);
   struct Case {
