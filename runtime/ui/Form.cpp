@@ -55,10 +55,9 @@ void Form::centreOnScreen() {
   QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect avail = s->availableGeometry();
+  // move() places the frame's top-left corner, so the outer size centres.
   const QSize outer = outerSizePixels();
-  const QMargins m = frameMargins();
-  move(avail.left() + (avail.width() - outer.width()) / 2 + 0 * m.left(),
-       avail.top() + (avail.height() - outer.height()) / 2);
+  move(avail.left() + (avail.width() - outer.width()) / 2, avail.top() + (avail.height() - outer.height()) / 2);
 }
 
 void Form::showEvent(QShowEvent* event) {
