@@ -50,7 +50,7 @@ PropertyBagContents everyValueType() {
 }
 
 // Entries a writer would not make but a payload can hold: a stored name in
-// mixed case or with a blank, a hash that is not the name's, fill that is not
+// mixed case, empty or with a blank, a hash that is not the name's, fill that is not
 // zeros or runs past the next multiple of 4.
 PropertyBagContents unusualEntries() {
   PropertyBagContents bag;
@@ -59,6 +59,7 @@ PropertyBagContents unusualEntries() {
   bag.append(BagEntry{u"dirtyfill", RawValue::text(u"abc"), nameHash(u"dirtyfill"), {0xAA, 0xBB}});
   bag.append(BagEntry{u"longfill", RawValue::int32(1), nameHash(u"longfill"), {0, 0, 0, 0, 0, 0, 0, 0}});
   bag.append(BagEntry{u"@at", RawValue::boolean(true), nameHash(u"@at"), {}});
+  bag.append(BagEntry{u"", RawValue::text(u"nameless"), 0, {}});
   return bag;
 }
 
@@ -103,11 +104,23 @@ TEST(DumpBuild, ReproducesThePayloadByteForByte) {
 
 TEST(DumpBuild, PicturesBecomeFilesBesideTheDescription) {
   TempDir dir;
-  writeFile(dir / "original", appendPayload(programImage(), everyValueType().encode()));
-  ASSERT_EQ(pack({"dump", (dir / "original").string(), "-o", (dir / "ed.spd").string()}).status, 0);
-  EXPECT_EQ(readFile(dir / "ed-picpicture1.ico"), (Bytes{0, 0, 1, 0, 9, 8, 7}));
-  EXPECT_EQ(readFile(dir / "ed-picpicture2.bmp"), (Bytes{'B', 'M', 0, 255}));
-  const std::string text = readText(dir / "ed.spd");
+  PropertyBagContents bag = everyValueType();
+  // Names are the payload's to choose; the files still land in the output folder.
+  for (const char16_t* name : {u"../../up", u"/tmp/savepane-dump-abs", u"..", u"a/../../b"})
+    bag.append(BagEntry{name, RawValue::picture(Picture{{'G', 'I', 'F', '8'}}), nameHash(name), {}});
+  writeFile(dir / "original", appendPayload(programImage(), bag.encode()));
+  std::filesystem::create_directories(dir / "x" / "out");
+  ASSERT_EQ(pack({"dump", (dir / "original").string(), "-o", (dir / "x" / "out" / "ed.spd").string()}).status, 0);
+  int outside = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+    outside += e.is_regular_file() && e.path().parent_path() != dir / "x" / "out" && e.path() != dir / "original";
+  EXPECT_EQ(outside, 0);
+  EXPECT_FALSE(std::filesystem::exists("/tmp/savepane-dump-abs.gif"));
+
+  const std::filesystem::path out = dir / "x" / "out";
+  EXPECT_EQ(readFile(out / "ed-picpicture1.ico"), (Bytes{0, 0, 1, 0, 9, 8, 7}));
+  EXPECT_EQ(readFile(out / "ed-picpicture2.bmp"), (Bytes{'B', 'M', 0, 255}));
+  const std::string text = readText(out / "ed.spd");
   EXPECT_NE(text.find("picpicture1 picture \"ed-picpicture1.ico\""), std::string::npos) << text;
   EXPECT_NE(text.find("formico picture empty"), std::string::npos);
   EXPECT_NE(text.find("nuls text \"ab\\0\\0\\0\""), std::string::npos);

@@ -215,7 +215,8 @@ class EntryParser {
     } else {
       e.name = lowerName(fromUtf8(name.word));
     }
-    if (e.name.empty()) return Fail{name.column, "empty entry name"};
+    // A quoted "" stays: payloads can hold an entry with an empty name, and
+    // dump must be able to write it back.
     if (e.name.size() > 0xFFFF) return Fail{name.column, "entry name longer than 65535 code units"};
     e.hash = nameHash(e.name);
     if (t_.size() < 2 || t_[1].kind != Token::Kind::Word)
