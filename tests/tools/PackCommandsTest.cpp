@@ -59,6 +59,14 @@ TEST(Port, RefusesWhatItCannotUse) {
   r = pack({"port", (dir / "editor").string(), "-o", (dir / "out").string(), "--program", (dir / "nothing").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+  // A program whose last byte is not fill: the payload would overwrite it.
+  Bytes noFill = programImage();
+  noFill.back() = 0x5A;
+  writeFile(dir / "nofill", noFill);
+  r = pack({"port", (dir / "editor").string(), "-o", (dir / "out").string(), "--program", (dir / "nofill").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("does not end in a zero byte"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }
 
 TEST(Show, ReadsLikeTheWindow) {

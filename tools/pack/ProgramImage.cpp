@@ -23,6 +23,13 @@ std::optional<std::vector<std::uint8_t>> loadProgramImage(const std::filesystem:
     error = path.string() + ": this program image already carries a payload; give the plain savepane program";
     return std::nullopt;
   }
+  // The payload's first byte takes the place of the image's last one, which
+  // must therefore be the zero fill byte a linked program ends with; any other
+  // byte would be lost from the program.
+  if (image->back() != 0) {
+    error = path.string() + ": the program image does not end in a zero byte, so a payload cannot be put behind it";
+    return std::nullopt;
+  }
   return image;
 }
 
