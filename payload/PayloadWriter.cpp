@@ -17,7 +17,9 @@ std::vector<std::uint8_t> serializeByteArray(std::span<const std::uint8_t> bytes
 }
 
 std::vector<std::uint8_t> appendPayload(std::span<const std::uint8_t> image, std::span<const std::uint8_t> payload) {
-  if (image.empty() || image.size() > 0x7FFFFFFF) return {};
+  // P is a signed 32-bit position and the count 32 bits: refuse what they
+  // cannot hold rather than write a trailer that points somewhere else.
+  if (image.empty() || image.size() > 0x7FFFFFFF || payload.size() > 0xFFFFFFFFu) return {};
   const auto p = static_cast<std::uint32_t>(image.size());
   std::vector<std::uint8_t> out(image.begin(), image.end() - 1);
   const auto array = serializeByteArray(payload);

@@ -28,10 +28,12 @@ bool FileTable::open(int number, const std::string& path) {
   if (!s || s->fd >= 0 || path.empty()) return false;
   // Never O_CREAT: a path that has gone missing must not turn into a new,
   // empty file that later writes would grow.
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // O_NONBLOCK so that a FIFO given as a path cannot stall the open; only
+  // regular files are kept, for which the flag means nothing.
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   bool writable = fd >= 0;
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EPERM)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   }
   if (fd < 0) return false;
   struct stat st {};

@@ -1,6 +1,7 @@
 #include "runtime/core/FileTable.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -44,6 +45,8 @@ TEST_F(FileTableTest, RefusesWhatWouldMisbehave) {
   EXPECT_FALSE(table.open(1, (dir / "missing").string()));
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));  // opening never creates
   EXPECT_FALSE(table.open(1, dir.path().string()));        // a folder is no file
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(table.open(1, (dir / "pipe").string()));    // nor is a pipe, and opening it does not wait
   ASSERT_TRUE(table.open(1, path));
   EXPECT_FALSE(table.open(1, path));  // number in use
   EXPECT_FALSE(table.open(0, path));
