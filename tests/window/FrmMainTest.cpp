@@ -25,6 +25,17 @@ namespace {
 
 using test::TempDir;
 
+// A 32 x 32 picture of one colour, as PNG data.
+Picture pngPicture(Qt::GlobalColor color) {
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(color);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return Picture{std::vector<std::uint8_t>(png.begin(), png.end())};
+}
+
 class FrmMainTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -139,16 +150,10 @@ TEST_F(FrmMainTest, SizesBeyondAnyDesignKeepTheTemplateValues) {
 }
 
 TEST_F(FrmMainTest, PicturesTakeTheirOwnSize) {
-  QImage img(32, 32, QImage::Format_ARGB32);
-  img.fill(Qt::red);
-  QByteArray png;
-  QBuffer buf(&png);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
   PropertyBagContents bag;
   bag.write("PicWidth1", RawValue::text(u"100"));
   bag.write("PicHeight1", RawValue::text(u"100"));
-  bag.write("PicPicture1", RawValue::picture(Picture{std::vector<std::uint8_t>(png.begin(), png.end())}));
+  bag.write("PicPicture1", RawValue::picture(pngPicture(Qt::red)));
   bag.write("PicHeight2", RawValue::text(u"300"));  // no picture: the slot's size holds
   bag.write("PicWidth2", RawValue::text(u"600"));
   auto w = start(bag);
@@ -158,14 +163,8 @@ TEST_F(FrmMainTest, PicturesTakeTheirOwnSize) {
 }
 
 TEST_F(FrmMainTest, ThePayloadsIconReplacesTheBuiltInOne) {
-  QImage img(32, 32, QImage::Format_ARGB32);
-  img.fill(Qt::green);
-  QByteArray png;
-  QBuffer buf(&png);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
   PropertyBagContents withIcon, emptyIcon, notAPicture;
-  withIcon.write("FormIco", RawValue::picture(Picture{std::vector<std::uint8_t>(png.begin(), png.end())}));
+  withIcon.write("FormIco", RawValue::picture(pngPicture(Qt::green)));
   emptyIcon.write("FormIco", RawValue::picture(Picture{}));
   notAPicture.write("FormIco", RawValue::text(u"icon.ico"));
   const QColor builtIn = start(PropertyBagContents())->windowIcon().pixmap(32).toImage().pixelColor(16, 16);
