@@ -201,7 +201,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
       {"show --help", 0},    {"check --help", 0},     {"preview --help", 0}, {"", 2},
       {"frobnicate", 2},     {"dump", 2},             {"dump a b", 2},       {"build x.spd --colour", 2},
       {"build x.spd", 2},    {"port a -o", 2},        {"check a --save", 2}, {"preview a", 2},
-      {"show /nonexistent/editor", 1},
+      {"show /nonexistent/editor", 1}, {"help build", 0},     {"help frobnicate", 2},
   };
   for (const auto& [args, status] : cases) EXPECT_EQ(runTool(args), status) << args;
 }

@@ -195,6 +195,9 @@ class LineLexer {
 std::optional<std::vector<std::uint8_t>> readBinary(const std::filesystem::path& p) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
+  // A picture must fit the payload's 32-bit count: look before reading it in.
+  const auto size = std::filesystem::file_size(p, ec);
+  if (ec || size > 0x7FFFFFFFu) return std::nullopt;
   std::ifstream in(p, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -299,7 +302,7 @@ class EntryParser {
     }
     if (v->text.empty()) return Fail{v->column, "empty picture file name (write: picture empty)"};
     auto data = pictures_(toUtf8(v->text));
-    if (!data) return Fail{v->column, "picture file \"" + toUtf8(v->text) + "\" is missing or cannot be read"};
+    if (!data) return Fail{v->column, "picture file \"" + toUtf8(v->text) + "\" is missing, cannot be read, or is over 2 GiB"};
     if (data->size() > 0x7FFFFFFFu) return Fail{v->column, "picture file too large"};
     e.value = RawValue::picture(Picture{std::move(*data)});
     return std::nullopt;

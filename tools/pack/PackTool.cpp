@@ -72,6 +72,7 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     printHelp(err);
     return kUsage;
   }
+  if (args[0] == "help" && args.size() == 2) return runPack({args[1], "--help"}, out, err, extra);
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     printHelp(out);
     return kOk;
