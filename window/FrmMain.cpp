@@ -153,7 +153,6 @@ void FrmMain::createTemplates() {
 
   combo_ = new ComboList(this);
   combo_->setGeometry(pixelRect(kComboTemplate));
-  combo_->resize(combo_->width(), combo_->sizeHint().height());
   combo_->hide();
   registerControl("ComboBox", combo_);
   connect(combo_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -264,7 +263,9 @@ void FrmMain::frameRead(int n, const FrameSlot& slot) {
 void FrmMain::selectorRead(const RecordSelector& s) {
   if (!s.present) return;
   combo_->show();
+  // The list's height is its own, from its font; only a shown one needs it.
   QRect g = combo_->geometry();
+  g.setHeight(combo_->sizeHint().height());
   if (auto v = twipsOf(s.Top, false)) g.moveTop(twipsToPixels(*v));
   if (auto v = twipsOf(s.Left, false)) g.moveLeft(twipsToPixels(*v));
   if (auto v = twipsOf(s.Width, true)) g.setWidth(twipsToPixels(*v));
