@@ -3,8 +3,12 @@
 # under the offscreen platform, for a bare Qt window, the editor on an empty
 # payload and the editor on a full one. Prints the median of N runs each.
 #   bench/startup/run.sh BUILD_DIR [N]
+#   bench/startup/run.sh BUILD_DIR --instructions
+# Wall time on a shared machine swings by tens of percent between runs; the
+# second form counts instructions under callgrind instead, which repeats
+# exactly for the same binaries and inputs.
 set -euo pipefail
-build=${1:?usage: run.sh BUILD_DIR [N]}
+build=${1:?usage: run.sh BUILD_DIR [N | --instructions]}
 runs=${2:-21}
 bench="$build/bench/startup"
 work=$(mktemp -d)
@@ -33,6 +37,21 @@ measure() {  # name, command...
   printf '%-22s median %7.1f ms   peak %6.1f MiB\n' "$name" \
     "$(median <"$work/times" | awk '{ print $1 / 1000 }')" "$(median <"$work/peaks" | awk '{ print $1 / 1024 }')"
 }
+
+if [ "$runs" = --instructions ]; then
+  count() {  # name, command...
+    local name=$1
+    shift
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" >/dev/null 2>"$work/cg.log"
+    printf '%-22s %6.1f M instructions\n' "$name" \
+      "$(awk '/Collected :/ { print $NF / 1e6 }' "$work/cg.log")"
+  }
+  count "bare Qt window" "$bench/bare_window_bench"
+  count "bare window, CJK text" "$bench/bare_window_bench" --text
+  count "editor, empty payload" "$bench/startup_bench" run "$work/empty"
+  count "editor, full payload" "$bench/startup_bench" run "$work/full"
+  exit 0
+fi
 
 measure "bare Qt window" "$bench/bare_window_bench"
 measure "bare window, CJK text" "$bench/bare_window_bench" --text
