@@ -100,22 +100,22 @@ std::optional<std::int64_t> togglePosition(const ToggleSlot& toggle) {
 
 std::u16string toText(std::int64_t value) { return integerToText(value); }
 
-std::optional<std::int32_t> toInteger(std::u16string_view text, FieldWidth width) {
-  const auto n = textToNumber(text);
+namespace {
+std::optional<std::int32_t> integerOfWidth(std::optional<double> n, FieldWidth width) {
   if (!n) return std::nullopt;
   const WidthRange r = rangeOf(width);
   const auto v = roundToRange(*n, r.lo, r.hi);
   if (!v) return std::nullopt;
   return static_cast<std::int32_t>(*v);
 }
+}  // namespace
+
+std::optional<std::int32_t> toInteger(std::u16string_view text, FieldWidth width) {
+  return integerOfWidth(textToNumber(text), width);
+}
 
 std::optional<std::int32_t> toInteger(const RawValue& value, FieldWidth width) {
-  const auto n = value.toNumber();
-  if (!n) return std::nullopt;
-  const WidthRange r = rangeOf(width);
-  const auto v = roundToRange(*n, r.lo, r.hi);
-  if (!v) return std::nullopt;
-  return static_cast<std::int32_t>(*v);
+  return integerOfWidth(value.toNumber(), width);
 }
 
 bool SaveFileAccess::open(const std::string& path) {

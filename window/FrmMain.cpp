@@ -36,8 +36,8 @@ constexpr TwipsRect kComboTemplate{720, 2040, 1455, 300};
 // stop well short of the coordinate limit: the window and every custom
 // control keep a surface of their full size, and beyond 4096 pixels a size
 // is no design, only a broken payload that would cost gigabytes.
-constexpr double kLargestTwips = 32767.0 * 15.0;
-constexpr double kLargestSizeTwips = 4096.0 * 15.0;
+constexpr double kLargestTwips = 32767.0 * kTwipsPerPixel;
+constexpr double kLargestSizeTwips = 4096.0 * kTwipsPerPixel;
 bool appliesAsTwips(double v, bool isSize) {
   if (!std::isfinite(v)) return false;
   return isSize ? v >= 0 && v <= kLargestSizeTwips : std::fabs(v) <= kLargestTwips;
@@ -181,12 +181,8 @@ void FrmMain::windowRead(const WindowSettings& w) {
   }
   // Sizes a window cannot take keep the designed size; none or 0 gives the
   // smallest the system allows.
-  const auto size = [](float v) -> std::optional<double> {
-    if (!appliesAsTwips(v, true)) return std::nullopt;
-    return v;
-  };
-  setOuterWidthTwips(size(w.FormWidth).value_or(outerWidthTwips()));
-  setOuterHeightTwips(size(w.FormHeight).value_or(outerHeightTwips()));
+  if (appliesAsTwips(w.FormWidth, true)) setOuterWidthTwips(w.FormWidth);
+  if (appliesAsTwips(w.FormHeight, true)) setOuterHeightTwips(w.FormHeight);
   filter_ = w.filter;
 }
 
@@ -319,8 +315,8 @@ void FrmMain::buttonClick(int n) {
 }
 
 void FrmMain::comboClick() {
-  // The open action selects record 0 from inside itself; the actions know
-  // to read through its handle then.
+  // A switch only sets field texts; the guard keeps it from ever running
+  // inside itself should a text change reach back to the list.
   if (switching_) return;
   switching_ = true;
   actions_.recordSwitch();

@@ -196,17 +196,16 @@ void Command::onAccessKeyPress(char16_t) { emit Click(); }
 void Command::onResize() {
   clear();
   SplitCaption();
-  if (!ambientUserMode()) DrawLook(LookRaised);
-  else if (!enabledFlag()) DrawLook(LookDisabled);
-  else DrawLook(LookState);
+  drawLookForMode(LookState);
 }
 
 void Command::onInitNew() { caption_ = kDefaultCaption; }
 
-void Command::drawInitialLook() {
+// Raised in design mode, disabled when the flag is off, else `enabledLook`.
+void Command::drawLookForMode(std::int32_t enabledLook) {
   if (!ambientUserMode()) DrawLook(LookRaised);
   else if (!enabledFlag()) DrawLook(LookDisabled);
-  else DrawLook(LookFlat);
+  else DrawLook(enabledLook);
 }
 
 bool Command::onLoad(const PropertyBagContents& bag) {
@@ -225,7 +224,7 @@ bool Command::onLoad(const PropertyBagContents& bag) {
   if (!enabled) return false;
   setEnabledFlag(*enabled);
   SplitCaption();
-  drawInitialLook();
+  drawLookForMode(LookFlat);
   return true;
 }
 

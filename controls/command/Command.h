@@ -78,7 +78,7 @@ class Command : public UserControlHost {
   void DrawCaption(int mode);
   void SplitCaption();
   void printParts();
-  void drawInitialLook();
+  void drawLookForMode(std::int32_t enabledLook);
 
   std::int32_t LookState = LookNone;
   bool PointerInside = false;

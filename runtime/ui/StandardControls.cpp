@@ -14,8 +14,6 @@
 namespace savepane {
 
 namespace {
-constexpr double kTwipsPerPixel = 15.0;  // 1440 twips per inch at 96 logical dpi
-
 QColor sys(OleColor c, const QColor& fallback) { return qColorFromOle(c).value_or(fallback); }
 }  // namespace
 
@@ -26,7 +24,6 @@ int twipsToPixels(double twips) {
   return static_cast<int>(std::clamp(px, -32768.0, 32767.0));
 }
 
-double pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
 
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);

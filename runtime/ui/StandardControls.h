@@ -18,15 +18,13 @@
 #include <QRect>
 
 #include "runtime/core/RawValue.h"
+#include "runtime/ui/Twips.h"
 #include "runtime/ui/WindowStyles.h"
 
 namespace savepane {
 
 class Form;
 
-// Pixels from twips and back at the form's fixed scale.
-int twipsToPixels(double twips);
-double pixelsToTwips(int pixels);
 
 // A single-line edit box. Its frame follows the extended style word: the
 // sunken two-pixel client edge it starts with, or the flat one-pixel static

@@ -34,6 +34,7 @@
 #include "runtime/core/RawValue.h"
 #include "runtime/ui/Gdi.h"
 #include "runtime/ui/SystemColors.h"
+#include "runtime/ui/Twips.h"
 
 namespace savepane {
 
@@ -49,8 +50,6 @@ constexpr std::int16_t kMiddleButton = 4;
 QFont qFontFromPersisted(const PersistedFont& font);
 PersistedFont persistedFromQFont(const QFont& font);
 
-// 1440 twips per logical inch at 96 logical dpi, as the main window measures.
-constexpr double kTwipsPerPixel = 15.0;
 
 class UserControlHost : public QWidget {
   Q_OBJECT

@@ -5,26 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/core/Convert.h"
+
 namespace savepane::pack {
 namespace {
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Code points that would be invisible or ambiguous in a text editor.
 bool needsEscape(char32_t cp) {
@@ -46,6 +30,7 @@ std::string quoteText(std::u16string_view text) {
   std::string out = "\"";
   char buf[16];
   for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t start = i;
     char32_t cp = text[i];
     const bool high = cp >= 0xD800 && cp <= 0xDBFF;
     if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -69,7 +54,7 @@ std::string quoteText(std::u16string_view text) {
       std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(cp));
       out += buf;
     } else {
-      appendUtf8(out, cp);
+      out += toUtf8(text.substr(start, i + 1 - start));
     }
   }
   out += '"';
