@@ -2,12 +2,12 @@
 #include <QApplication>
 
 #include "app/AppSetup.h"
-#include "window/FrmMain.h"
+#include "window/MainWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   savepane::setUpApplication(app);
-  savepane::FrmMain window;
+  savepane::MainWindow window;
   window.load();
   window.centreOnScreen();
   window.show();

@@ -7,8 +7,8 @@ namespace savepane {
 ButtonAction buttonAction(const ButtonSlot& button) {
   if (!button.present) return ButtonAction::None;
   // A missing entry is the empty value, which counts as 0.
-  if (button.ChooseType.equalsNumber(0) == true) return ButtonAction::Open;
-  if (button.ChooseType.equalsNumber(1) == true) return ButtonAction::Save;
+  if (button.chooseType.equalsNumber(0) == true) return ButtonAction::Open;
+  if (button.chooseType.equalsNumber(1) == true) return ButtonAction::Save;
   return ButtonAction::None;
 }
 
@@ -37,7 +37,7 @@ std::optional<std::int32_t> EditorActions::readInto(std::int64_t position, Field
 
 std::optional<RecordPlace> EditorActions::selectorPlace() const {
   if (!window_.selectorShown()) return std::nullopt;
-  return RecordPlace{description_.selector.T, window_.selectedRecord()};
+  return RecordPlace{description_.selector.stride, window_.selectedRecord()};
 }
 
 void EditorActions::open() {
@@ -52,7 +52,7 @@ void EditorActions::open() {
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
     if (!f.present) continue;
-    const auto width = fieldWidthForType(std::u16string_view(f.T));
+    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
     if (!width) continue;
     const auto pos = openPosition(f);
     const auto v = pos ? readInto(*pos, *width) : std::nullopt;
@@ -71,11 +71,11 @@ void EditorActions::recordSwitch() {
   // handle is neither needed nor possible.
   const bool ownHandle = !openRunning_;
   if (ownHandle) file_.open(path_);
-  const RecordPlace place{description_.selector.T, index};
+  const RecordPlace place{description_.selector.stride, index};
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
-    if (!f.present || !window_.fieldVisible(n) || f.K.equalsNumber(1) != true) continue;
-    const auto width = fieldWidthForType(std::u16string_view(f.T));
+    if (!f.present || !window_.fieldVisible(n) || f.recordFactor.equalsNumber(1) != true) continue;
+    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
     if (!width) continue;
     const auto pos = recordSwitchPosition(f, place);
     const auto v = pos ? readInto(*pos, *width) : std::nullopt;
@@ -85,18 +85,18 @@ void EditorActions::recordSwitch() {
 }
 
 void EditorActions::save() {
-  sSave2();
-  sSave3();
+  saveFields();
+  saveToggles();
 }
 
-void EditorActions::sSave2() {
+void EditorActions::saveFields() {
   if (path_.empty()) return;
   if (!file_.open(path_)) return;  // every write would fail
   const auto place = selectorPlace();
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
     if (!f.present) continue;
-    const auto width = fieldWidthForType(std::u16string_view(f.T));
+    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
     if (!width) continue;
     const auto pos = savePosition(f, place);
     if (!pos) continue;
@@ -105,17 +105,17 @@ void EditorActions::sSave2() {
   file_.close();
 }
 
-void EditorActions::sSave3() {
+void EditorActions::saveToggles() {
   if (path_.empty()) return;
   if (!file_.open(path_)) return;
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     const ToggleSlot& t = description_.toggles[n];
     if (!t.present || window_.toggleValue(n) != 1) continue;
-    const auto width = fieldWidthForType(t.T);  // a missing T is 0: one byte
+    const auto width = fieldWidthForType(t.widthType);  // a missing T is 0: one byte
     if (!width) continue;
     const auto pos = togglePosition(t);
     if (!pos) continue;
-    if (const auto v = toInteger(t.V, *width)) file_.write(*pos, *width, *v);
+    if (const auto v = toInteger(t.tickedValue, *width)) file_.write(*pos, *width, *v);
   }
   file_.close();
 }

@@ -10,7 +10,7 @@
 //                   address, then selects record 0 (which runs the record
 //                   switch through the file this action holds open).
 //   recordSwitch()  re-reads the fields whose K is 1 for the selected record.
-//   save()          sSave2 (every field) then sSave3 (every ticked toggle).
+//   save()          saveFields (every field) then saveToggles (every ticked toggle).
 //
 // Failures skip one slot and go on; nothing is reported. A field whose read
 // fails shows an empty text, never a value left over from another field. A
@@ -37,8 +37,8 @@ class EditorActions {
   void open();
   void recordSwitch();
   void save();
-  void sSave2();
-  void sSave3();
+  void saveFields();
+  void saveToggles();
 
   // Empty until an open whose dialog returned a file; then the last one.
   const std::string& saveFilePath() const { return path_; }

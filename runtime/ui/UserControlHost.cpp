@@ -182,13 +182,13 @@ bool UserControlHost::print(const std::u16string& text) {
   return true;
 }
 
-bool UserControlHost::setForeColor(OleColor color) {
+bool UserControlHost::setSurfaceForeColor(OleColor color) {
   if (!qColorFromOle(color)) return false;
   foreColor_ = color;
   return true;
 }
 
-bool UserControlHost::setBackColor(OleColor color) {
+bool UserControlHost::setSurfaceBackColor(OleColor color) {
   if (!qColorFromOle(color)) return false;
   backColor_ = color;
   // A new background erases what was drawn, as on a platform surface.
@@ -197,7 +197,7 @@ bool UserControlHost::setBackColor(OleColor color) {
   return true;
 }
 
-bool UserControlHost::setBackStyle(int style) {
+bool UserControlHost::setSurfaceBackStyle(int style) {
   if (style != 0 && style != 1) return false;
   backStyle_ = style;
   setSurfaceDCBackground(dc_, !fontTransparent_, backgroundFill());
@@ -321,7 +321,7 @@ void UserControlHost::messageBox(const std::u16string& text) {
 }
 
 void UserControlHost::propertyChanged(const std::u16string& name) {
-  emit PropertyChanged(QString::fromStdU16String(name));
+  emit propertyNotified(QString::fromStdU16String(name));
 }
 
 bool UserControlHost::syncSurface() {

@@ -30,7 +30,7 @@
 #include <QPointF>
 #include <QWidget>
 
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/RawValue.h"
 #include "runtime/ui/Gdi.h"
 #include "runtime/ui/SystemColors.h"
@@ -88,12 +88,12 @@ class UserControlHost : public QWidget {
   // to the end of the text on the same line.
   bool print(const std::u16string& text);
 
-  OleColor foreColor() const { return foreColor_; }
-  bool setForeColor(OleColor color);  // refused when it does not translate
-  OleColor backColor() const { return backColor_; }
-  bool setBackColor(OleColor color);
-  int backStyle() const { return backStyle_; }
-  bool setBackStyle(int style);  // 0 transparent, 1 opaque; others refused
+  OleColor surfaceForeColor() const { return foreColor_; }
+  bool setSurfaceForeColor(OleColor color);  // refused when it does not translate
+  OleColor surfaceBackColor() const { return backColor_; }
+  bool setSurfaceBackColor(OleColor color);
+  int surfaceBackStyle() const { return backStyle_; }
+  bool setSurfaceBackStyle(int style);  // 0 transparent, 1 opaque; others refused
   // Whether text output paints only the glyphs (the default).
   bool fontTransparent() const { return fontTransparent_; }
   void setFontTransparent(bool on);
@@ -149,7 +149,7 @@ class UserControlHost : public QWidget {
   void propertyChanged(const std::u16string& name);
 
  signals:
-  void PropertyChanged(const QString& name);
+  void propertyNotified(const QString& name);
 
  protected:
   // --- notifications to the control ---

@@ -7,8 +7,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "controls/command/Command.h"
-#include "controls/frame/Frame.h"
+#include "controls/flat_button/FlatButton.h"
+#include "controls/border_frame/BorderFrame.h"
 
 using namespace savepane;
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   QWidget form;
   form.setProperty("ScaleMode", 1);
   form.resize(140, 60);
-  auto* button = new Command(&form);
+  auto* button = new FlatButton(&form);
   button->load(PropertyBagContents{});
   button->setCaption(u"&Open");
   button->setExtenderRect(20 * 15, 16 * 15, 96 * 15, 28 * 15);
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     QWidget holder;
     holder.setProperty("ScaleMode", 1);
     holder.resize(90, 60);
-    auto* frame = new Frame(&holder);
+    auto* frame = new BorderFrame(&holder);
     frame->initNew();
     frame->setExtenderRect(10 * 15, 10 * 15, 70 * 15, 40 * 15);
     frame->setAppearance(appearance);
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     QWidget holder;
     holder.setProperty("ScaleMode", 1);
     holder.resize(90, 60);
-    auto* frame = new Frame(&holder);
+    auto* frame = new BorderFrame(&holder);
     frame->initNew();
     frame->setExtenderRect(10 * 15, 10 * 15, 70 * 15, 40 * 15);
     frame->setAppearance(0);

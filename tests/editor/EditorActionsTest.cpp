@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/EditorDescription.h"
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/FileTable.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"

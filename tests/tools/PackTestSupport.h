@@ -7,7 +7,7 @@
 
 #include "payload/PayloadReader.h"
 #include "payload/PayloadWriter.h"
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "support/TempDir.h"
 #include "tools/pack/PackTool.h"
 

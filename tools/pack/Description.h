@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 
 namespace savepane::pack {
 

@@ -10,7 +10,7 @@
 #include "tools/pack/FileIo.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Source.h"
-#include "window/FrmMain.h"
+#include "window/MainWindow.h"
 
 namespace savepane::pack {
 namespace {
@@ -80,7 +80,7 @@ int runPreview(const std::vector<std::string>& args, std::ostream& out, std::ost
   setUpApplication(app);
   QImage image;
   {
-    FrmMain window;
+    MainWindow window;
     window.load(scratch.path());
     window.show();
     QApplication::processEvents();

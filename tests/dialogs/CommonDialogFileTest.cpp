@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "dialogs/clsDiadlg.h"
+#include "dialogs/CommonDialog.h"
 #include "runtime/core/Convert.h"
 #include "runtime/ui/WindowHandles.h"
 #include "support/TempDir.h"
@@ -45,7 +45,7 @@ class FileDialogTest : public ::testing::Test {
   TempDir dir_;
   std::unique_ptr<QWidget> window_;
   ModalStep step_;
-  clsDiadlg dlg_;
+  CommonDialog dlg_;
 };
 
 TEST_F(FileDialogTest, OpenGivesFullPathAndCancelKeepsIt) {
@@ -57,11 +57,11 @@ TEST_F(FileDialogTest, OpenGivesFullPathAndCancelKeepsIt) {
     EXPECT_EQ(d->parentWidget(), window_.get());
     choose(d, path);
   });
-  const DiadlgResult first = dlg_.ShowOpen();
+  const DialogResult first = dlg_.showOpen();
   ASSERT_TRUE(step_.ran());
   EXPECT_EQ(first.value, -1);
   EXPECT_FALSE(first.error);
-  EXPECT_EQ(dlg_.FileName(), u16(path));  // no NULs, no trailing separator
+  EXPECT_EQ(dlg_.fileName(), u16(path));  // no NULs, no trailing separator
 
   const FileRecord& rec = dlg_.fileRecord();
   EXPECT_EQ(rec.lStructSize, 76);
@@ -71,10 +71,10 @@ TEST_F(FileDialogTest, OpenGivesFullPathAndCancelKeepsIt) {
   EXPECT_NE(rec.hInstance, 0);
 
   step_.next<QFileDialog>([](QFileDialog* d) { d->reject(); });
-  const DiadlgResult second = dlg_.ShowOpen();
+  const DialogResult second = dlg_.showOpen();
   EXPECT_TRUE(step_.ran());
   EXPECT_EQ(second.value, 0);
-  EXPECT_EQ(dlg_.FileName(), u16(path));
+  EXPECT_EQ(dlg_.fileName(), u16(path));
   EXPECT_EQ(step_.strays(), 0);
 }
 
@@ -92,7 +92,7 @@ TEST_F(FileDialogTest, FilterEntriesAndPickedEntryIsPreselectedNextTime) {
     test::keepShot(d, "open-dialog.png");
     choose(d, dir_ / "notes");  // no extension: only "All files" lists it
   });
-  ASSERT_TRUE(dlg_.ShowOpen().chosen());
+  ASSERT_TRUE(dlg_.showOpen().chosen());
   EXPECT_TRUE(shown.value(0).startsWith("Save files"));
   EXPECT_TRUE(shown.value(1).startsWith("All files"));
   EXPECT_EQ(dlg_.fileRecord().nFilterIndex, 2);
@@ -103,7 +103,7 @@ TEST_F(FileDialogTest, FilterEntriesAndPickedEntryIsPreselectedNextTime) {
     preselected = d->selectedNameFilter();
     d->reject();
   });
-  EXPECT_FALSE(dlg_.ShowOpen().chosen());
+  EXPECT_FALSE(dlg_.showOpen().chosen());
   EXPECT_EQ(preselected, shown.value(1));
   EXPECT_EQ(dlg_.fileRecord().nFilterIndex, 2);
 }
@@ -116,18 +116,18 @@ TEST_F(FileDialogTest, TitleOnceGivenStaysInTheRecord) {
   };
   dlg_.setTitle(u"Pick a save");
   step_.next<QFileDialog>(grabTitle);
-  dlg_.ShowOpen();
+  dlg_.showOpen();
   EXPECT_EQ(title, "Pick a save");
 
   dlg_.setTitle(u"");
   step_.next<QFileDialog>(grabTitle);
-  dlg_.ShowOpen();
+  dlg_.showOpen();
   EXPECT_EQ(title, "Pick a save");
   EXPECT_EQ(dlg_.fileRecord().lpstrTitle, u"Pick a save");
 
   // The folder record never saw the title: the platform's own shows.
   step_.next<QFileDialog>(grabTitle);
-  dlg_.ShowFolder();
+  dlg_.showFolder();
   EXPECT_EQ(title, "Browse for Folder");
   EXPECT_FALSE(dlg_.folderRecord().lpszTitle);
 }
@@ -143,36 +143,36 @@ TEST_F(FileDialogTest, MultiSelectGivesTheListBeforeTheFirstPairOfNuls) {
       test::typeName(d, "\"a.sav\" \"b.sav\"");
       test::acceptDialog(d);
     });
-    const DiadlgResult several = dlg_.ShowOpen();
+    const DialogResult several = dlg_.showOpen();
     EXPECT_FALSE(several.error);
     ASSERT_TRUE(several.chosen());
-    EXPECT_EQ(dlg_.FileName(), u16(dir_.path()) + std::u16string(u"\0a.sav\0b.sav", 12));
+    EXPECT_EQ(dlg_.fileName(), u16(dir_.path()) + std::u16string(u"\0a.sav\0b.sav", 12));
 
     step_.next<QFileDialog>([&](QFileDialog* d) { choose(d, dir_ / "b.sav"); });
-    ASSERT_TRUE(dlg_.ShowOpen().chosen());
-    EXPECT_EQ(dlg_.FileName(), u16(dir_ / "b.sav"));
+    ASSERT_TRUE(dlg_.showOpen().chosen());
+    EXPECT_EQ(dlg_.fileName(), u16(dir_ / "b.sav"));
   }
 }
 
 TEST_F(FileDialogTest, MaxFileSizeSizesTheBuffer) {
-  EXPECT_EQ(dlg_.MaxFileSize(), 260);
+  EXPECT_EQ(dlg_.maxFileSize(), 260);
   dlg_.setFileName(u"earlier");
   dlg_.setMaxFileSize(8);  // too small for any path under the scratch folder
   step_.next<QFileDialog>([&](QFileDialog* d) { choose(d, dir_ / "a.sav"); });
-  const DiadlgResult tooLong = dlg_.ShowOpen();
+  const DialogResult tooLong = dlg_.showOpen();
   EXPECT_TRUE(step_.ran());
   EXPECT_EQ(tooLong.value, 0);
   EXPECT_FALSE(tooLong.error);
-  EXPECT_EQ(dlg_.FileName(), u"earlier");
+  EXPECT_EQ(dlg_.fileName(), u"earlier");
   EXPECT_EQ(dlg_.fileRecord().nMaxFile, 8);
   EXPECT_EQ(dlg_.fileRecord().lpstrFile, std::u16string(8, u'\0'));
 
   // A negative size ends the preparation before any dialog shows.
   dlg_.setMaxFileSize(-1);
-  EXPECT_EQ(dlg_.MaxFileSize(), -1);
+  EXPECT_EQ(dlg_.maxFileSize(), -1);
   step_.next<QFileDialog>([](QFileDialog* d) { d->reject(); });
-  EXPECT_EQ(dlg_.ShowOpen().error, DiadlgError::InvalidArgument);
-  EXPECT_EQ(dlg_.ShowSave().error, DiadlgError::InvalidArgument);
+  EXPECT_EQ(dlg_.showOpen().error, DialogError::InvalidArgument);
+  EXPECT_EQ(dlg_.showSave().error, DialogError::InvalidArgument);
   QTest::qWait(50);
   EXPECT_FALSE(step_.ran());
 }
@@ -188,14 +188,14 @@ TEST_F(FileDialogTest, SaveGivesThePathAloneWithTheDefaultExtension) {
     test::typeName(d, "slot1");
     test::acceptDialog(d);
   });
-  ASSERT_TRUE(dlg_.ShowSave().chosen());
-  EXPECT_EQ(dlg_.FileName(), u16(dir_ / "slot1.sav"));
+  ASSERT_TRUE(dlg_.showSave().chosen());
+  EXPECT_EQ(dlg_.fileName(), u16(dir_ / "slot1.sav"));
   // The record keeps the buffer as the dialog filled it.
   EXPECT_EQ(dlg_.fileRecord().lpstrFile->size(), 260u);
 
   step_.next<QFileDialog>([](QFileDialog* d) { d->reject(); });
-  EXPECT_EQ(dlg_.ShowSave().value, 0);
-  EXPECT_EQ(dlg_.FileName(), u16(dir_ / "slot1.sav"));
+  EXPECT_EQ(dlg_.showSave().value, 0);
+  EXPECT_EQ(dlg_.fileName(), u16(dir_ / "slot1.sav"));
 }
 
 TEST_F(FileDialogTest, TextsCrossAsUtf8) {
@@ -210,10 +210,10 @@ TEST_F(FileDialogTest, TextsCrossAsUtf8) {
     filter = d->nameFilters().value(0);
     choose(d, path);
   });
-  ASSERT_TRUE(dlg_.ShowOpen().chosen());
+  ASSERT_TRUE(dlg_.showOpen().chosen());
   EXPECT_EQ(title, QString::fromUtf8("选择存档"));
   EXPECT_EQ(filter, QString::fromUtf8("存档 (*.sav)"));
-  EXPECT_EQ(dlg_.FileName(), u16(path));
+  EXPECT_EQ(dlg_.fileName(), u16(path));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "window/FrmMain.h"
+#include "window/MainWindow.h"
 
 #include <cmath>
 #include <limits>
@@ -6,15 +6,15 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "controls/command/Command.h"
-#include "controls/frame/Frame.h"
-#include "dialogs/clsDiadlg.h"
+#include "controls/flat_button/FlatButton.h"
+#include "controls/border_frame/BorderFrame.h"
+#include "dialogs/CommonDialog.h"
 #include "payload/PayloadReader.h"
 #include "runtime/core/Convert.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/Shell.h"
 #include "runtime/ui/WindowHandles.h"
-#include "window/ModFlat.h"
+#include "window/FlatEdges.h"
 
 namespace savepane {
 namespace {
@@ -24,12 +24,12 @@ struct TwipsRect {
   double left, top, width, height;
 };
 constexpr TwipsRect kLabelTemplate{240, 120, 90, 180};
-constexpr TwipsRect kCommandTemplate{1560, 960, 615, 255};
-constexpr TwipsRect kCheckTemplate{600, 120, 735, 255};
-constexpr TwipsRect kTextTemplate{960, 120, 735, 270};
-constexpr TwipsRect kPicTemplate{240, 240, 975, 615};
+constexpr TwipsRect kButtonTemplate{1560, 960, 615, 255};
+constexpr TwipsRect kToggleTemplate{600, 120, 735, 255};
+constexpr TwipsRect kFieldTemplate{960, 120, 735, 270};
+constexpr TwipsRect kPictureTemplate{240, 240, 975, 615};
 constexpr TwipsRect kFrameTemplate{360, 480, 735, 495};
-constexpr TwipsRect kComboTemplate{720, 2040, 1455, 300};
+constexpr TwipsRect kSelectorTemplate{720, 2040, 1455, 300};
 
 // A size or place only applies when it is a number a window can hold;
 // anything else keeps the template's value for that one property. Sizes
@@ -58,10 +58,10 @@ QRect pixelRect(const TwipsRect& t) {
 // Top, left, width and height in this order, each on its own.
 template <class Slot>
 void placeTwips(TwipsRect& r, const Slot& slot) {
-  if (auto v = twipsOf(slot.Top, false)) r.top = *v;
-  if (auto v = twipsOf(slot.Left, false)) r.left = *v;
-  if (auto v = twipsOf(slot.Width, true)) r.width = *v;
-  if (auto v = twipsOf(slot.Height, true)) r.height = *v;
+  if (auto v = twipsOf(slot.top, false)) r.top = *v;
+  if (auto v = twipsOf(slot.left, false)) r.left = *v;
+  if (auto v = twipsOf(slot.width, true)) r.width = *v;
+  if (auto v = twipsOf(slot.height, true)) r.height = *v;
 }
 
 TwipsRect twipsOfPixels(const QRect& r) {
@@ -111,210 +111,210 @@ void placeUserControl(Host& c, const TwipsRect& r) {
 
 }  // namespace
 
-FrmMain::FrmMain(QWidget* parent) : Form(parent), actions_(description_, *this) {
+MainWindow::MainWindow(QWidget* parent) : Form(parent), actions_(description_, *this) {
   setWindowIcon(QIcon(builtInIcon()));
   createTemplates();
 }
 
-FrmMain::~FrmMain() = default;
+MainWindow::~MainWindow() = default;
 
-void FrmMain::createTemplates() {
-  label_[0] = addLabel();
-  label_[0]->rect = pixelRect(kLabelTemplate);
+void MainWindow::createTemplates() {
+  labels_[0] = addLabel();
+  labels_[0]->rect = pixelRect(kLabelTemplate);
 
-  command_[0] = new Command(this);
-  command_[0]->setAmbientUserMode(true);
-  command_[0]->initNew();
-  command_[0]->setCaption(u"");
-  command_[0]->setFont(buttonTemplateFont());
-  placeUserControl(*command_[0], kCommandTemplate);
-  command_[0]->hide();
-  registerControl("Command", command_[0]);
+  buttons_[0] = new FlatButton(this);
+  buttons_[0]->setAmbientUserMode(true);
+  buttons_[0]->initNew();
+  buttons_[0]->setCaption(u"");
+  buttons_[0]->setCaptionFont(buttonTemplateFont());
+  placeUserControl(*buttons_[0], kButtonTemplate);
+  buttons_[0]->hide();
+  registerControl("Command", buttons_[0]);
 
-  check_[0] = new CheckBox(this);
-  check_[0]->setGeometry(pixelRect(kCheckTemplate));
-  check_[0]->hide();
-  registerControl("CheckBox", check_[0]);
+  toggles_[0] = new CheckBox(this);
+  toggles_[0]->setGeometry(pixelRect(kToggleTemplate));
+  toggles_[0]->hide();
+  registerControl("CheckBox", toggles_[0]);
 
-  text_[0] = new EditBox(this);
-  text_[0]->setGeometry(pixelRect(kTextTemplate));
-  text_[0]->hide();
-  registerControl("TextBox", text_[0]);
+  fields_[0] = new EditBox(this);
+  fields_[0]->setGeometry(pixelRect(kFieldTemplate));
+  fields_[0]->hide();
+  registerControl("TextBox", fields_[0]);
 
-  pic_[0] = addImage();
-  pic_[0]->rect = pixelRect(kPicTemplate);
+  pictures_[0] = addImage();
+  pictures_[0]->rect = pixelRect(kPictureTemplate);
 
-  frame_[0] = new Frame(this);
-  frame_[0]->setAmbientUserMode(true);
-  frame_[0]->initNew();
-  placeUserControl(*frame_[0], kFrameTemplate);
-  frame_[0]->hide();
-  registerControl("Frame", frame_[0]);
+  frames_[0] = new BorderFrame(this);
+  frames_[0]->setAmbientUserMode(true);
+  frames_[0]->initNew();
+  placeUserControl(*frames_[0], kFrameTemplate);
+  frames_[0]->hide();
+  registerControl("Frame", frames_[0]);
 
-  combo_ = new ComboList(this);
-  combo_->setGeometry(pixelRect(kComboTemplate));
-  combo_->hide();
-  registerControl("ComboBox", combo_);
-  connect(combo_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0) comboClick();
+  selector_ = new ComboList(this);
+  selector_->setGeometry(pixelRect(kSelectorTemplate));
+  selector_->hide();
+  registerControl("ComboBox", selector_);
+  connect(selector_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) selectorClick();
   });
   connect(this, &Form::labelClicked, this, [this](const LabelControl* l) {
     for (int n = 1; n <= EditorDescription::kLabels; ++n)
-      if (label_[n] == l) labelClick(n);
+      if (labels_[n] == l) labelClick(n);
   });
 }
 
-void FrmMain::load() { load(PayloadReader::ownExecutablePath()); }
+void MainWindow::load() { load(PayloadReader::ownExecutablePath()); }
 
-void FrmMain::load(const std::filesystem::path& image) {
+void MainWindow::load(const std::filesystem::path& image) {
   bag_.load(PayloadReader::read(image));
   processPendingEvents();
   description_ = buildEditorDescription(bag_, *this);
   FlattenEditControls(*this);
 }
 
-void FrmMain::windowRead(const WindowSettings& w) {
-  setWindowTitle(qs(w.Caption));
+void MainWindow::windowRead(const WindowSettings& w) {
+  setWindowTitle(qs(w.caption));
   if (!w.icon.data.empty()) {
     QPixmap pm;
     if (pm.loadFromData(w.icon.data.data(), static_cast<uint>(w.icon.data.size()))) setWindowIcon(QIcon(pm));
   }
   // Sizes a window cannot take keep the designed size; none or 0 gives the
   // smallest the system allows.
-  if (appliesAsTwips(w.FormWidth, true)) setOuterWidthTwips(w.FormWidth);
-  if (appliesAsTwips(w.FormHeight, true)) setOuterHeightTwips(w.FormHeight);
+  if (appliesAsTwips(w.formWidth, true)) setOuterWidthTwips(w.formWidth);
+  if (appliesAsTwips(w.formHeight, true)) setOuterHeightTwips(w.formHeight);
   filter_ = w.filter;
 }
 
-void FrmMain::labelRead(int n, const LabelSlot& slot) {
+void MainWindow::labelRead(int n, const LabelSlot& slot) {
   LabelControl* l = addLabel();
-  *l = *label_[0];
-  l->caption = slot.Caption;
+  *l = *labels_[0];
+  l->caption = slot.caption;
   TwipsRect r = twipsOfPixels(l->rect);
   placeTwips(r, slot);
   l->rect = pixelRect(r);
   l->visible = true;
-  l->tag = slot.Link;
+  l->tag = slot.link;
   if (!l->tag.empty()) l->mousePointer = kPointerArrowQuestion;
-  label_[n] = l;
+  labels_[n] = l;
   surfaceChanged();
 }
 
-void FrmMain::buttonRead(int n, const ButtonSlot& slot) {
-  Command* c = cloneUserControl(*command_[0], this);
+void MainWindow::buttonRead(int n, const ButtonSlot& slot) {
+  FlatButton* c = cloneUserControl(*buttons_[0], this);
   registerControl("Command", c);
-  c->setCaption(slot.Caption);
+  c->setCaption(slot.caption);
   TwipsRect r{c->extenderLeft(), c->extenderTop(), c->extenderWidth(), c->extenderHeight()};
   placeTwips(r, slot);
   placeUserControl(*c, r);
   c->show();
-  connect(c, &Command::Click, this, [this, n] { buttonClick(n); });
-  command_[n] = c;
+  connect(c, &FlatButton::clicked, this, [this, n] { buttonClick(n); });
+  buttons_[n] = c;
 }
 
-void FrmMain::toggleRead(int n, const ToggleSlot& slot) {
-  CheckBox* c = check_[0]->clone(this);
+void MainWindow::toggleRead(int n, const ToggleSlot& slot) {
+  CheckBox* c = toggles_[0]->clone(this);
   registerControl("CheckBox", c);
-  c->setText(qs(slot.Caption));
+  c->setText(qs(slot.caption));
   TwipsRect r = twipsOfPixels(c->geometry());
   placeTwips(r, slot);
   c->setGeometry(pixelRect(r));
   c->show();
-  check_[n] = c;
+  toggles_[n] = c;
 }
 
-void FrmMain::fieldRead(int n, const FieldSlot& slot) {
-  EditBox* e = text_[0]->clone(this);
+void MainWindow::fieldRead(int n, const FieldSlot& slot) {
+  EditBox* e = fields_[0]->clone(this);
   registerControl("TextBox", e);
   TwipsRect r = twipsOfPixels(e->geometry());
   placeTwips(r, slot);
   e->setGeometry(pixelRect(r));
   e->show();
-  e->tag = qs(slot.T);
-  text_[n] = e;
+  e->tag = qs(slot.widthType);
+  fields_[n] = e;
 }
 
-void FrmMain::pictureRead(int n, const PictureSlot& slot) {
+void MainWindow::pictureRead(int n, const PictureSlot& slot) {
   ImageControl* im = addImage();
-  *im = *pic_[0];
+  *im = *pictures_[0];
   TwipsRect r = twipsOfPixels(im->rect);
   placeTwips(r, slot);
   im->rect = pixelRect(r);
-  im->setPicture(slot.Picture);
+  im->setPicture(slot.picture);
   im->visible = true;
-  pic_[n] = im;
+  pictures_[n] = im;
   surfaceChanged();
 }
 
-void FrmMain::frameRead(int n, const FrameSlot& slot) {
-  Frame* f = cloneUserControl(*frame_[0], this);
+void MainWindow::frameRead(int n, const FrameSlot& slot) {
+  BorderFrame* f = cloneUserControl(*frames_[0], this);
   registerControl("Frame", f);
   TwipsRect r{f->extenderLeft(), f->extenderTop(), f->extenderWidth(), f->extenderHeight()};
   placeTwips(r, slot);
   placeUserControl(*f, r);
   f->show();
-  frame_[n] = f;
+  frames_[n] = f;
 }
 
-void FrmMain::selectorRead(const RecordSelector& s) {
+void MainWindow::selectorRead(const RecordSelector& s) {
   if (!s.present) return;
-  combo_->show();
+  selector_->show();
   // The list's height is its own, from its font; only a shown one needs it.
-  QRect g = combo_->geometry();
-  g.setHeight(combo_->sizeHint().height());
-  if (auto v = twipsOf(s.Top, false)) g.moveTop(twipsToPixels(*v));
-  if (auto v = twipsOf(s.Left, false)) g.moveLeft(twipsToPixels(*v));
-  if (auto v = twipsOf(s.Width, true)) g.setWidth(twipsToPixels(*v));
-  combo_->setGeometry(g);
-  const std::int32_t hwnd = handleOf(combo_);
+  QRect g = selector_->geometry();
+  g.setHeight(selector_->sizeHint().height());
+  if (auto v = twipsOf(s.top, false)) g.moveTop(twipsToPixels(*v));
+  if (auto v = twipsOf(s.left, false)) g.moveLeft(twipsToPixels(*v));
+  if (auto v = twipsOf(s.width, true)) g.setWidth(twipsToPixels(*v));
+  selector_->setGeometry(g);
+  const std::int32_t hwnd = handleOf(selector_);
   for (const std::u16string& item : s.items) {
     const std::string text = toUtf8(item);  // a C string: the list shows it up to its first NUL
     SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
   }
 }
 
-std::u16string FrmMain::fieldText(int n) const {
-  const EditBox* e = Text99(n);
+std::u16string MainWindow::fieldText(int n) const {
+  const EditBox* e = field(n);
   return e ? e->text().toStdU16String() : std::u16string();
 }
 
-void FrmMain::setFieldText(int n, const std::u16string& text) {
-  if (EditBox* e = Text99(n)) e->setText(qs(text));
+void MainWindow::setFieldText(int n, const std::u16string& text) {
+  if (EditBox* e = field(n)) e->setText(qs(text));
 }
 
-bool FrmMain::fieldVisible(int n) const {
-  const EditBox* e = Text99(n);
+bool MainWindow::fieldVisible(int n) const {
+  const EditBox* e = field(n);
   return e && n > 0 && !e->isHidden();
 }
 
-int FrmMain::toggleValue(int n) const {
-  const CheckBox* c = Check99(n);
+int MainWindow::toggleValue(int n) const {
+  const CheckBox* c = toggle(n);
   return c ? c->value() : 0;
 }
 
-bool FrmMain::selectorShown() const { return combo_ && !combo_->isHidden(); }
+bool MainWindow::selectorShown() const { return selector_ && !selector_->isHidden(); }
 
-int FrmMain::selectedRecord() const { return combo_ ? combo_->currentIndex() : -1; }
+int MainWindow::selectedRecord() const { return selector_ ? selector_->currentIndex() : -1; }
 
-void FrmMain::selectRecord(int index) {
-  if (combo_) combo_->setCurrentIndex(index);
+void MainWindow::selectRecord(int index) {
+  if (selector_) selector_->setCurrentIndex(index);
 }
 
-std::optional<std::string> FrmMain::chooseOpenFile(const std::u16string& filter) {
-  if (!dialogs_) dialogs_ = std::make_unique<clsDiadlg>();
+std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filter) {
+  if (!dialogs_) dialogs_ = std::make_unique<CommonDialog>();
   dialogs_->setFlags(4100);
   dialogs_->setFilter(filter);
-  if (!dialogs_->ShowOpen().chosen()) return std::nullopt;
-  const auto name = dialogs_->FileName();
+  if (!dialogs_->showOpen().chosen()) return std::nullopt;
+  const auto name = dialogs_->fileName();
   if (!name || name->empty()) return std::nullopt;
   return toUtf8(*name);
 }
 
-void FrmMain::buttonClick(int n) {
+void MainWindow::buttonClick(int n) {
   if (n >= 1 && n <= EditorDescription::kButtons) actions_.clickButton(n);
 }
 
-void FrmMain::comboClick() {
+void MainWindow::selectorClick() {
   // A switch only sets field texts; the guard keeps it from ever running
   // inside itself should a text change reach back to the list.
   if (switching_) return;
@@ -323,8 +323,8 @@ void FrmMain::comboClick() {
   switching_ = false;
 }
 
-void FrmMain::labelClick(int n) {
-  const LabelControl* l = Label99(n);
+void MainWindow::labelClick(int n) {
+  const LabelControl* l = label(n);
   if (!l || n == 0 || l->tag.empty()) return;
   const std::string link = toUtf8(l->tag);
   ShellExecuteA(0, "open", link.c_str(), "", "", 5);

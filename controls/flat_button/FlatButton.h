@@ -14,7 +14,7 @@
 
 namespace savepane {
 
-class Command : public UserControlHost {
+class FlatButton : public UserControlHost {
   Q_OBJECT
 
  public:
@@ -33,36 +33,39 @@ class Command : public UserControlHost {
   static constexpr OleColor kDefaultForeColor = kSysButtonText;
   static constexpr OleColor kOutlineColor = 0x00CFCFCF;
 
-  explicit Command(QWidget* parent = nullptr);
+  explicit FlatButton(QWidget* parent = nullptr);
 
-  bool Enabled() const { return enabledFlag(); }
-  // Hides QWidget::setEnabled on purpose: the button's look follows the flag.
-  void setEnabled(bool New_Enabled);
-  std::u16string Caption() const { return caption_; }
-  void setCaption(const std::u16string& New_Caption);
-  PersistedFont Font() const { return surfaceFont(); }
-  void setFont(const PersistedFont& New_Font);
-  OleColor BackColor() const { return backColor(); }
+  // The persisted "Enabled" setter: re-evaluates the look and notifies even
+  // when the value is unchanged. QWidget::setEnabled reaches the same code
+  // through changeEvent whenever the flag really changes.
+  void setEnabledProperty(bool enabled);
+  std::u16string caption() const { return caption_; }
+  void setCaption(const std::u16string& caption);
+  // The caption's font, the persisted "Font" (QWidget's own font is unused).
+  PersistedFont captionFont() const { return surfaceFont(); }
+  void setCaptionFont(const PersistedFont& font);
+  OleColor backColor() const { return surfaceBackColor(); }
   // The colour setters fail (false) when the surface refuses the colour.
-  bool setBackColor(OleColor New_BackColor);
-  OleColor ForeColor() const { return foreColor(); }
-  bool setForeColor(OleColor New_ForeColor);
+  bool setBackColor(OleColor color);
+  OleColor foreColor() const { return surfaceForeColor(); }
+  bool setForeColor(OleColor color);
 
   // Run-time state, visible for the container's tests and tools.
-  std::int32_t lookState() const { return LookState; }
-  bool pointerInside() const { return PointerInside; }
-  std::int16_t lastButton() const { return LastButton; }
-  QPoint pointerPos() const { return PointerPos; }
-  const std::array<std::u16string, 3>& captionParts() const { return CaptionParts; }
-  const QTimer& timer1() const { return Timer1; }
+  std::int32_t lookState() const { return lookState_; }
+  bool pointerInside() const { return pointerInside_; }
+  std::int16_t lastButton() const { return lastButton_; }
+  QPoint pointerPos() const { return pointerPos_; }
+  const std::array<std::u16string, 3>& captionParts() const { return captionParts_; }
+  const QTimer& timer() const { return timer_; }
 
   // The pointer poll of one tick, callable without waiting for the timer.
   void pollPointer();
 
  signals:
-  void Click();
+  void clicked();
 
  protected:
+  void changeEvent(QEvent* event) override;
   void onInitNew() override;
   bool onLoad(const PropertyBagContents& bag) override;
   bool onSave(PropertyBagContents& bag) override;
@@ -74,18 +77,21 @@ class Command : public UserControlHost {
   void onAccessKeyPress(char16_t key) override;
 
  private:
-  void DrawLook(std::int32_t look);
-  void DrawCaption(int mode);
-  void SplitCaption();
+  void drawLook(std::int32_t look);
+  void drawCaption(int mode);
+  void splitCaption();
   void printParts();
   void drawLookForMode(std::int32_t enabledLook);
+  void applyEnabled();
 
-  std::int32_t LookState = LookNone;
-  bool PointerInside = false;
-  std::int16_t LastButton = 0;
-  QPoint PointerPos;
-  std::array<std::u16string, 3> CaptionParts;
-  QTimer Timer1;
+  std::int32_t lookState_ = LookNone;
+  bool pointerInside_ = false;
+  std::int16_t lastButton_ = 0;
+  QPoint pointerPos_;
+  std::array<std::u16string, 3> captionParts_;
+  QTimer timer_;
+  bool loading_ = false;
+  bool enabledShown_ = true;
   std::u16string caption_;
 };
 

@@ -1,4 +1,4 @@
-#include "window/ModFlat.h"
+#include "window/FlatEdges.h"
 
 #include "runtime/ui/Form.h"
 #include "runtime/ui/WindowStyles.h"

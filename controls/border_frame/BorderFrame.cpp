@@ -1,4 +1,4 @@
-#include "controls/frame/Frame.h"
+#include "controls/border_frame/BorderFrame.h"
 
 #include <limits>
 #include <optional>
@@ -21,78 +21,78 @@ constexpr unsigned kEdgeOfAppearance[7] = {0, EDGE_SUNKEN, EDGE_RAISED, EDGE_ETC
 
 }  // namespace
 
-Frame::Frame(QWidget* parent) : UserControlHost(parent) {
+BorderFrame::BorderFrame(QWidget* parent) : UserControlHost(parent) {
   // No persistent image: every repaint starts from the background and draws
   // the border afresh.
   setAutoRedraw(false);
 }
 
-bool Frame::setAppearance(std::int32_t iAppearance) {
-  const auto v = narrow16(iAppearance);
+bool BorderFrame::setAppearance(std::int32_t appearance) {
+  const auto v = narrow16(appearance);
   if (!v) return false;
   appearance_ = *v;
   propertyChanged(u"Appearance");
-  ForceRepaint();
+  forceRepaint();
   return true;
 }
 
-bool Frame::setBackColor(OleColor New_BackColor) {
-  backColor_ = New_BackColor;
-  if (!UserControlHost::setBackColor(New_BackColor)) return false;
+bool BorderFrame::setBackColor(OleColor color) {
+  backColor_ = color;
+  if (!setSurfaceBackColor(color)) return false;
   propertyChanged(u"BackColor");
-  ForceRepaint();
+  forceRepaint();
   return true;
 }
 
-bool Frame::setBackStyle(std::int32_t iStyle) {
-  const auto v = narrow16(iStyle);
+bool BorderFrame::setBackStyle(std::int32_t style) {
+  const auto v = narrow16(style);
   if (!v) return false;
   backStyle_ = *v;
-  if (!UserControlHost::setBackStyle(backStyle_)) return false;
+  if (!setSurfaceBackStyle(backStyle_)) return false;
   propertyChanged(u"BackStyle");
-  ForceRepaint();
+  forceRepaint();
   return true;
 }
 
-void Frame::setBorderColor(OleColor New_BorderColor) {
-  borderColor_ = New_BorderColor;
+void BorderFrame::setBorderColor(OleColor color) {
+  borderColor_ = color;
   propertyChanged(u"BorderColor");
-  ForceRepaint();
+  forceRepaint();
 }
 
-bool Frame::setBorderStyle(std::int32_t iStyle) {
+bool BorderFrame::setBorderStyle(std::int32_t style) {
   // Styled pens wider than one pixel draw solid, so a styled border keeps
   // one ring.
-  if (iStyle != 0 && borderWidth_ > 1) {
+  if (style != 0 && borderWidth_ > 1) {
     messageBox(u"Border Width has been set to 1.");
     borderWidth_ = 1;
   }
-  const auto v = narrow16(iStyle);
+  const auto v = narrow16(style);
   if (!v) return false;
   borderStyle_ = *v;
   propertyChanged(u"BorderStyle");
-  ForceRepaint();
+  forceRepaint();
   return true;
 }
 
-void Frame::setBorderWidth(std::int16_t iWidth) {
-  if (iWidth > 1 && borderStyle_ != 0) {
+void BorderFrame::setBorderWidth(std::int16_t width) {
+  if (width > 1 && borderStyle_ != 0) {
     messageBox(u"Only Solid Border can have width more then 1");
     borderWidth_ = 1;
   } else {
-    borderWidth_ = iWidth;
+    borderWidth_ = width;
   }
   propertyChanged(u"BorderWidth");
-  ForceRepaint();
+  forceRepaint();
 }
 
-ColorRef Frame::OleColorToRgb(OleColor color) {
+ColorRef BorderFrame::oleColorToRgb(OleColor color) {
   ColorRef result = 0;
   OleTranslateColor(color, 0, &result);  // the status is not needed: failure leaves 0, black
   return result;
 }
 
-void Frame::DrawBorder() {
+void BorderFrame::drawBorder() {
   // Every step stands on its own; a failing one is skipped.
   const int savedScaleMode = containerScaleMode().value_or(0);
   setContainerScaleMode(3);
@@ -103,7 +103,7 @@ void Frame::DrawBorder() {
   r.bottom = static_cast<std::int32_t>(roundHalfEven(scaleTop() + scaleHeight()));
   r.right = static_cast<std::int32_t>(roundHalfEven(scaleLeft() + scaleWidth()));
   if (appearance_ == 0) {
-    const ColorRef colour = OleColorToRgb(borderColor_);
+    const ColorRef colour = oleColorToRgb(borderColor_);
     const HPEN pen = CreatePen(borderStyle_, 1, colour);
     const HGDIOBJ previous = SelectObject(dc, pen);
     r.right -= 1;
@@ -125,18 +125,18 @@ void Frame::DrawBorder() {
   setContainerScaleMode(savedScaleMode);
 }
 
-void Frame::ForceRepaint() {
+void BorderFrame::forceRepaint() {
   setExtenderWidth(extenderWidth() + 1);
   setExtenderWidth(extenderWidth() - 1);
-  DrawBorder();
+  drawBorder();
 }
 
-void Frame::pushBackgroundToSurface() {
-  UserControlHost::setBackStyle(backStyle_);
-  UserControlHost::setBackColor(backColor_);
+void BorderFrame::pushBackgroundToSurface() {
+  setSurfaceBackStyle(backStyle_);
+  setSurfaceBackColor(backColor_);
 }
 
-void Frame::onInitNew() {
+void BorderFrame::onInitNew() {
   appearance_ = kDefaultAppearance;
   backColor_ = kDefaultBackColor;
   backStyle_ = kDefaultBackStyle;
@@ -146,7 +146,7 @@ void Frame::onInitNew() {
   pushBackgroundToSurface();
 }
 
-bool Frame::onLoad(const PropertyBagContents& bag) {
+bool BorderFrame::onLoad(const PropertyBagContents& bag) {
   const auto back = readInt32(bag, "BackColor", kDefaultBackColor);
   if (!back) return false;
   backColor_ = *back;
@@ -165,13 +165,13 @@ bool Frame::onLoad(const PropertyBagContents& bag) {
   const auto borderStyle = readInt16(bag, "BorderStyle", kDefaultBorderStyle);
   if (!borderStyle) return false;
   borderStyle_ = *borderStyle;
-  if (!UserControlHost::setBackStyle(backStyle_)) return false;
-  if (!UserControlHost::setBackColor(backColor_)) return false;
-  DrawBorder();
+  if (!setSurfaceBackStyle(backStyle_)) return false;
+  if (!setSurfaceBackColor(backColor_)) return false;
+  drawBorder();
   return true;
 }
 
-bool Frame::onSave(PropertyBagContents& bag) {
+bool BorderFrame::onSave(PropertyBagContents& bag) {
   bag.write("BackColor", int32Value(backColor_), int32Value(kDefaultBackColor));
   bag.write("BackStyle", RawValue::int16(backStyle_), RawValue::int16(kDefaultBackStyle));
   bag.write("Appearance", RawValue::int16(appearance_), RawValue::int16(kDefaultAppearance));
@@ -181,25 +181,25 @@ bool Frame::onSave(PropertyBagContents& bag) {
   return true;
 }
 
-void Frame::onPaint() { DrawBorder(); }
+void BorderFrame::onPaint() { drawBorder(); }
 
 // Behind every sibling, so that the controls it frames stay on top.
-void Frame::onShow() { zOrder(1); }
+void BorderFrame::onShow() { zOrder(1); }
 
 // The whole rectangle belongs to the frame, the transparent interior too.
-int Frame::onHitTest(double, double) { return kHitResultHit; }
+int BorderFrame::onHitTest(double, double) { return kHitResultHit; }
 
-void Frame::onClick() { emit Click(); }
-void Frame::onDblClick() { emit DblClick(); }
+void BorderFrame::onClick() { emit clicked(); }
+void BorderFrame::onDblClick() { emit doubleClicked(); }
 
-void Frame::onMouseDown(std::int16_t button, std::int16_t shift, double x, double y) {
-  emit MouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
+void BorderFrame::onMouseDown(std::int16_t button, std::int16_t shift, double x, double y) {
+  emit mouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
 }
-void Frame::onMouseMove(std::int16_t button, std::int16_t shift, double x, double y) {
-  emit MouseMove(button, shift, static_cast<float>(x), static_cast<float>(y));
+void BorderFrame::onMouseMove(std::int16_t button, std::int16_t shift, double x, double y) {
+  emit mouseMove(button, shift, static_cast<float>(x), static_cast<float>(y));
 }
-void Frame::onMouseUp(std::int16_t button, std::int16_t shift, double x, double y) {
-  emit MouseUp(button, shift, static_cast<float>(x), static_cast<float>(y));
+void BorderFrame::onMouseUp(std::int16_t button, std::int16_t shift, double x, double y) {
+  emit mouseUp(button, shift, static_cast<float>(x), static_cast<float>(y));
 }
 
 }  // namespace savepane

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "controls/ControlsFixture.h"
-#include "controls/frame/Frame.h"
+#include "controls/border_frame/BorderFrame.h"
 
 namespace savepane {
 namespace {
@@ -32,13 +32,13 @@ class ScaleModeLog : public QObject {
   }
 };
 
-class FrameTest : public ::testing::Test {
+class BorderFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<QWidget>();
     form->setProperty("ScaleMode", 1);
     form->resize(200, 120);
-    frame = new Frame(form.get());
+    frame = new BorderFrame(form.get());
     frame->initNew();
     frame->setExtenderRect(150, 150, 735, 495);  // 49 x 33 pixels
     form->show();
@@ -47,7 +47,7 @@ class FrameTest : public ::testing::Test {
 
   // The image after a full repaint, as the screen would show it.
   const QImage& painted() {
-    frame->Refresh();
+    frame->refresh();
     return frame->surfaceImage();
   }
 
@@ -64,13 +64,13 @@ class FrameTest : public ::testing::Test {
   }
 
   std::unique_ptr<QWidget> form;
-  Frame* frame = nullptr;
+  BorderFrame* frame = nullptr;
 };
 
-TEST_F(FrameTest, NewFrameDrawsAnEtchedEdgeOnTransparentGround) {
+TEST_F(BorderFrameTest, NewFrameDrawsAnEtchedEdgeOnTransparentGround) {
   ASSERT_EQ(frame->width(), 49);
   ASSERT_EQ(frame->height(), 33);
-  EXPECT_EQ(frame->Appearance(), 3);
+  EXPECT_EQ(frame->appearance(), 3);
   const int W = 49, H = 33;
   const ColorRef shadow = sys(kSysButtonShadow), light = sys(kSys3DHighlight);
   expectPixels([&](int x, int y) -> std::optional<ColorRef> {
@@ -85,7 +85,7 @@ TEST_F(FrameTest, NewFrameDrawsAnEtchedEdgeOnTransparentGround) {
   });
 }
 
-TEST_F(FrameTest, PenBorderOfThreeRingsInTheBorderColour) {
+TEST_F(BorderFrameTest, PenBorderOfThreeRingsInTheBorderColour) {
   frame->setAppearance(0);
   frame->setBorderWidth(3);
   const ColorRef text = sys(kSysWindowText);
@@ -96,7 +96,7 @@ TEST_F(FrameTest, PenBorderOfThreeRingsInTheBorderColour) {
   });
 }
 
-TEST_F(FrameTest, UntranslatableBorderColourDrawsBlack) {
+TEST_F(BorderFrameTest, UntranslatableBorderColourDrawsBlack) {
   frame->setAppearance(0);
   frame->setBorderColor(0x80000063);
   const QImage& img = painted();
@@ -105,7 +105,7 @@ TEST_F(FrameTest, UntranslatableBorderColourDrawsBlack) {
   EXPECT_EQ(rgbAt(img, 48, 32), 0u);
 }
 
-TEST_F(FrameTest, WidthsAndAppearancesThatDrawNothing) {
+TEST_F(BorderFrameTest, WidthsAndAppearancesThatDrawNothing) {
   const struct {
     int appearance;
     std::int16_t width;
@@ -121,7 +121,7 @@ TEST_F(FrameTest, WidthsAndAppearancesThatDrawNothing) {
   }
 }
 
-TEST_F(FrameTest, RingCountFarBeyondTheSizeDrawsQuicklyWhatTheVisibleRingsDraw) {
+TEST_F(BorderFrameTest, RingCountFarBeyondTheSizeDrawsQuicklyWhatTheVisibleRingsDraw) {
   // On 49 x 33 pixels every ring from the 50th on lies wholly off the image.
   frame->setAppearance(0);
   frame->setBorderWidth(64);
@@ -134,7 +134,7 @@ TEST_F(FrameTest, RingCountFarBeyondTheSizeDrawsQuicklyWhatTheVisibleRingsDraw) 
   EXPECT_EQ(all, visible);
 }
 
-TEST_F(FrameTest, DrawingSetsTheWindowScaleToPixelsAndBack) {
+TEST_F(BorderFrameTest, DrawingSetsTheWindowScaleToPixelsAndBack) {
   ScaleModeLog log;
   form->installEventFilter(&log);
   for (int appearance : {3, 0, 7}) {
@@ -149,13 +149,13 @@ TEST_F(FrameTest, DrawingSetsTheWindowScaleToPixelsAndBack) {
 
   // A holding window without a scale gets 0 written back.
   QWidget bare;
-  auto* orphan = new Frame(&bare);
+  auto* orphan = new BorderFrame(&bare);
   orphan->initNew();
-  orphan->Refresh();
+  orphan->refresh();
   EXPECT_EQ(bare.property("ScaleMode").toInt(), 0);
 }
 
-TEST_F(FrameTest, SetterSequencesValidateStyleAgainstWidth) {
+TEST_F(BorderFrameTest, SetterSequencesValidateStyleAgainstWidth) {
   test::MessageBoxWatcher boxes;
   const std::string widthReset = "Border Width has been set to 1.";
   const std::string onlySolid = "Only Solid Border can have width more then 1";
@@ -186,8 +186,8 @@ TEST_F(FrameTest, SetterSequencesValidateStyleAgainstWidth) {
       EXPECT_EQ(seen.title, "controls test");
     }
     EXPECT_EQ(texts, c.messages);
-    EXPECT_EQ(frame->BorderWidth(), c.width);
-    EXPECT_EQ(frame->BorderStyle(), c.style);
+    EXPECT_EQ(frame->borderWidth(), c.width);
+    EXPECT_EQ(frame->borderStyle(), c.style);
   }
 
   // A style that does not fit 16 bits is refused after the width reset.
@@ -196,14 +196,14 @@ TEST_F(FrameTest, SetterSequencesValidateStyleAgainstWidth) {
   boxes.clear();
   EXPECT_FALSE(frame->setBorderStyle(70000));
   EXPECT_EQ(boxes.seen().size(), 1u);
-  EXPECT_EQ(frame->BorderWidth(), 1);
-  EXPECT_EQ(frame->BorderStyle(), 0);
+  EXPECT_EQ(frame->borderWidth(), 1);
+  EXPECT_EQ(frame->borderStyle(), 0);
   EXPECT_FALSE(frame->setAppearance(-40000));
-  EXPECT_EQ(frame->Appearance(), 3);
+  EXPECT_EQ(frame->appearance(), 3);
 }
 
-TEST_F(FrameTest, SettersNotifyByName) {
-  QSignalSpy changed(frame, &UserControlHost::PropertyChanged);
+TEST_F(BorderFrameTest, SettersNotifyByName) {
+  QSignalSpy changed(frame, &UserControlHost::propertyNotified);
   frame->setAppearance(1);
   frame->setBackColor(0x00FFFFFF);
   frame->setBackStyle(1);
@@ -221,11 +221,11 @@ TEST_F(FrameTest, SettersNotifyByName) {
   // A colour the surface refuses is kept but neither notified nor drawn.
   changed.clear();
   EXPECT_FALSE(frame->setBackColor(0x80000063));
-  EXPECT_EQ(frame->BackColor(), 0x80000063u);
+  EXPECT_EQ(frame->backColor(), 0x80000063u);
   EXPECT_EQ(changed.count(), 0);
 }
 
-TEST_F(FrameTest, PersistenceWritesOnlyDifferencesInOrder) {
+TEST_F(BorderFrameTest, PersistenceWritesOnlyDifferencesInOrder) {
   PropertyBagContents bag;
   frame->save(bag);
   EXPECT_TRUE(bag.empty());
@@ -242,23 +242,23 @@ TEST_F(FrameTest, PersistenceWritesOnlyDifferencesInOrder) {
                                                  u"bordercolor", u"borderwidth"}));
   EXPECT_EQ(bag.read("Appearance"), RawValue::int16(0));
 
-  auto* copy = new Frame(form.get());
+  auto* copy = new BorderFrame(form.get());
   ASSERT_TRUE(copy->load(bag));
-  EXPECT_EQ(copy->Appearance(), 0);
-  EXPECT_EQ(copy->BorderWidth(), 3);
-  EXPECT_EQ(copy->BorderColor(), 0x000000FFu);
-  EXPECT_EQ(copy->BackStyle(), 1);
-  EXPECT_EQ(copy->BackColor(), 0x00EEDDCCu);
+  EXPECT_EQ(copy->appearance(), 0);
+  EXPECT_EQ(copy->borderWidth(), 3);
+  EXPECT_EQ(copy->borderColor(), 0x000000FFu);
+  EXPECT_EQ(copy->backStyle(), 1);
+  EXPECT_EQ(copy->backColor(), 0x00EEDDCCu);
   EXPECT_EQ(copy->backStyle(), 1) << "pushed to the surface";
 
-  auto* empty = new Frame(form.get());
+  auto* empty = new BorderFrame(form.get());
   ASSERT_TRUE(empty->load(PropertyBagContents{}));
-  EXPECT_EQ(empty->Appearance(), 3);
-  EXPECT_EQ(empty->BackColor(), kSysButtonFace);
-  EXPECT_EQ(empty->BackStyle(), 0);
-  EXPECT_EQ(empty->BorderColor(), kSysWindowText);
-  EXPECT_EQ(empty->BorderWidth(), 1);
-  EXPECT_EQ(empty->BorderStyle(), 0);
+  EXPECT_EQ(empty->appearance(), 3);
+  EXPECT_EQ(empty->backColor(), kSysButtonFace);
+  EXPECT_EQ(empty->backStyle(), 0);
+  EXPECT_EQ(empty->borderColor(), kSysWindowText);
+  EXPECT_EQ(empty->borderWidth(), 1);
+  EXPECT_EQ(empty->borderStyle(), 0);
   EXPECT_EQ(empty->backStyle(), 0);
 
   PropertyBagContents tooWide;
@@ -266,11 +266,11 @@ TEST_F(FrameTest, PersistenceWritesOnlyDifferencesInOrder) {
   EXPECT_FALSE(empty->load(tooWide));
 }
 
-TEST_F(FrameTest, ClicksOnTheTransparentInsideAndMouseEventsReachTheContainer) {
-  QSignalSpy clicks(frame, &Frame::Click);
-  QSignalSpy downs(frame, &Frame::MouseDown);
-  QSignalSpy ups(frame, &Frame::MouseUp);
-  QSignalSpy doubles(frame, &Frame::DblClick);
+TEST_F(BorderFrameTest, ClicksOnTheTransparentInsideAndMouseEventsReachTheContainer) {
+  QSignalSpy clicks(frame, &BorderFrame::clicked);
+  QSignalSpy downs(frame, &BorderFrame::mouseDown);
+  QSignalSpy ups(frame, &BorderFrame::mouseUp);
+  QSignalSpy doubles(frame, &BorderFrame::doubleClicked);
   QTest::mouseClick(frame, Qt::LeftButton, Qt::ShiftModifier, QPoint(24, 16));
   EXPECT_EQ(clicks.count(), 1);
   ASSERT_EQ(downs.count(), 1);
@@ -283,11 +283,11 @@ TEST_F(FrameTest, ClicksOnTheTransparentInsideAndMouseEventsReachTheContainer) {
   EXPECT_EQ(doubles.count(), 1);
 }
 
-TEST_F(FrameTest, ShowingSendsTheFrameBehindItsSiblings) {
+TEST_F(BorderFrameTest, ShowingSendsTheFrameBehindItsSiblings) {
   QWidget holder;
   auto* sibling = new QWidget(&holder);
   sibling->setGeometry(0, 0, 20, 20);
-  auto* back = new Frame(&holder);
+  auto* back = new BorderFrame(&holder);
   back->initNew();
   back->setGeometry(0, 0, 40, 40);
   ASSERT_EQ(holder.childAt(5, 5), back);

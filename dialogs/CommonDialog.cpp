@@ -1,4 +1,4 @@
-#include "dialogs/clsDiadlg.h"
+#include "dialogs/CommonDialog.h"
 
 #include <algorithm>
 
@@ -24,26 +24,26 @@ bool hasText(const OptText& text) { return text && !text->empty(); }
 
 }  // namespace
 
-clsDiadlg::clsDiadlg() = default;
-clsDiadlg::clsDiadlg(const DiadlgPlatform& platform) : platform_(platform) {}
+CommonDialog::CommonDialog() = default;
+CommonDialog::CommonDialog(const DialogPlatform& platform) : platform_(platform) {}
 
-std::optional<std::int32_t> clsDiadlg::OwnerWindow() const { return activeWindowHandle(); }
+std::optional<std::int32_t> CommonDialog::ownerWindow() const { return activeWindowHandle(); }
 
-std::optional<DiadlgError> clsDiadlg::PrepareDialog(int kind) {
+std::optional<DialogError> CommonDialog::prepareDialog(int kind) {
   switch (kind) {
     case 1: {
       file_.Flags = flags_;
       std::u16string filter = filter_.value_or(u"");
       std::replace(filter.begin(), filter.end(), u'|', u'\0');
       file_.lpstrFilter = std::move(filter);
-      const auto owner = OwnerWindow();
-      if (!owner) return DiadlgError::NoActiveWindow;
+      const auto owner = ownerWindow();
+      if (!owner) return DialogError::NoActiveWindow;
       file_.hwndOwner = *owner;
       file_.hInstance = moduleInstance();
-      file_.nMaxFile = MaxFileSize();
+      file_.nMaxFile = maxFileSize();
       file_.lStructSize = kFileRecordSize;
-      if (MaxFileSize() < 0) return DiadlgError::InvalidArgument;
-      file_.lpstrFile = std::u16string(static_cast<std::size_t>(MaxFileSize()), u'\0');
+      if (maxFileSize() < 0) return DialogError::InvalidArgument;
+      file_.lpstrFile = std::u16string(static_cast<std::size_t>(maxFileSize()), u'\0');
       file_.lpstrInitialDir = initDir_;
       file_.lpstrDefExt = defExt_;
       file_.lpfnHook = hookProc_;
@@ -51,8 +51,8 @@ std::optional<DiadlgError> clsDiadlg::PrepareDialog(int kind) {
       return std::nullopt;
     }
     case 2: {
-      const auto owner = OwnerWindow();
-      if (!owner) return DiadlgError::NoActiveWindow;
+      const auto owner = ownerWindow();
+      if (!owner) return DialogError::NoActiveWindow;
       folder_.hwndOwner = *owner;
       folder_.ulFlags = flags_;
       folder_.lpfn = hookProc_;
@@ -64,8 +64,8 @@ std::optional<DiadlgError> clsDiadlg::PrepareDialog(int kind) {
       color_.Flags = flags_;
       color_.lpfnHook = hookProc_;
       color_.lStructSize = kColorRecordSize;
-      const auto owner = OwnerWindow();
-      if (!owner) return DiadlgError::NoActiveWindow;
+      const auto owner = ownerWindow();
+      if (!owner) return DialogError::NoActiveWindow;
       color_.hwndOwner = *owner;
       color_.hInstance = moduleInstance();
       color_.lpCustColors = custColors_.data();
@@ -75,8 +75,8 @@ std::optional<DiadlgError> clsDiadlg::PrepareDialog(int kind) {
       fontRecord_.Flags = flags_ == 0 ? (CF_SCREENFONTS | CF_PRINTERFONTS) : flags_;
       fontRecord_.hInstance = moduleInstance();
       fontRecord_.lpfnHook = hookProc_;
-      const auto owner = OwnerWindow();
-      if (!owner) return DiadlgError::NoActiveWindow;
+      const auto owner = ownerWindow();
+      if (!owner) return DialogError::NoActiveWindow;
       fontRecord_.hwndOwner = *owner;
       fontRecord_.lStructSize = kFontRecordSize;
       return std::nullopt;
@@ -86,7 +86,7 @@ std::optional<DiadlgError> clsDiadlg::PrepareDialog(int kind) {
   }
 }
 
-std::u16string clsDiadlg::CutAtTerminator(std::u16string& text, std::u16string_view terminator,
+std::u16string CommonDialog::cutAtTerminator(std::u16string& text, std::u16string_view terminator,
                                           bool appendSeparator) {
   const std::size_t at = terminator.empty() ? std::u16string::npos : text.find(terminator);
   if (at != std::u16string::npos) text.resize(at);
@@ -94,51 +94,51 @@ std::u16string clsDiadlg::CutAtTerminator(std::u16string& text, std::u16string_v
   return text;
 }
 
-DiadlgResult clsDiadlg::ShowOpen() {
-  if (auto error = PrepareDialog(1)) return DiadlgResult::failure(*error);
-  if (callWithRecord(file_, platform_.getOpenFileName) == 0) return DiadlgResult::truth(false);
+DialogResult CommonDialog::showOpen() {
+  if (auto error = prepareDialog(1)) return DialogResult::failure(*error);
+  if (callWithRecord(file_, platform_.getOpenFileName) == 0) return DialogResult::truth(false);
   std::u16string& buffer = *file_.lpstrFile;
-  const std::u16string list = CutAtTerminator(buffer, std::u16string_view(u"\0\0", 2), false);
-  const std::u16string single = CutAtTerminator(buffer, std::u16string_view(u"\0", 1), false);
+  const std::u16string list = cutAtTerminator(buffer, std::u16string_view(u"\0\0", 2), false);
+  const std::u16string single = cutAtTerminator(buffer, std::u16string_view(u"\0", 1), false);
   fileName_ = (flags_ & kMultiSelectFlags) ? list : single;
-  return DiadlgResult::truth(true);
+  return DialogResult::truth(true);
 }
 
-DiadlgResult clsDiadlg::ShowSave() {
-  if (auto error = PrepareDialog(1)) return DiadlgResult::failure(*error);
-  if (callWithRecord(file_, platform_.getSaveFileName) == 0) return DiadlgResult::truth(false);
+DialogResult CommonDialog::showSave() {
+  if (auto error = prepareDialog(1)) return DialogResult::failure(*error);
+  if (callWithRecord(file_, platform_.getSaveFileName) == 0) return DialogResult::truth(false);
   std::u16string path = *file_.lpstrFile;
-  fileName_ = CutAtTerminator(path, std::u16string_view(u"\0", 1), false);
-  return DiadlgResult::truth(true);
+  fileName_ = cutAtTerminator(path, std::u16string_view(u"\0", 1), false);
+  return DialogResult::truth(true);
 }
 
-DiadlgResult clsDiadlg::ShowFolder() {
-  if (auto error = PrepareDialog(2)) return DiadlgResult::failure(*error);
+DialogResult CommonDialog::showFolder() {
+  if (auto error = prepareDialog(2)) return DialogResult::failure(*error);
   const std::int32_t itemList = callWithRecord(folder_, platform_.browseForFolder);
-  if (itemList <= 0) return DiadlgResult::truth(false);
+  if (itemList <= 0) return DialogResult::truth(false);
   std::string path(kMaxPath, '\0');
   const std::int32_t found = platform_.getPathFromIDList(itemList, path.data());
   platform_.freeIDList(itemList);
   std::u16string buffer = fromUtf8(path);
-  CutAtTerminator(buffer, std::u16string_view(u"\0", 1), false);
+  cutAtTerminator(buffer, std::u16string_view(u"\0", 1), false);
   // A choice without a file-system path would come out as a lone "/", which
   // here names the root folder: it counts as no choice.
-  if (found == 0 || buffer.empty()) return DiadlgResult::truth(false);
-  folderName_ = CutAtTerminator(buffer, {}, true);
-  return DiadlgResult::truth(true);
+  if (found == 0 || buffer.empty()) return DialogResult::truth(false);
+  folderName_ = cutAtTerminator(buffer, {}, true);
+  return DialogResult::truth(true);
 }
 
-DiadlgResult clsDiadlg::ShowColor() {
-  if (auto error = PrepareDialog(3)) return DiadlgResult::failure(*error);
-  if (callWithRecord(color_, platform_.chooseColor) == 0) return DiadlgResult::truth(false);
+DialogResult CommonDialog::showColor() {
+  if (auto error = prepareDialog(3)) return DialogResult::failure(*error);
+  if (callWithRecord(color_, platform_.chooseColor) == 0) return DialogResult::truth(false);
   rgbColor_ = color_.rgbResult;
-  return DiadlgResult::truth(true);
+  return DialogResult::truth(true);
 }
 
-DiadlgResult clsDiadlg::ShowFont() {
+DialogResult CommonDialog::showFont() {
   fontRecord_.lpLogFont = &logFont_;
-  if (auto error = PrepareDialog(4)) return DiadlgResult::failure(*error);
-  if (callWithRecord(fontRecord_, platform_.chooseFont) == 0) return DiadlgResult::truth(false);
+  if (auto error = prepareDialog(4)) return DialogResult::failure(*error);
+  if (callWithRecord(fontRecord_, platform_.chooseFont) == 0) return DialogResult::truth(false);
   auto font = std::make_shared<StdFont>();
   font->Bold = logFont_.lfWeight >= 600;
   const auto& face = logFont_.lfFaceName;
@@ -149,28 +149,28 @@ DiadlgResult clsDiadlg::ShowFont() {
   font->Underline = logFont_.lfUnderline != 0;
   font_ = std::move(font);
   rgbColor_ = fontRecord_.rgbColors;
-  return DiadlgResult::truth(true);
+  return DialogResult::truth(true);
 }
 
-std::optional<DiadlgError> clsDiadlg::ShowAbout(std::u16string* szAppName, std::u16string_view szStuff,
+std::optional<DialogError> CommonDialog::showAbout(std::u16string* appName, std::u16string_view stuff,
                                                 std::int32_t hIcon) {
-  std::u16string name = szAppName ? *szAppName : std::u16string();
+  std::u16string name = appName ? *appName : std::u16string();
   if (name.empty()) {
     name = applicationTitle();
-    if (szAppName) *szAppName = name;
+    if (appName) *appName = name;
   }
-  const auto owner = OwnerWindow();
-  if (!owner) return DiadlgError::NoActiveWindow;
-  platform_.shellAbout(*owner, toUtf8(name).c_str(), toUtf8(szStuff).c_str(), hIcon);
+  const auto owner = ownerWindow();
+  if (!owner) return DialogError::NoActiveWindow;
+  platform_.shellAbout(*owner, toUtf8(name).c_str(), toUtf8(stuff).c_str(), hIcon);
   return std::nullopt;
 }
 
-std::int32_t clsDiadlg::Shell(std::u16string_view sFile, std::int32_t hwnd, std::int32_t nShow,
-                              std::u16string_view lpOperation, std::u16string_view lpParam,
-                              std::u16string_view lpWorkDir) {
-  const std::string operation = toUtf8(lpOperation), file = toUtf8(sFile), param = toUtf8(lpParam),
-                    dir = toUtf8(lpWorkDir);
-  return platform_.shellExecute(hwnd, operation.c_str(), file.c_str(), param.c_str(), dir.c_str(), nShow);
+std::int32_t CommonDialog::shell(std::u16string_view file, std::int32_t hwnd, std::int32_t showCommand,
+                              std::u16string_view operation, std::u16string_view parameters,
+                              std::u16string_view directory) {
+  const std::string verb = toUtf8(operation), target = toUtf8(file), param = toUtf8(parameters),
+                    dir = toUtf8(directory);
+  return platform_.shellExecute(hwnd, verb.c_str(), target.c_str(), param.c_str(), dir.c_str(), showCommand);
 }
 
 }  // namespace savepane

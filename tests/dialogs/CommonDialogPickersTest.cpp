@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "dialogs/clsDiadlg.h"
+#include "dialogs/CommonDialog.h"
 #include "runtime/core/Convert.h"
 #include "runtime/ui/Application.h"
 #include "support/TempDir.h"
@@ -38,7 +38,7 @@ class PickerTest : public ::testing::Test {
 
 TEST_F(PickerTest, FolderComesBackWithOneTrailingSlash) {
   test::TempDir dir;
-  clsDiadlg dlg;
+  CommonDialog dlg;
   struct Case {
     std::filesystem::path chosen;
     std::u16string expected;
@@ -51,12 +51,12 @@ TEST_F(PickerTest, FolderComesBackWithOneTrailingSlash) {
       test::settle(d);
       test::acceptDialog(d);
     });
-    ASSERT_TRUE(dlg.ShowFolder().chosen());
-    EXPECT_EQ(dlg.FolderName(), c.expected);
+    ASSERT_TRUE(dlg.showFolder().chosen());
+    EXPECT_EQ(dlg.folderName(), c.expected);
   }
   step_.next<QFileDialog>([](QFileDialog* d) { d->reject(); });
-  EXPECT_EQ(dlg.ShowFolder().value, 0);
-  EXPECT_EQ(dlg.FolderName(), u"/");
+  EXPECT_EQ(dlg.showFolder().value, 0);
+  EXPECT_EQ(dlg.folderName(), u"/");
 }
 
 // Stand-ins for an item that has no file-system path.
@@ -67,13 +67,13 @@ std::int32_t noPathForItem(std::int32_t, char* path) {
 }
 
 TEST_F(PickerTest, FolderWithoutPathIsNoChoiceRatherThanTheRoot) {
-  DiadlgPlatform platform;
+  DialogPlatform platform;
   platform.browseForFolder = &browseToVirtualItem;
   platform.getPathFromIDList = &noPathForItem;
-  clsDiadlg dlg(platform);
+  CommonDialog dlg(platform);
   dlg.setFolderName(u"/home/before/");
-  EXPECT_EQ(dlg.ShowFolder().value, 0);
-  EXPECT_EQ(dlg.FolderName(), u"/home/before/");
+  EXPECT_EQ(dlg.showFolder().value, 0);
+  EXPECT_EQ(dlg.folderName(), u"/home/before/");
 }
 
 std::uint32_t rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
@@ -90,7 +90,7 @@ TEST_F(PickerTest, ColorOffersThePaletteEveryTimeAndStartsFromTheLastChoice) {
       EXPECT_EQ(rgb(c.red(), c.green(), c.blue()), palette[i]) << "custom colour " << i;
     }
   };
-  clsDiadlg dlg;
+  CommonDialog dlg;
   dlg.setFlags(CC_RGBINIT);
   step_.next<QColorDialog>([&](QColorDialog* d) {
     offered();
@@ -99,7 +99,7 @@ TEST_F(PickerTest, ColorOffersThePaletteEveryTimeAndStartsFromTheLastChoice) {
     test::keepShot(d, "color-dialog.png");
     test::acceptDialog(d);
   });
-  ASSERT_TRUE(dlg.ShowColor().chosen());
+  ASSERT_TRUE(dlg.showColor().chosen());
   EXPECT_EQ(dlg.rgbColor(), 0x001E140Au);
   EXPECT_EQ(dlg.colorRecord().lStructSize, 36);
   EXPECT_EQ(dlg.customColors()[3], rgb(1, 2, 3));  // the dialog wrote its table back
@@ -111,7 +111,7 @@ TEST_F(PickerTest, ColorOffersThePaletteEveryTimeAndStartsFromTheLastChoice) {
     startedAt = d->currentColor();
     d->reject();
   });
-  EXPECT_EQ(dlg.ShowColor().value, 0);
+  EXPECT_EQ(dlg.showColor().value, 0);
   EXPECT_EQ(startedAt, QColor(10, 20, 30));
   EXPECT_EQ(dlg.rgbColor(), 0x00FFFFFFu);
 }
@@ -119,14 +119,14 @@ TEST_F(PickerTest, ColorOffersThePaletteEveryTimeAndStartsFromTheLastChoice) {
 TEST_F(PickerTest, FontFromTheDialogWithFlagsAndStartFont) {
   const QString family = "DejaVu Sans";
   ASSERT_TRUE(QFontDatabase::hasFamily(family));
-  clsDiadlg dlg;
+  CommonDialog dlg;
   const auto callersFont = std::make_shared<StdFont>(StdFont{u"Caller", 9.0});
   dlg.setFont(callersFont);
   dlg.setRgbColor(0x123456);
 
   step_.next<QFontDialog>([](QFontDialog* d) { d->reject(); });
-  EXPECT_EQ(dlg.ShowFont().value, 0);
-  EXPECT_EQ(dlg.Font(), callersFont);  // the same reference, untouched
+  EXPECT_EQ(dlg.showFont().value, 0);
+  EXPECT_EQ(dlg.font(), callersFont);  // the same reference, untouched
   EXPECT_EQ(dlg.fontRecord().Flags, 3);  // Flags 0 goes out as screen and printer fonts
 
   step_.next<QFontDialog>([&](QFontDialog* d) {
@@ -134,13 +134,13 @@ TEST_F(PickerTest, FontFromTheDialogWithFlagsAndStartFont) {
     test::keepShot(d, "font-dialog.png");
     test::acceptDialog(d);
   });
-  ASSERT_TRUE(dlg.ShowFont().chosen());
-  ASSERT_NE(dlg.Font(), callersFont);
+  ASSERT_TRUE(dlg.showFont().chosen());
+  ASSERT_NE(dlg.font(), callersFont);
   EXPECT_EQ(*callersFont, (StdFont{u"Caller", 9.0}));
-  EXPECT_TRUE(dlg.Font()->Bold);
-  EXPECT_DOUBLE_EQ(dlg.Font()->Size, 12.0);
-  EXPECT_EQ(dlg.Font()->Name, family.toStdU16String());
-  EXPECT_FALSE(dlg.Font()->Italic);
+  EXPECT_TRUE(dlg.font()->Bold);
+  EXPECT_DOUBLE_EQ(dlg.font()->Size, 12.0);
+  EXPECT_EQ(dlg.font()->Name, family.toStdU16String());
+  EXPECT_FALSE(dlg.font()->Italic);
   EXPECT_EQ(dlg.fontDescription().lfWeight, 700);
   EXPECT_EQ(dlg.fontRecord().iPointSize, 120);
   EXPECT_EQ(dlg.rgbColor(), 0u);  // the record's colour, not the property's
@@ -157,20 +157,20 @@ TEST_F(PickerTest, FontFromTheDialogWithFlagsAndStartFont) {
     d->setCurrentFont(f);
     test::acceptDialog(d);
   });
-  ASSERT_TRUE(dlg.ShowFont().chosen());
+  ASSERT_TRUE(dlg.showFont().chosen());
   EXPECT_EQ(dlg.fontRecord().Flags, CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT);
   EXPECT_EQ(startedAt.family(), family);
   EXPECT_EQ(startedAt.pointSize(), 12);
   EXPECT_TRUE(startedAt.bold());
-  EXPECT_FALSE(dlg.Font()->Bold);
-  EXPECT_TRUE(dlg.Font()->Italic);
-  EXPECT_TRUE(dlg.Font()->Underline);
-  EXPECT_FALSE(dlg.Font()->Strikethrough);
-  EXPECT_DOUBLE_EQ(dlg.Font()->Size, 10.0);
+  EXPECT_FALSE(dlg.font()->Bold);
+  EXPECT_TRUE(dlg.font()->Italic);
+  EXPECT_TRUE(dlg.font()->Underline);
+  EXPECT_FALSE(dlg.font()->Strikethrough);
+  EXPECT_DOUBLE_EQ(dlg.font()->Size, 10.0);
 }
 
 TEST_F(PickerTest, AboutShowsTheApplicationTitleForAnEmptyName) {
-  clsDiadlg dlg;
+  CommonDialog dlg;
   std::u16string name;
   QString title, text, info;
   step_.next<QMessageBox>([&](QMessageBox* box) {
@@ -180,7 +180,7 @@ TEST_F(PickerTest, AboutShowsTheApplicationTitleForAnEmptyName) {
     test::keepShot(box, "about-box.png");
     box->accept();
   });
-  EXPECT_FALSE(dlg.ShowAbout(&name, u"Version 1"));
+  EXPECT_FALSE(dlg.showAbout(&name, u"Version 1"));
   EXPECT_TRUE(step_.ran());
   EXPECT_FALSE(name.empty());
   EXPECT_EQ(name, applicationTitle());
@@ -194,7 +194,7 @@ TEST_F(PickerTest, AboutShowsTheApplicationTitleForAnEmptyName) {
     text = box->text();
     box->accept();
   });
-  dlg.ShowAbout(&given);
+  dlg.showAbout(&given);
   EXPECT_EQ(given, u"Editor#First line");
   EXPECT_EQ(title, "About Editor");
   EXPECT_EQ(text, "First line");
@@ -206,31 +206,31 @@ TEST(NoActiveWindow, ShowOperationsFailBeforeAnyDialog) {
   ASSERT_EQ(QApplication::activeWindow(), nullptr);
   ModalStep step;
   step.next<QDialog>([](QDialog* d) { d->reject(); });
-  clsDiadlg dlg;
+  CommonDialog dlg;
   dlg.setFlags(0x1004);
   dlg.setFilter(u"A|*.a");
   dlg.setTitle(u"T");
 
-  EXPECT_EQ(dlg.ShowOpen().error, DiadlgError::NoActiveWindow);
+  EXPECT_EQ(dlg.showOpen().error, DialogError::NoActiveWindow);
   EXPECT_EQ(dlg.fileRecord().Flags, 0x1004);
   EXPECT_EQ(dlg.fileRecord().lpstrFilter, std::u16string(u"A\0*.a", 5));
   EXPECT_EQ(dlg.fileRecord().nMaxFile, 0);  // after the owner step: not reached
   EXPECT_FALSE(dlg.fileRecord().lpstrTitle);
 
-  EXPECT_EQ(dlg.ShowFolder().error, DiadlgError::NoActiveWindow);
+  EXPECT_EQ(dlg.showFolder().error, DialogError::NoActiveWindow);
   EXPECT_EQ(dlg.folderRecord().ulFlags, 0);  // the owner step comes first here
 
-  EXPECT_EQ(dlg.ShowColor().error, DiadlgError::NoActiveWindow);
+  EXPECT_EQ(dlg.showColor().error, DialogError::NoActiveWindow);
   EXPECT_EQ(dlg.colorRecord().Flags, 0x1004);
   EXPECT_EQ(dlg.colorRecord().lStructSize, 36);
   EXPECT_EQ(dlg.colorRecord().lpCustColors, nullptr);
 
-  EXPECT_EQ(dlg.ShowFont().error, DiadlgError::NoActiveWindow);
+  EXPECT_EQ(dlg.showFont().error, DialogError::NoActiveWindow);
   EXPECT_EQ(dlg.fontRecord().Flags, 0x1004);
   EXPECT_EQ(dlg.fontRecord().lStructSize, 0);
 
   std::u16string name;
-  EXPECT_EQ(dlg.ShowAbout(&name), DiadlgError::NoActiveWindow);
+  EXPECT_EQ(dlg.showAbout(&name), DialogError::NoActiveWindow);
   EXPECT_EQ(name, applicationTitle());
 
   QTest::qWait(50);

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "controls/ControlsFixture.h"
-#include "controls/command/Command.h"
+#include "controls/flat_button/FlatButton.h"
 #include "runtime/core/Convert.h"
 
 namespace savepane {
@@ -25,13 +25,13 @@ PersistedFont testFont() {
   return f;
 }
 
-class CommandTest : public ::testing::Test {
+class FlatButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<QWidget>();
     form->setProperty("ScaleMode", 1);
     form->resize(300, 200);
-    button = new Command(form.get());
+    button = new FlatButton(form.get());
     button->setAmbientFont(testFont());
     ASSERT_TRUE(button->load(PropertyBagContents{}));
     button->setExtenderRect(10 * 15, 10 * 15, 96 * 15, 28 * 15);
@@ -75,27 +75,27 @@ class CommandTest : public ::testing::Test {
   }
 
   std::unique_ptr<QWidget> form;
-  Command* button = nullptr;
+  FlatButton* button = nullptr;
 };
 
-TEST_F(CommandTest, LoadedButtonShowsTheFlatRingOfLightGrey) {
-  EXPECT_EQ(button->lookState(), Command::LookFlat);
+TEST_F(FlatButtonTest, LoadedButtonShowsTheFlatRingOfLightGrey) {
+  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
   button->setCaption(u"");
   expectRing(0x00CFCFCF, 0x00CFCFCF);
   EXPECT_EQ(rgbAt(image(), 1, 1), sys(kSysButtonFace));
   EXPECT_TRUE(captionBox().isNull()) << "an empty caption draws only the ring";
 }
 
-TEST_F(CommandTest, RaisedPressedAndDisabledLooks) {
+TEST_F(FlatButtonTest, RaisedPressedAndDisabledLooks) {
   button->setCaption(u"Go");
   QTest::mouseMove(button, QPoint(40, 12));
-  ASSERT_EQ(button->lookState(), Command::LookRaised);
+  ASSERT_EQ(button->lookState(), FlatButton::LookRaised);
   expectRing(sys(kSys3DHighlight), sys(kSys3DDarkShadow));
   const QRect raised = captionBox();
   ASSERT_FALSE(raised.isNull());
 
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(40, 12));
-  ASSERT_EQ(button->lookState(), Command::LookPressed);
+  ASSERT_EQ(button->lookState(), FlatButton::LookPressed);
   expectRing(sys(kSys3DDarkShadow), sys(kSys3DHighlight));
   EXPECT_EQ(captionBox(), raised.translated(1, 1)) << "the pressed caption moves right and down";
   QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(40, 12));
@@ -103,7 +103,7 @@ TEST_F(CommandTest, RaisedPressedAndDisabledLooks) {
   const OleColor fore = 0x00000080;
   ASSERT_TRUE(button->setForeColor(fore));
   button->setEnabled(false);
-  ASSERT_EQ(button->lookState(), Command::LookDisabled);
+  ASSERT_EQ(button->lookState(), FlatButton::LookDisabled);
   expectRing(0x00CFCFCF, 0x00CFCFCF);
   // Embossed: a highlight copy one pixel right and down under a shadow copy.
   const QRect light = captionBox(sys(kSys3DHighlight));
@@ -115,12 +115,12 @@ TEST_F(CommandTest, RaisedPressedAndDisabledLooks) {
   EXPECT_FALSE(raised.contains(light)) << "the highlight copy shows right of and below it";
   EXPECT_TRUE(captionBox(fore).isNull()) << "no text in the button's own colour";
   // The emboss gives the text colour back: enabling draws in it again.
-  EXPECT_EQ(button->ForeColor(), fore);
+  EXPECT_EQ(button->foreColor(), fore);
   button->setEnabled(true);
   EXPECT_FALSE(captionBox(fore).isNull());
 }
 
-TEST_F(CommandTest, SplitCaptionTable) {
+TEST_F(FlatButtonTest, SplitCaptionTable) {
   const struct {
     std::u16string caption, before, key, after;
   } cases[] = {
@@ -135,11 +135,11 @@ TEST_F(CommandTest, SplitCaptionTable) {
     EXPECT_EQ(parts[1], c.key) << toUtf8(c.caption);
     EXPECT_EQ(parts[2], c.after) << toUtf8(c.caption);
     EXPECT_EQ(button->accessKeys(), c.key) << toUtf8(c.caption);
-    EXPECT_EQ(button->Caption(), c.caption) << "the caption keeps its ampersand";
+    EXPECT_EQ(button->caption(), c.caption) << "the caption keeps its ampersand";
   }
 }
 
-TEST_F(CommandTest, OnlyTheAccessCharacterIsUnderlined) {
+TEST_F(FlatButtonTest, OnlyTheAccessCharacterIsUnderlined) {
   // "&Home" differs from "Home" only in the underline below the H.
   button->setCaption(u"Home");
   const QImage plain = image().copy();
@@ -154,10 +154,10 @@ TEST_F(CommandTest, OnlyTheAccessCharacterIsUnderlined) {
   ASSERT_FALSE(diff.isNull()) << "the access character is underlined";
   EXPECT_LE(diff.right(), hEnd) << "and nothing after it";
   EXPECT_GE(diff.top(), box.bottom() - 3) << "below the letters";
-  EXPECT_FALSE(button->Font().style & PersistedFont::kUnderline) << "underline is off after drawing";
+  EXPECT_FALSE(button->captionFont().style & PersistedFont::kUnderline) << "underline is off after drawing";
 }
 
-TEST_F(CommandTest, CaptionWiderThanTheControlStartsLeftOfIt) {
+TEST_F(FlatButtonTest, CaptionWiderThanTheControlStartsLeftOfIt) {
   button->setExtenderWidth(40 * 15);
   ASSERT_EQ(W(), 40);
   // Find a caption exactly 45 pixels wide in this font.
@@ -176,64 +176,64 @@ TEST_F(CommandTest, CaptionWiderThanTheControlStartsLeftOfIt) {
   EXPECT_EQ(button->pen().x() - 45.0, -3.0);
 }
 
-TEST_F(CommandTest, PointerPollBoundary) {
+TEST_F(FlatButtonTest, PointerPollBoundary) {
   QTest::mouseMove(button, QPoint(5, 5));
-  ASSERT_TRUE(button->timer1().isActive());
-  ASSERT_EQ(button->lookState(), Command::LookRaised);
+  ASSERT_TRUE(button->timer().isActive());
+  ASSERT_EQ(button->lookState(), FlatButton::LookRaised);
 
   QCursor::setPos(button->mapToGlobal(QPoint(W(), 5)));
   button->pollPointer();
   EXPECT_EQ(button->pointerPos(), QPoint(W(), 5));
   EXPECT_TRUE(button->pointerInside()) << "x = W still counts as inside";
-  EXPECT_EQ(button->lookState(), Command::LookRaised);
-  EXPECT_TRUE(button->timer1().isActive());
+  EXPECT_EQ(button->lookState(), FlatButton::LookRaised);
+  EXPECT_TRUE(button->timer().isActive());
 
   QCursor::setPos(button->mapToGlobal(QPoint(W() + 1, 5)));
   button->pollPointer();
   EXPECT_FALSE(button->pointerInside());
-  EXPECT_FALSE(button->timer1().isActive());
-  EXPECT_EQ(button->lookState(), Command::LookFlat);
+  EXPECT_FALSE(button->timer().isActive());
+  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
 }
 
-TEST_F(CommandTest, ClickFromTheMouseLeavesThePressedLookUntilThePointerMoves) {
-  QSignalSpy clicks(button, &Command::Click);
+TEST_F(FlatButtonTest, ClickFromTheMouseLeavesThePressedLookUntilThePointerMoves) {
+  QSignalSpy clicks(button, &FlatButton::clicked);
   const QPoint in(30, 10);
   QTest::mouseMove(button, in);
   EXPECT_TRUE(button->pointerInside());
   EXPECT_EQ(button->lastButton(), 0);
   QTest::mousePress(button, Qt::LeftButton, {}, in);
-  EXPECT_EQ(button->lookState(), Command::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
   EXPECT_EQ(button->lastButton(), 1);
   QTest::mouseRelease(button, Qt::LeftButton, {}, in);
   EXPECT_EQ(button->lastButton(), 0);
   EXPECT_EQ(clicks.count(), 1);
-  EXPECT_EQ(button->lookState(), Command::LookPressed) << "mouse up draws nothing";
+  EXPECT_EQ(button->lookState(), FlatButton::LookPressed) << "mouse up draws nothing";
   QTest::mouseMove(button, in + QPoint(1, 0));
-  EXPECT_EQ(button->lookState(), Command::LookRaised);
+  EXPECT_EQ(button->lookState(), FlatButton::LookRaised);
   // The real timer finds the pointer gone.
   QCursor::setPos(button->mapToGlobal(outsidePoint()));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !button->timer1().isActive(); }, 2000));
-  EXPECT_EQ(button->lookState(), Command::LookFlat);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !button->timer().isActive(); }, 2000));
+  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
 }
 
-TEST_F(CommandTest, RightButtonPressesAndMovingWithItHeldChangesNothing) {
+TEST_F(FlatButtonTest, RightButtonPressesAndMovingWithItHeldChangesNothing) {
   const QPoint in(30, 10);
   QTest::mouseMove(button, in);
   QTest::mousePress(button, Qt::RightButton, {}, in);
-  EXPECT_EQ(button->lookState(), Command::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
   EXPECT_EQ(button->lastButton(), 2);
   QMouseEvent move(QEvent::MouseMove, QPointF(in + QPoint(3, 0)), button->mapToGlobal(QPointF(in)),
                    Qt::NoButton, Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(button, &move);
-  EXPECT_EQ(button->lookState(), Command::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
   EXPECT_EQ(button->lastButton(), 2);
   QTest::mouseRelease(button, Qt::RightButton, {}, in);
-  EXPECT_EQ(button->lookState(), Command::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
   EXPECT_EQ(button->lastButton(), 0);
 }
 
-TEST_F(CommandTest, DraggingOutWithTheLeftButtonKeepsPressedUntilReleased) {
-  QSignalSpy clicks(button, &Command::Click);
+TEST_F(FlatButtonTest, DraggingOutWithTheLeftButtonKeepsPressedUntilReleased) {
+  QSignalSpy clicks(button, &FlatButton::clicked);
   QTest::mouseMove(button, QPoint(30, 10));
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(30, 10));
   QCursor::setPos(button->mapToGlobal(outsidePoint()));
@@ -241,58 +241,58 @@ TEST_F(CommandTest, DraggingOutWithTheLeftButtonKeepsPressedUntilReleased) {
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(button, &move);
   button->pollPointer();
-  EXPECT_EQ(button->lookState(), Command::LookPressed) << "the poll waits while the left button is held";
-  EXPECT_TRUE(button->timer1().isActive());
+  EXPECT_EQ(button->lookState(), FlatButton::LookPressed) << "the poll waits while the left button is held";
+  EXPECT_TRUE(button->timer().isActive());
   QTest::mouseRelease(button, Qt::LeftButton, {}, outsidePoint());
   EXPECT_EQ(clicks.count(), 0) << "released outside: no click";
   button->pollPointer();
-  EXPECT_EQ(button->lookState(), Command::LookFlat);
-  EXPECT_FALSE(button->timer1().isActive());
+  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_FALSE(button->timer().isActive());
 }
 
-TEST_F(CommandTest, EnabledSetterRows) {
-  QSignalSpy changed(button, &UserControlHost::PropertyChanged);
+TEST_F(FlatButtonTest, EnabledSetterRows) {
+  QSignalSpy changed(button, &UserControlHost::propertyNotified);
   QTest::mouseMove(button, QPoint(30, 10));
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(30, 10));
-  button->setEnabled(true);  // pointer inside with the left button held
-  EXPECT_EQ(button->lookState(), Command::LookPressed);
+  button->setEnabledProperty(true);  // pointer inside with the left button held
+  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
   QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(30, 10));
-  button->setEnabled(true);  // inside, no button
-  EXPECT_EQ(button->lookState(), Command::LookRaised);
+  button->setEnabledProperty(true);  // inside, no button
+  EXPECT_EQ(button->lookState(), FlatButton::LookRaised);
 
   button->setEnabled(false);
-  EXPECT_EQ(button->lookState(), Command::LookDisabled);
+  EXPECT_EQ(button->lookState(), FlatButton::LookDisabled);
   EXPECT_FALSE(button->pointerInside());
-  EXPECT_FALSE(button->timer1().isActive());
-  EXPECT_FALSE(button->Enabled());
+  EXPECT_FALSE(button->timer().isActive());
+  EXPECT_FALSE(button->enabledFlag());
 
   // A disabled control gets no mouse input.
-  QSignalSpy clicks(button, &Command::Click);
+  QSignalSpy clicks(button, &FlatButton::clicked);
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(30, 10));
   EXPECT_EQ(clicks.count(), 0);
-  EXPECT_EQ(button->lookState(), Command::LookDisabled);
+  EXPECT_EQ(button->lookState(), FlatButton::LookDisabled);
 
   button->setEnabled(true);  // pointer not inside
-  EXPECT_EQ(button->lookState(), Command::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
   EXPECT_EQ(changed.count(), 4);
   EXPECT_EQ(changed.at(0).at(0).toString(), "Enabled");
 }
 
-TEST_F(CommandTest, DesignModeDrawsRaisedAndEnabledDrawsNothing) {
-  auto* design = new Command(form.get());
+TEST_F(FlatButtonTest, DesignModeDrawsRaisedAndEnabledDrawsNothing) {
+  auto* design = new FlatButton(form.get());
   design->setAmbientUserMode(false);
   ASSERT_TRUE(design->load(PropertyBagContents{}));
-  EXPECT_EQ(design->lookState(), Command::LookRaised);
+  EXPECT_EQ(design->lookState(), FlatButton::LookRaised);
   design->setEnabled(false);
-  EXPECT_EQ(design->lookState(), Command::LookDisabled);
+  EXPECT_EQ(design->lookState(), FlatButton::LookDisabled);
   EXPECT_EQ(rgbAt(design->surfaceImage(), 0, 0), sys(kSys3DHighlight)) << "still the raised drawing";
 }
 
-TEST_F(CommandTest, AltAndTheAccessCharacterRaiseClick) {
+TEST_F(FlatButtonTest, AltAndTheAccessCharacterRaiseClick) {
   button->setCaption(u"&Open");
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  QSignalSpy clicks(button, &Command::Click);
+  QSignalSpy clicks(button, &FlatButton::clicked);
   QTest::keyClick(form.get(), Qt::Key_O, Qt::AltModifier);
   EXPECT_EQ(clicks.count(), 1);
   QTest::keyClick(form.get(), Qt::Key_P, Qt::AltModifier);
@@ -307,7 +307,7 @@ TEST_F(CommandTest, AltAndTheAccessCharacterRaiseClick) {
   EXPECT_EQ(clicks.count(), 1) << "the old access key is gone";
 }
 
-TEST_F(CommandTest, SaveStoresOnlyWhatDiffersAndLoadRestoresIt) {
+TEST_F(FlatButtonTest, SaveStoresOnlyWhatDiffersAndLoadRestoresIt) {
   PropertyBagContents bag;
   ASSERT_TRUE(button->save(bag));
   EXPECT_TRUE(bag.empty()) << "all defaults: nothing stored";
@@ -322,7 +322,7 @@ TEST_F(CommandTest, SaveStoresOnlyWhatDiffersAndLoadRestoresIt) {
   PersistedFont font = testFont();
   font.weight = 400;
   font.style = PersistedFont::kItalic;
-  button->setFont(font);
+  button->setCaptionFont(font);
   button->setCaption(u"&Save");
   ASSERT_TRUE(button->setBackColor(0x00102030));
   ASSERT_TRUE(button->setForeColor(0x80000008));
@@ -334,33 +334,33 @@ TEST_F(CommandTest, SaveStoresOnlyWhatDiffersAndLoadRestoresIt) {
   EXPECT_EQ(bag.entries()[4].name, u"caption");
   EXPECT_EQ(bag.read("ForeColor"), RawValue::int32(static_cast<std::int32_t>(0x80000008)));
 
-  auto* copy = new Command(form.get());
+  auto* copy = new FlatButton(form.get());
   copy->setAmbientFont(testFont());
   ASSERT_TRUE(copy->load(bag));
-  EXPECT_EQ(copy->Caption(), u"&Save");
+  EXPECT_EQ(copy->caption(), u"&Save");
   EXPECT_EQ(copy->accessKeys(), u"S");
-  EXPECT_EQ(copy->BackColor(), 0x00102030u);
-  EXPECT_EQ(copy->ForeColor(), 0x80000008u);
-  EXPECT_EQ(copy->Font(), font);
-  EXPECT_FALSE(copy->Enabled());
-  EXPECT_EQ(copy->lookState(), Command::LookDisabled);
+  EXPECT_EQ(copy->backColor(), 0x00102030u);
+  EXPECT_EQ(copy->foreColor(), 0x80000008u);
+  EXPECT_EQ(copy->captionFont(), font);
+  EXPECT_FALSE(copy->enabledFlag());
+  EXPECT_EQ(copy->lookState(), FlatButton::LookDisabled);
   EXPECT_EQ(copy->pointerInside(), false);
 
   PropertyBagContents wrong;
   wrong.write("Font", RawValue::text(u"Arial"));
-  auto* broken = new Command(form.get());
+  auto* broken = new FlatButton(form.get());
   EXPECT_FALSE(broken->load(wrong)) << "a font entry that is no font fails the load";
 }
 
-TEST_F(CommandTest, InitNewSetsOnlyTheCaption) {
-  auto* fresh = new Command(form.get());
-  QSignalSpy changed(fresh, &UserControlHost::PropertyChanged);
+TEST_F(FlatButtonTest, InitNewSetsOnlyTheCaption) {
+  auto* fresh = new FlatButton(form.get());
+  QSignalSpy changed(fresh, &UserControlHost::propertyNotified);
   fresh->initNew();
-  EXPECT_EQ(fresh->Caption(), u"Command");
-  EXPECT_EQ(fresh->lookState(), Command::LookNone);
-  EXPECT_EQ(fresh->BackColor(), kSysButtonFace);
-  EXPECT_EQ(fresh->ForeColor(), kSysButtonText);
-  EXPECT_TRUE(fresh->Enabled());
+  EXPECT_EQ(fresh->caption(), u"Command");
+  EXPECT_EQ(fresh->lookState(), FlatButton::LookNone);
+  EXPECT_EQ(fresh->backColor(), kSysButtonFace);
+  EXPECT_EQ(fresh->foreColor(), kSysButtonText);
+  EXPECT_TRUE(fresh->enabledFlag());
   EXPECT_EQ(changed.count(), 0);
 }
 

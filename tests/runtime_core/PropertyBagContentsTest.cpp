@@ -1,4 +1,4 @@
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 
 #include <gtest/gtest.h>
 

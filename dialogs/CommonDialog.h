@@ -20,25 +20,25 @@
 namespace savepane {
 
 // Why an operation ended before any dialog was shown.
-enum class DiadlgError {
+enum class DialogError {
   NoActiveWindow,   // no window of the program is active to own the dialog
-  InvalidArgument,  // MaxFileSize is negative: no file buffer can be made
+  InvalidArgument,  // maxFileSize is negative: no file buffer can be made
 };
 
 // A Show operation's outcome: true (-1) or false (0), or the error that
 // ended it. The caller's own policy decides what an error means.
-struct DiadlgResult {
+struct DialogResult {
   std::int16_t value = 0;
-  std::optional<DiadlgError> error;
+  std::optional<DialogError> error;
 
-  static DiadlgResult truth(bool chosen) { return {static_cast<std::int16_t>(chosen ? -1 : 0), std::nullopt}; }
-  static DiadlgResult failure(DiadlgError e) { return {0, e}; }
+  static DialogResult truth(bool chosen) { return {static_cast<std::int16_t>(chosen ? -1 : 0), std::nullopt}; }
+  static DialogResult failure(DialogError e) { return {0, e}; }
   bool chosen() const { return !error && value == -1; }
 };
 
 // The platform functions the wrapper calls, replaceable so that a test can
 // watch what reaches them.
-struct DiadlgPlatform {
+struct DialogPlatform {
   std::int32_t (*getOpenFileName)(OPENFILENAMEA*) = &GetOpenFileNameA;
   std::int32_t (*getSaveFileName)(OPENFILENAMEA*) = &GetSaveFileNameA;
   std::int32_t (*browseForFolder)(BROWSEINFOA*) = &SHBrowseForFolder;
@@ -51,63 +51,63 @@ struct DiadlgPlatform {
                                std::int32_t) = &ShellExecuteA;
 };
 
-class clsDiadlg {
+class CommonDialog {
  public:
-  clsDiadlg();
-  explicit clsDiadlg(const DiadlgPlatform& platform);
+  CommonDialog();
+  explicit CommonDialog(const DialogPlatform& platform);
   // The font record points at the wrapper's own font description and the
   // colour record at its table: the wrapper stays where it was made.
-  clsDiadlg(const clsDiadlg&) = delete;
-  clsDiadlg& operator=(const clsDiadlg&) = delete;
+  CommonDialog(const CommonDialog&) = delete;
+  CommonDialog& operator=(const CommonDialog&) = delete;
 
-  OptText DefExt() const { return defExt_; }
-  void setDefExt(OptText vData) { defExt_ = std::move(vData); }
+  OptText defExt() const { return defExt_; }
+  void setDefExt(OptText value) { defExt_ = std::move(value); }
   std::uint32_t rgbColor() const { return rgbColor_; }
-  void setRgbColor(std::uint32_t vData) { rgbColor_ = vData; }
+  void setRgbColor(std::uint32_t value) { rgbColor_ = value; }
   // The stored reference itself, never a copy of the object.
-  std::shared_ptr<StdFont> Font() const { return font_; }
-  void setFont(std::shared_ptr<StdFont> vData) { font_ = std::move(vData); }
-  OptText InitDir() const { return initDir_; }
-  void setInitDir(OptText vData) { initDir_ = std::move(vData); }
-  std::int32_t HookProc() const { return hookProc_; }
-  void setHookProc(std::int32_t vData) { hookProc_ = vData; }
-  OptText Title() const { return title_; }
-  void setTitle(OptText vData) { title_ = std::move(vData); }
+  std::shared_ptr<StdFont> font() const { return font_; }
+  void setFont(std::shared_ptr<StdFont> value) { font_ = std::move(value); }
+  OptText initDir() const { return initDir_; }
+  void setInitDir(OptText value) { initDir_ = std::move(value); }
+  std::int32_t hookProc() const { return hookProc_; }
+  void setHookProc(std::int32_t value) { hookProc_ = value; }
+  OptText title() const { return title_; }
+  void setTitle(OptText value) { title_ = std::move(value); }
 
-  DiadlgResult ShowFont();
-  DiadlgResult ShowColor();
-  // The chosen path alone, like ShowOpen: a name followed by the buffer's
+  DialogResult showFont();
+  DialogResult showColor();
+  // The chosen path alone, like showOpen: a name followed by the buffer's
   // NULs would be no usable file name.
-  DiadlgResult ShowSave();
-  DiadlgResult ShowOpen();
+  DialogResult showSave();
+  DialogResult showOpen();
   // The chosen folder with one trailing "/".
-  DiadlgResult ShowFolder();
-  // An empty (or absent) szAppName becomes the application's title, and the
+  DialogResult showFolder();
+  // An empty (or absent) appName becomes the application's title, and the
   // caller's text receives it.
-  std::optional<DiadlgError> ShowAbout(std::u16string* szAppName = nullptr, std::u16string_view szStuff = {},
+  std::optional<DialogError> showAbout(std::u16string* appName = nullptr, std::u16string_view stuff = {},
                                        std::int32_t hIcon = 0);
   // Note the order: the file first, the owner after it; the platform's
   // result comes back untouched (above 32 is success).
-  std::int32_t Shell(std::u16string_view sFile, std::int32_t hwnd = 0, std::int32_t nShow = 5,
-                     std::u16string_view lpOperation = u"open", std::u16string_view lpParam = {},
-                     std::u16string_view lpWorkDir = {});
+  std::int32_t shell(std::u16string_view file, std::int32_t hwnd = 0, std::int32_t showCommand = 5,
+                     std::u16string_view operation = u"open", std::u16string_view parameters = {},
+                     std::u16string_view directory = {});
 
-  OptText FileName() const { return fileName_; }
-  void setFileName(OptText vData) { fileName_ = std::move(vData); }
-  OptText FolderName() const { return folderName_; }
-  void setFolderName(OptText vData) { folderName_ = std::move(vData); }
+  OptText fileName() const { return fileName_; }
+  void setFileName(OptText value) { fileName_ = std::move(value); }
+  OptText folderName() const { return folderName_; }
+  void setFolderName(OptText value) { folderName_ = std::move(value); }
   // 0 stands for the usual 260.
-  std::int32_t MaxFileSize() const { return maxFileSize_ == 0 ? 260 : maxFileSize_; }
-  void setMaxFileSize(std::int32_t vData) { maxFileSize_ = vData; }
-  OptText Filter() const { return filter_; }
-  void setFilter(OptText vData) { filter_ = std::move(vData); }
-  std::int32_t Flags() const { return flags_; }
-  void setFlags(std::int32_t vData) { flags_ = vData; }
+  std::int32_t maxFileSize() const { return maxFileSize_ == 0 ? 260 : maxFileSize_; }
+  void setMaxFileSize(std::int32_t value) { maxFileSize_ = value; }
+  OptText filter() const { return filter_; }
+  void setFilter(OptText value) { filter_ = std::move(value); }
+  std::int32_t flags() const { return flags_; }
+  void setFlags(std::int32_t value) { flags_ = value; }
 
   // Cuts text before the first occurrence of terminator (unchanged when it
   // does not occur), then appends "/" when asked and not there yet. The
   // caller's text receives the result, which is also returned.
-  static std::u16string CutAtTerminator(std::u16string& text, std::u16string_view terminator,
+  static std::u16string cutAtTerminator(std::u16string& text, std::u16string_view terminator,
                                         bool appendSeparator);
 
   // The records as the last preparation and dialog left them.
@@ -119,10 +119,10 @@ class clsDiadlg {
   const std::array<std::uint32_t, 16>& customColors() const { return custColors_; }
 
  private:
-  std::optional<std::int32_t> OwnerWindow() const;
-  std::optional<DiadlgError> PrepareDialog(int kind);
+  std::optional<std::int32_t> ownerWindow() const;
+  std::optional<DialogError> prepareDialog(int kind);
 
-  DiadlgPlatform platform_;
+  DialogPlatform platform_;
   FileRecord file_;
   FolderRecord folder_;
   ColorRecord color_;

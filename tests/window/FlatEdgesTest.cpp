@@ -1,4 +1,4 @@
-#include "window/ModFlat.h"
+#include "window/FlatEdges.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace savepane {
 namespace {
 
-TEST(ModFlat, SetFlatEdgeSwapsOnlyTheEdgeBits) {
+TEST(FlatEdges, SetFlatEdgeSwapsOnlyTheEdgeBits) {
   Form form;
   auto* edit = new EditBox(&form);
   const std::int32_t h = handleOf(edit);
@@ -33,7 +33,7 @@ TEST(ModFlat, SetFlatEdgeSwapsOnlyTheEdgeBits) {
   }
 }
 
-TEST(ModFlat, FlattensEveryEditBoxAndNothingElse) {
+TEST(FlatEdges, FlattensEveryEditBoxAndNothingElse) {
   Form form;
   std::vector<EditBox*> edits;
   for (int i = 0; i < 41; ++i) {
@@ -56,7 +56,7 @@ TEST(ModFlat, FlattensEveryEditBoxAndNothingElse) {
   EXPECT_EQ(GetWindowLongA(handleOf(check), GWL_EXSTYLE), 0);
 }
 
-TEST(ModFlat, TheEdgeIsVisible) {
+TEST(FlatEdges, TheEdgeIsVisible) {
   Form form;
   auto* edit = new EditBox(&form);
   edit->setGeometry(0, 0, 60, 20);
@@ -74,7 +74,7 @@ TEST(ModFlat, TheEdgeIsVisible) {
   EXPECT_EQ(edit->grab().toImage(), sunken);
 }
 
-TEST(ModFlat, AWindowWithoutControlsIsLeftAlone) {
+TEST(FlatEdges, AWindowWithoutControlsIsLeftAlone) {
   Form form;
   FlattenEditControls(form);
   EXPECT_EQ(form.controlCount(), 0);

@@ -8,7 +8,7 @@
 
 namespace savepane {
 
-class Frame : public UserControlHost {
+class BorderFrame : public UserControlHost {
   Q_OBJECT
 
  public:
@@ -21,30 +21,29 @@ class Frame : public UserControlHost {
   static constexpr std::int16_t kDefaultBorderWidth = 1;
   static constexpr std::int16_t kDefaultBorderStyle = 0;
 
-  explicit Frame(QWidget* parent = nullptr);
+  explicit BorderFrame(QWidget* parent = nullptr);
 
   // The setters trap nothing: a value the control or its surface refuses
   // ends the setter there and it answers false.
-  std::int32_t Appearance() const { return appearance_; }
-  bool setAppearance(std::int32_t iAppearance);
-  OleColor BackColor() const { return backColor_; }
-  bool setBackColor(OleColor New_BackColor);
-  std::int32_t BackStyle() const { return backStyle_; }
-  bool setBackStyle(std::int32_t iStyle);
-  OleColor BorderColor() const { return borderColor_; }
-  void setBorderColor(OleColor New_BorderColor);
-  bool setBorderStyle(std::int32_t iStyle);
-  std::int32_t BorderStyle() const { return borderStyle_; }
-  std::int16_t BorderWidth() const { return borderWidth_; }
-  void setBorderWidth(std::int16_t iWidth);
-  void Refresh() { refresh(); }
+  std::int32_t appearance() const { return appearance_; }
+  bool setAppearance(std::int32_t appearance);
+  OleColor backColor() const { return backColor_; }
+  bool setBackColor(OleColor color);
+  std::int32_t backStyle() const { return backStyle_; }
+  bool setBackStyle(std::int32_t style);
+  OleColor borderColor() const { return borderColor_; }
+  void setBorderColor(OleColor color);
+  bool setBorderStyle(std::int32_t style);
+  std::int32_t borderStyle() const { return borderStyle_; }
+  std::int16_t borderWidth() const { return borderWidth_; }
+  void setBorderWidth(std::int16_t width);
 
  signals:
-  void Click();
-  void DblClick();
-  void MouseDown(std::int16_t Button, std::int16_t Shift, float x, float y);
-  void MouseMove(std::int16_t Button, std::int16_t Shift, float x, float y);
-  void MouseUp(std::int16_t Button, std::int16_t Shift, float x, float y);
+  void clicked();
+  void doubleClicked();
+  void mouseDown(std::int16_t Button, std::int16_t Shift, float x, float y);
+  void mouseMove(std::int16_t Button, std::int16_t Shift, float x, float y);
+  void mouseUp(std::int16_t Button, std::int16_t Shift, float x, float y);
 
  protected:
   void onInitNew() override;
@@ -60,9 +59,9 @@ class Frame : public UserControlHost {
   void onMouseUp(std::int16_t button, std::int16_t shift, double x, double y) override;
 
  private:
-  void DrawBorder();
-  void ForceRepaint();
-  static ColorRef OleColorToRgb(OleColor color);
+  void drawBorder();
+  void forceRepaint();
+  static ColorRef oleColorToRgb(OleColor color);
   void pushBackgroundToSurface();
 
   std::int16_t appearance_ = kDefaultAppearance;

@@ -6,7 +6,7 @@
 // switches records, linked labels go to the shell's "open".
 //
 // It is the editor actions' window state: field texts and visibility, toggle
-// ticks, the record selector, and the open dialog through clsDiadlg.
+// ticks, the record selector, and the open dialog through CommonDialog.
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -16,21 +16,21 @@
 #include "editor/EditorActions.h"
 #include "editor/EditorDescription.h"
 #include "editor/WindowState.h"
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "runtime/ui/Form.h"
 
 namespace savepane {
 
-class clsDiadlg;
-class Command;
-class Frame;
+class CommonDialog;
+class FlatButton;
+class BorderFrame;
 
-class FrmMain : public Form, public WindowState, private DescriptionListener {
+class MainWindow : public Form, public WindowState, private DescriptionListener {
   Q_OBJECT
 
  public:
-  explicit FrmMain(QWidget* parent = nullptr);
-  ~FrmMain() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The start-up sequence; `image` is the file the payload is read from
   // (the running image by default).
@@ -49,22 +49,22 @@ class FrmMain : public Form, public WindowState, private DescriptionListener {
 
   // The click handlers, also what tests drive.
   void buttonClick(int number);
-  void comboClick();
+  void selectorClick();
   void labelClick(int number);
 
   // The controls, for tests and tools: element 0 is the hidden template;
   // null for an element that was never created.
-  EditBox* Text99(int n) const { return valid(n, text_) ? text_[n] : nullptr; }
-  CheckBox* Check99(int n) const { return valid(n, check_) ? check_[n] : nullptr; }
-  Command* Command99(int n) const { return valid(n, command_) ? command_[n] : nullptr; }
-  Frame* Frame99(int n) const { return valid(n, frame_) ? frame_[n] : nullptr; }
-  LabelControl* Label99(int n) const { return valid(n, label_) ? label_[n] : nullptr; }
-  ImageControl* Pic99(int n) const { return valid(n, pic_) ? pic_[n] : nullptr; }
-  ComboList* Combo99() const { return combo_; }
+  EditBox* field(int n) const { return valid(n, fields_) ? fields_[n] : nullptr; }
+  CheckBox* toggle(int n) const { return valid(n, toggles_) ? toggles_[n] : nullptr; }
+  FlatButton* button(int n) const { return valid(n, buttons_) ? buttons_[n] : nullptr; }
+  BorderFrame* frame(int n) const { return valid(n, frames_) ? frames_[n] : nullptr; }
+  LabelControl* label(int n) const { return valid(n, labels_) ? labels_[n] : nullptr; }
+  ImageControl* picture(int n) const { return valid(n, pictures_) ? pictures_[n] : nullptr; }
+  ComboList* selector() const { return selector_; }
 
   const EditorDescription& description() const { return description_; }
   const EditorActions& actions() const { return actions_; }
-  clsDiadlg* dialogs() const { return dialogs_.get(); }
+  CommonDialog* dialogs() const { return dialogs_.get(); }
 
  private:
   template <class T, std::size_t N>
@@ -86,16 +86,16 @@ class FrmMain : public Form, public WindowState, private DescriptionListener {
   PropertyBagContents bag_;
   EditorDescription description_;
   EditorActions actions_;
-  std::unique_ptr<clsDiadlg> dialogs_;
+  std::unique_ptr<CommonDialog> dialogs_;
   std::u16string filter_;
 
-  std::array<LabelControl*, EditorDescription::kLabels + 1> label_{};
-  std::array<Command*, EditorDescription::kButtons + 1> command_{};
-  std::array<CheckBox*, EditorDescription::kToggles + 1> check_{};
-  std::array<EditBox*, EditorDescription::kFields + 1> text_{};
-  std::array<ImageControl*, EditorDescription::kPictures + 1> pic_{};
-  std::array<Frame*, EditorDescription::kFrames + 1> frame_{};
-  ComboList* combo_ = nullptr;
+  std::array<LabelControl*, EditorDescription::kLabels + 1> labels_{};
+  std::array<FlatButton*, EditorDescription::kButtons + 1> buttons_{};
+  std::array<CheckBox*, EditorDescription::kToggles + 1> toggles_{};
+  std::array<EditBox*, EditorDescription::kFields + 1> fields_{};
+  std::array<ImageControl*, EditorDescription::kPictures + 1> pictures_{};
+  std::array<BorderFrame*, EditorDescription::kFrames + 1> frames_{};
+  ComboList* selector_ = nullptr;
   bool switching_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "window/FrmMain.h"
+#include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "controls/command/Command.h"
-#include "controls/frame/Frame.h"
-#include "dialogs/clsDiadlg.h"
+#include "controls/flat_button/FlatButton.h"
+#include "controls/border_frame/BorderFrame.h"
+#include "dialogs/CommonDialog.h"
 #include "payload/PayloadWriter.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/FileTable.h"
@@ -36,14 +36,14 @@ Picture pngPicture(Qt::GlobalColor color) {
   return Picture{std::vector<std::uint8_t>(png.begin(), png.end())};
 }
 
-class FrmMainTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
   TempDir dir;
 
-  std::unique_ptr<FrmMain> start(const PropertyBagContents& bag) {
+  std::unique_ptr<MainWindow> start(const PropertyBagContents& bag) {
     const auto image = dir / "editor";
     test::writeFile(image, appendPayload(std::vector<std::uint8_t>(256, 0x90), bag.encode()));
-    auto w = std::make_unique<FrmMain>();
+    auto w = std::make_unique<MainWindow>();
     w->load(image);
     w->centreOnScreen();
     w->show();
@@ -74,7 +74,7 @@ class FrmMainTest : public ::testing::Test {
   }
 };
 
-TEST_F(FrmMainTest, ShippedLayoutBuildsTheWholeWindow) {
+TEST_F(MainWindowTest, ShippedLayoutBuildsTheWholeWindow) {
   auto w = start(test::shippedLayoutBag());
   EXPECT_EQ(w->windowTitle(), QString::fromUtf8("\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9"));
   EXPECT_EQ(w->outerSizePixels(), QSize(10140 / 15, 9510 / 15));
@@ -83,39 +83,39 @@ TEST_F(FrmMainTest, ShippedLayoutBuildsTheWholeWindow) {
   EXPECT_NEAR(w->frameGeometry().center().y(), screen.center().y(), 1);
 
   int labels = 0, buttons = 0, fields = 0;
-  for (int n = 1; n <= 60; ++n) labels += w->Label99(n) && w->Label99(n)->visible;
-  for (int n = 1; n <= 10; ++n) buttons += w->Command99(n) && w->Command99(n)->isVisible();
-  for (int n = 1; n <= 40; ++n) fields += w->Text99(n) && w->Text99(n)->isVisible();
+  for (int n = 1; n <= 60; ++n) labels += w->label(n) && w->label(n)->visible;
+  for (int n = 1; n <= 10; ++n) buttons += w->button(n) && w->button(n)->isVisible();
+  for (int n = 1; n <= 40; ++n) fields += w->field(n) && w->field(n)->isVisible();
   EXPECT_EQ(labels, 20);
   EXPECT_EQ(buttons, 2);
   EXPECT_EQ(fields, 25);
-  EXPECT_EQ(w->Command99(1)->Caption(), u"OPEN");
-  EXPECT_EQ(w->Command99(2)->Caption(), u"SAVE");
-  ASSERT_TRUE(w->Combo99()->isVisible());
-  ASSERT_EQ(w->Combo99()->count(), 19);
-  EXPECT_EQ(w->Combo99()->itemText(0), "Member 1");  // up to the first NUL
-  EXPECT_EQ(w->Combo99()->currentIndex(), -1);       // nothing selected yet
+  EXPECT_EQ(w->button(1)->caption(), u"OPEN");
+  EXPECT_EQ(w->button(2)->caption(), u"SAVE");
+  ASSERT_TRUE(w->selector()->isVisible());
+  ASSERT_EQ(w->selector()->count(), 19);
+  EXPECT_EQ(w->selector()->itemText(0), "Member 1");  // up to the first NUL
+  EXPECT_EQ(w->selector()->currentIndex(), -1);       // nothing selected yet
   // Templates never show.
-  EXPECT_FALSE(w->Text99(0)->isVisible());
-  EXPECT_FALSE(w->Command99(0)->isVisible());
-  EXPECT_FALSE(w->Label99(0)->visible);
+  EXPECT_FALSE(w->field(0)->isVisible());
+  EXPECT_FALSE(w->button(0)->isVisible());
+  EXPECT_FALSE(w->label(0)->visible);
   // Every edit box, the template too, has the flat edge.
-  for (int n = 0; n <= 25; ++n) EXPECT_EQ(w->Text99(n)->edgeStyle(), WS_EX_STATICEDGE) << n;
+  for (int n = 0; n <= 25; ++n) EXPECT_EQ(w->field(n)->edgeStyle(), WS_EX_STATICEDGE) << n;
   // Every flat button draws in the Song face at 9 pt.
-  EXPECT_EQ(w->Command99(1)->Font().faceName(), u"\u5B8B\u4F53");
-  EXPECT_DOUBLE_EQ(w->Command99(1)->Font().points(), 9.0);
+  EXPECT_EQ(w->button(1)->captionFont().faceName(), u"\u5B8B\u4F53");
+  EXPECT_DOUBLE_EQ(w->button(1)->captionFont().points(), 9.0);
   shot(*w, "shipped-layout");
 }
 
-TEST_F(FrmMainTest, AnEmptyPayloadGivesAnEmptySmallestWindow) {
+TEST_F(MainWindowTest, AnEmptyPayloadGivesAnEmptySmallestWindow) {
   auto w = start(PropertyBagContents());
   EXPECT_EQ(w->windowTitle(), "");
   EXPECT_EQ(w->outerSizePixels(), Form::minimumOuterSize());
   for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) EXPECT_FALSE(child->isVisible());
-  EXPECT_FALSE(w->Label99(1));
+  EXPECT_FALSE(w->label(1));
 }
 
-TEST_F(FrmMainTest, AbsurdPlacesKeepTheTemplateValues) {
+TEST_F(MainWindowTest, AbsurdPlacesKeepTheTemplateValues) {
   PropertyBagContents bag;
   bag.write("FormWidth", RawValue::single(1e30f));
   bag.write("FormHeight", RawValue::text(u"NaN"));
@@ -125,13 +125,13 @@ TEST_F(FrmMainTest, AbsurdPlacesKeepTheTemplateValues) {
   bag.write("LabelHeight1", RawValue::text(u"0"));  // "0" is present
   bag.write("LabelLeft1", RawValue::text(u"1500"));
   auto w = start(bag);
-  ASSERT_TRUE(w->Text99(1));
-  EXPECT_EQ(w->Text99(1)->geometry(), QRect(960 / 15, 120 / 15, 735 / 15, 300 / 15));
-  ASSERT_TRUE(w->Label99(1));
-  EXPECT_EQ(w->Label99(1)->rect, QRect(100, 120 / 15, 90 / 15, 0));  // no LabelTop: the template's 120
+  ASSERT_TRUE(w->field(1));
+  EXPECT_EQ(w->field(1)->geometry(), QRect(960 / 15, 120 / 15, 735 / 15, 300 / 15));
+  ASSERT_TRUE(w->label(1));
+  EXPECT_EQ(w->label(1)->rect, QRect(100, 120 / 15, 90 / 15, 0));  // no LabelTop: the template's 120
 }
 
-TEST_F(FrmMainTest, SizesBeyondAnyDesignKeepTheTemplateValues) {
+TEST_F(MainWindowTest, SizesBeyondAnyDesignKeepTheTemplateValues) {
   // Each of these would keep a surface of gigabytes; the window opens at the
   // designed size instead.
   PropertyBagContents bag;
@@ -145,11 +145,11 @@ TEST_F(FrmMainTest, SizesBeyondAnyDesignKeepTheTemplateValues) {
   }
   auto w = start(bag);
   EXPECT_EQ(w->outerSizePixels(), Form::minimumOuterSize());
-  EXPECT_EQ(w->Command99(1)->geometry(), QRect(1560 / 15, 960 / 15, 615 / 15, 255 / 15));
-  EXPECT_EQ(w->Frame99(1)->geometry(), QRect(360 / 15, 480 / 15, 735 / 15, 495 / 15));
+  EXPECT_EQ(w->button(1)->geometry(), QRect(1560 / 15, 960 / 15, 615 / 15, 255 / 15));
+  EXPECT_EQ(w->frame(1)->geometry(), QRect(360 / 15, 480 / 15, 735 / 15, 495 / 15));
 }
 
-TEST_F(FrmMainTest, PicturesTakeTheirOwnSize) {
+TEST_F(MainWindowTest, PicturesTakeTheirOwnSize) {
   PropertyBagContents bag;
   bag.write("PicWidth1", RawValue::text(u"100"));
   bag.write("PicHeight1", RawValue::text(u"100"));
@@ -157,12 +157,12 @@ TEST_F(FrmMainTest, PicturesTakeTheirOwnSize) {
   bag.write("PicHeight2", RawValue::text(u"300"));  // no picture: the slot's size holds
   bag.write("PicWidth2", RawValue::text(u"600"));
   auto w = start(bag);
-  EXPECT_EQ(w->Pic99(1)->rect.size(), QSize(32, 32));
-  EXPECT_EQ(w->Pic99(2)->rect.size(), QSize(40, 20));
+  EXPECT_EQ(w->picture(1)->rect.size(), QSize(32, 32));
+  EXPECT_EQ(w->picture(2)->rect.size(), QSize(40, 20));
   EXPECT_EQ(w->grab().toImage().pixelColor(16 + 5, 16 + 5), QColor(Qt::red));  // drawn at the template's place
 }
 
-TEST_F(FrmMainTest, ThePayloadsIconReplacesTheBuiltInOne) {
+TEST_F(MainWindowTest, ThePayloadsIconReplacesTheBuiltInOne) {
   PropertyBagContents withIcon, emptyIcon, notAPicture;
   withIcon.write("FormIco", RawValue::picture(pngPicture(Qt::green)));
   emptyIcon.write("FormIco", RawValue::picture(Picture{}));
@@ -173,7 +173,7 @@ TEST_F(FrmMainTest, ThePayloadsIconReplacesTheBuiltInOne) {
   EXPECT_EQ(start(notAPicture)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
 }
 
-TEST_F(FrmMainTest, ButtonsDispatchByChooseType) {
+TEST_F(MainWindowTest, ButtonsDispatchByChooseType) {
   // Button 1 opens ("0"), 2 saves ("1"), 3 does nothing ("2"), 4 has no
   // entry and opens.
   PropertyBagContents bag;
@@ -198,9 +198,9 @@ TEST_F(FrmMainTest, ButtonsDispatchByChooseType) {
   w->buttonClick(1);
   EXPECT_EQ(w->actions().saveFilePath(), save.string());
   EXPECT_EQ(w->fieldText(1), u"30");
-  EXPECT_EQ(w->dialogs()->Flags(), 4100);
+  EXPECT_EQ(w->dialogs()->flags(), 4100);
 
-  w->Text99(1)->setText("99");
+  w->field(1)->setText("99");
   w->buttonClick(3);  // "2": nothing
   EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{10, 20, 30, 40}));
   w->buttonClick(2);
@@ -212,7 +212,7 @@ TEST_F(FrmMainTest, ButtonsDispatchByChooseType) {
   EXPECT_EQ(w->fieldText(1), u"99");
 }
 
-TEST_F(FrmMainTest, TickedTogglesAreSavedAfterTheFields) {
+TEST_F(MainWindowTest, TickedTogglesAreSavedAfterTheFields) {
   PropertyBagContents bag;
   for (int n = 1; n <= 2; ++n) {
     const std::string s = std::to_string(n);
@@ -233,18 +233,18 @@ TEST_F(FrmMainTest, TickedTogglesAreSavedAfterTheFields) {
   test::writeFile(save, {0, 0, 0, 0, 0, 0, 0});
   answerFileDialog(QString::fromStdString(save.string()));
   w->buttonClick(1);
-  EXPECT_EQ(w->Check99(1)->text(), "&Max");
-  QTest::mouseClick(w->Check99(1), Qt::LeftButton);
+  EXPECT_EQ(w->toggle(1)->text(), "&Max");
+  QTest::mouseClick(w->toggle(1), Qt::LeftButton);
   EXPECT_EQ(w->toggleValue(1), 1);
   EXPECT_EQ(w->toggleValue(2), 0);
-  w->Text99(1)->setText("-1");
+  w->field(1)->setText("-1");
   w->buttonClick(2);
   // The field writes FF FF at offset 1; the ticked toggle's E7 03 at offset
   // 2 comes after and wins; the unticked one writes nothing.
   EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{0, 0xFF, 0xE7, 0x03, 0, 0, 0}));
 }
 
-TEST_F(FrmMainTest, RecordSelectorSwitchesRecords) {
+TEST_F(MainWindowTest, RecordSelectorSwitchesRecords) {
   auto w = start(test::shippedLayoutBag());
   std::vector<std::uint8_t> bytes(0x6C2AC + 25 * 19 + 16);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
@@ -252,15 +252,15 @@ TEST_F(FrmMainTest, RecordSelectorSwitchesRecords) {
   test::writeFile(save, bytes);
   answerFileDialog(QString::fromStdString(save.string()));
   w->buttonClick(1);
-  EXPECT_EQ(w->Combo99()->currentIndex(), 0);
+  EXPECT_EQ(w->selector()->currentIndex(), 0);
   EXPECT_EQ(w->fieldText(1), integerToText(bytes[0x6C2AC]));
-  w->Combo99()->setCurrentIndex(5);  // as the user's choice
+  w->selector()->setCurrentIndex(5);  // as the user's choice
   EXPECT_EQ(w->fieldText(1), integerToText(bytes[0x6C2AC + 125]));
   EXPECT_EQ(w->fieldText(25), integerToText(bytes[0x6C2AC + 24 + 125]));
   shot(*w, "shipped-layout-record-5");
 }
 
-TEST_F(FrmMainTest, LinkedLabelsGoToTheOpener) {
+TEST_F(MainWindowTest, LinkedLabelsGoToTheOpener) {
   // A stand-in opener first on PATH records what it was handed.
   const auto bin = dir / "bin";
   std::filesystem::create_directories(bin);
@@ -282,13 +282,13 @@ TEST_F(FrmMainTest, LinkedLabelsGoToTheOpener) {
   bag.write("LabelHeight2", RawValue::text(u"255"));
   bag.write("LabelTop2", RawValue::text(u"600"));
   auto w = start(bag);
-  EXPECT_EQ(w->Label99(1)->mousePointer, kPointerArrowQuestion);
-  EXPECT_EQ(w->Label99(2)->mousePointer, kPointerDefault);
+  EXPECT_EQ(w->label(1)->mousePointer, kPointerArrowQuestion);
+  EXPECT_EQ(w->label(2)->mousePointer, kPointerDefault);
 
-  const QPoint onLabel1 = w->Label99(1)->rect.center();
+  const QPoint onLabel1 = w->label(1)->rect.center();
   QTest::mouseMove(w.get(), onLabel1);
   EXPECT_EQ(w->cursor().shape(), Qt::WhatsThisCursor);
-  QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->Label99(2)->rect.center());
+  QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->label(2)->rect.center());
   QTest::mouseClick(w.get(), Qt::LeftButton, {}, onLabel1);
   for (int i = 0; i < 100 && !std::filesystem::exists(record); ++i) QTest::qWait(20);
   qputenv("PATH", oldPath);
