@@ -23,6 +23,9 @@ namespace {
 struct TwipsRect {
   double left, top, width, height;
 };
+// The open dialog asks for a file that exists and hides the read-only box.
+constexpr std::int32_t kOpenExistingFile = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+
 constexpr TwipsRect kLabelTemplate{240, 120, 90, 180};
 constexpr TwipsRect kButtonTemplate{1560, 960, 615, 255};
 constexpr TwipsRect kToggleTemplate{600, 120, 735, 255};
@@ -168,9 +171,11 @@ void MainWindow::load() { load(PayloadReader::ownExecutablePath()); }
 
 void MainWindow::load(const std::filesystem::path& image) {
   bag_.load(PayloadReader::read(image));
+  // Lets the window finish showing its templates before the slots are made:
+  // controls created from here on copy a template that is fully set up.
   processPendingEvents();
   description_ = buildEditorDescription(bag_, *this);
-  FlattenEditControls(*this);
+  flattenEditControls(*this);
 }
 
 void MainWindow::windowRead(const WindowSettings& w) {
@@ -302,7 +307,7 @@ void MainWindow::selectRecord(int index) {
 
 std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filter) {
   if (!dialogs_) dialogs_ = std::make_unique<CommonDialog>();
-  dialogs_->setFlags(4100);
+  dialogs_->setFlags(kOpenExistingFile);
   dialogs_->setFilter(filter);
   if (!dialogs_->showOpen().chosen()) return std::nullopt;
   const auto name = dialogs_->fileName();
@@ -327,7 +332,7 @@ void MainWindow::labelClick(int n) {
   const LabelControl* l = label(n);
   if (!l || n == 0 || l->tag.empty()) return;
   const std::string link = toUtf8(l->tag);
-  ShellExecuteA(0, "open", link.c_str(), "", "", 5);
+  ShellExecuteA(0, "open", link.c_str(), "", "", SW_SHOW);
 }
 
 }  // namespace savepane

@@ -20,14 +20,8 @@ class FlatButton : public UserControlHost {
  public:
   static constexpr const char* kClassName = "Korvane.Command";
 
-  enum Look : std::int32_t {
-    LookNone = 0,
-    LookPressed = 1,
-    LookRaised = 2,
-    LookFlat = 3,
-    LookDisabled = 4,
-  };
-  enum CaptionMode { CaptionPlain = 1, CaptionEmbossed = 2, CaptionShifted = 3 };
+  enum class Look : std::int32_t { None = 0, Pressed = 1, Raised = 2, Flat = 3, Disabled = 4 };
+  enum class CaptionMode { Plain = 1, Embossed = 2, Shifted = 3 };
 
   static constexpr OleColor kDefaultBackColor = kSysButtonFace;
   static constexpr OleColor kDefaultForeColor = kSysButtonText;
@@ -51,7 +45,7 @@ class FlatButton : public UserControlHost {
   bool setForeColor(OleColor color);
 
   // Run-time state, visible for the container's tests and tools.
-  std::int32_t lookState() const { return lookState_; }
+  Look lookState() const { return lookState_; }
   bool pointerInside() const { return pointerInside_; }
   std::int16_t lastButton() const { return lastButton_; }
   QPoint pointerPos() const { return pointerPos_; }
@@ -77,14 +71,14 @@ class FlatButton : public UserControlHost {
   void onAccessKeyPress(char16_t key) override;
 
  private:
-  void drawLook(std::int32_t look);
-  void drawCaption(int mode);
+  void drawLook(Look look);
+  void drawCaption(CaptionMode mode);
   void splitCaption();
   void printParts();
-  void drawLookForMode(std::int32_t enabledLook);
+  void drawLookForMode(Look enabledLook);
   void applyEnabled();
 
-  std::int32_t lookState_ = LookNone;
+  Look lookState_ = Look::None;
   bool pointerInside_ = false;
   std::int16_t lastButton_ = 0;
   QPoint pointerPos_;

@@ -17,13 +17,6 @@ namespace {
 QColor sys(OleColor c, const QColor& fallback) { return qColorFromOle(c).value_or(fallback); }
 }  // namespace
 
-int twipsToPixels(double twips) {
-  if (!std::isfinite(twips)) return 0;
-  const double px = std::round(twips / kTwipsPerPixel);
-  // Keep absurd payload values inside what a widget can take.
-  return static_cast<int>(std::clamp(px, -32768.0, 32767.0));
-}
-
 
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);

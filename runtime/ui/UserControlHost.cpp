@@ -251,11 +251,11 @@ PersistedFont UserControlHost::ambientFont() const {
 }
 
 double UserControlHost::unitsPerPixelX() const {
-  return containerScaleMode() == 3 ? 1.0 : kTwipsPerPixel;
+  return containerScaleMode() == kPixelScaleMode ? 1.0 : kTwipsPerPixel;
 }
 
 double UserControlHost::unitsPerPixelY() const {
-  return containerScaleMode() == 3 ? 1.0 : kTwipsPerPixel;
+  return containerScaleMode() == kPixelScaleMode ? 1.0 : kTwipsPerPixel;
 }
 
 void UserControlHost::setExtenderRect(double left, double top, double width, double height) {

@@ -39,6 +39,9 @@
 namespace savepane {
 
 // The answers of a hit test.
+// The scale mode of a surface measured in pixels (twips is 1).
+constexpr int kPixelScaleMode = 3;
+
 constexpr int kHitResultOutside = 0;
 constexpr int kHitResultHit = 3;
 
@@ -127,10 +130,7 @@ class UserControlHost : public QWidget {
   double extenderWidth() const { return extWidth_; }
   double extenderHeight() const { return extHeight_; }
   void setExtenderRect(double left, double top, double width, double height);
-  void setExtenderLeft(double v) { setExtenderRect(v, extTop_, extWidth_, extHeight_); }
-  void setExtenderTop(double v) { setExtenderRect(extLeft_, v, extWidth_, extHeight_); }
   void setExtenderWidth(double v) { setExtenderRect(extLeft_, extTop_, v, extHeight_); }
-  void setExtenderHeight(double v) { setExtenderRect(extLeft_, extTop_, extWidth_, v); }
   // 0 to the front, 1 to the back of the siblings; false for other values.
   bool zOrder(int position);
 

@@ -79,7 +79,7 @@ class FlatButtonTest : public ::testing::Test {
 };
 
 TEST_F(FlatButtonTest, LoadedButtonShowsTheFlatRingOfLightGrey) {
-  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
   button->setCaption(u"");
   expectRing(0x00CFCFCF, 0x00CFCFCF);
   EXPECT_EQ(rgbAt(image(), 1, 1), sys(kSysButtonFace));
@@ -89,13 +89,13 @@ TEST_F(FlatButtonTest, LoadedButtonShowsTheFlatRingOfLightGrey) {
 TEST_F(FlatButtonTest, RaisedPressedAndDisabledLooks) {
   button->setCaption(u"Go");
   QTest::mouseMove(button, QPoint(40, 12));
-  ASSERT_EQ(button->lookState(), FlatButton::LookRaised);
+  ASSERT_EQ(button->lookState(), FlatButton::Look::Raised);
   expectRing(sys(kSys3DHighlight), sys(kSys3DDarkShadow));
   const QRect raised = captionBox();
   ASSERT_FALSE(raised.isNull());
 
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(40, 12));
-  ASSERT_EQ(button->lookState(), FlatButton::LookPressed);
+  ASSERT_EQ(button->lookState(), FlatButton::Look::Pressed);
   expectRing(sys(kSys3DDarkShadow), sys(kSys3DHighlight));
   EXPECT_EQ(captionBox(), raised.translated(1, 1)) << "the pressed caption moves right and down";
   QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(40, 12));
@@ -103,7 +103,7 @@ TEST_F(FlatButtonTest, RaisedPressedAndDisabledLooks) {
   const OleColor fore = 0x00000080;
   ASSERT_TRUE(button->setForeColor(fore));
   button->setEnabled(false);
-  ASSERT_EQ(button->lookState(), FlatButton::LookDisabled);
+  ASSERT_EQ(button->lookState(), FlatButton::Look::Disabled);
   expectRing(0x00CFCFCF, 0x00CFCFCF);
   // Embossed: a highlight copy one pixel right and down under a shadow copy.
   const QRect light = captionBox(sys(kSys3DHighlight));
@@ -179,20 +179,20 @@ TEST_F(FlatButtonTest, CaptionWiderThanTheControlStartsLeftOfIt) {
 TEST_F(FlatButtonTest, PointerPollBoundary) {
   QTest::mouseMove(button, QPoint(5, 5));
   ASSERT_TRUE(button->timer().isActive());
-  ASSERT_EQ(button->lookState(), FlatButton::LookRaised);
+  ASSERT_EQ(button->lookState(), FlatButton::Look::Raised);
 
   QCursor::setPos(button->mapToGlobal(QPoint(W(), 5)));
   button->pollPointer();
   EXPECT_EQ(button->pointerPos(), QPoint(W(), 5));
   EXPECT_TRUE(button->pointerInside()) << "x = W still counts as inside";
-  EXPECT_EQ(button->lookState(), FlatButton::LookRaised);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Raised);
   EXPECT_TRUE(button->timer().isActive());
 
   QCursor::setPos(button->mapToGlobal(QPoint(W() + 1, 5)));
   button->pollPointer();
   EXPECT_FALSE(button->pointerInside());
   EXPECT_FALSE(button->timer().isActive());
-  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
 }
 
 TEST_F(FlatButtonTest, ClickFromTheMouseLeavesThePressedLookUntilThePointerMoves) {
@@ -202,33 +202,33 @@ TEST_F(FlatButtonTest, ClickFromTheMouseLeavesThePressedLookUntilThePointerMoves
   EXPECT_TRUE(button->pointerInside());
   EXPECT_EQ(button->lastButton(), 0);
   QTest::mousePress(button, Qt::LeftButton, {}, in);
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 1);
   QTest::mouseRelease(button, Qt::LeftButton, {}, in);
   EXPECT_EQ(button->lastButton(), 0);
   EXPECT_EQ(clicks.count(), 1);
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed) << "mouse up draws nothing";
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed) << "mouse up draws nothing";
   QTest::mouseMove(button, in + QPoint(1, 0));
-  EXPECT_EQ(button->lookState(), FlatButton::LookRaised);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Raised);
   // The real timer finds the pointer gone.
   QCursor::setPos(button->mapToGlobal(outsidePoint()));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !button->timer().isActive(); }, 2000));
-  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
 }
 
 TEST_F(FlatButtonTest, RightButtonPressesAndMovingWithItHeldChangesNothing) {
   const QPoint in(30, 10);
   QTest::mouseMove(button, in);
   QTest::mousePress(button, Qt::RightButton, {}, in);
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 2);
   QMouseEvent move(QEvent::MouseMove, QPointF(in + QPoint(3, 0)), button->mapToGlobal(QPointF(in)),
                    Qt::NoButton, Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(button, &move);
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 2);
   QTest::mouseRelease(button, Qt::RightButton, {}, in);
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 0);
 }
 
@@ -241,12 +241,12 @@ TEST_F(FlatButtonTest, DraggingOutWithTheLeftButtonKeepsPressedUntilReleased) {
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(button, &move);
   button->pollPointer();
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed) << "the poll waits while the left button is held";
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed) << "the poll waits while the left button is held";
   EXPECT_TRUE(button->timer().isActive());
   QTest::mouseRelease(button, Qt::LeftButton, {}, outsidePoint());
   EXPECT_EQ(clicks.count(), 0) << "released outside: no click";
   button->pollPointer();
-  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
   EXPECT_FALSE(button->timer().isActive());
 }
 
@@ -255,13 +255,13 @@ TEST_F(FlatButtonTest, EnabledSetterRows) {
   QTest::mouseMove(button, QPoint(30, 10));
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(30, 10));
   button->setEnabledProperty(true);  // pointer inside with the left button held
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(30, 10));
   button->setEnabledProperty(true);  // inside, no button
-  EXPECT_EQ(button->lookState(), FlatButton::LookRaised);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Raised);
 
   button->setEnabled(false);
-  EXPECT_EQ(button->lookState(), FlatButton::LookDisabled);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Disabled);
   EXPECT_FALSE(button->pointerInside());
   EXPECT_FALSE(button->timer().isActive());
   EXPECT_FALSE(button->enabledFlag());
@@ -270,10 +270,10 @@ TEST_F(FlatButtonTest, EnabledSetterRows) {
   QSignalSpy clicks(button, &FlatButton::clicked);
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(30, 10));
   EXPECT_EQ(clicks.count(), 0);
-  EXPECT_EQ(button->lookState(), FlatButton::LookDisabled);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Disabled);
 
   button->setEnabled(true);  // pointer not inside
-  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
   EXPECT_EQ(changed.count(), 4);
   EXPECT_EQ(changed.at(0).at(0).toString(), "Enabled");
 }
@@ -282,9 +282,9 @@ TEST_F(FlatButtonTest, DesignModeDrawsRaisedAndEnabledDrawsNothing) {
   auto* design = new FlatButton(form.get());
   design->setAmbientUserMode(false);
   ASSERT_TRUE(design->load(PropertyBagContents{}));
-  EXPECT_EQ(design->lookState(), FlatButton::LookRaised);
+  EXPECT_EQ(design->lookState(), FlatButton::Look::Raised);
   design->setEnabled(false);
-  EXPECT_EQ(design->lookState(), FlatButton::LookDisabled);
+  EXPECT_EQ(design->lookState(), FlatButton::Look::Disabled);
   EXPECT_EQ(rgbAt(design->surfaceImage(), 0, 0), sys(kSys3DHighlight)) << "still the raised drawing";
 }
 
@@ -343,7 +343,7 @@ TEST_F(FlatButtonTest, SaveStoresOnlyWhatDiffersAndLoadRestoresIt) {
   EXPECT_EQ(copy->foreColor(), 0x80000008u);
   EXPECT_EQ(copy->captionFont(), font);
   EXPECT_FALSE(copy->enabledFlag());
-  EXPECT_EQ(copy->lookState(), FlatButton::LookDisabled);
+  EXPECT_EQ(copy->lookState(), FlatButton::Look::Disabled);
   EXPECT_EQ(copy->pointerInside(), false);
 
   PropertyBagContents wrong;
@@ -357,7 +357,7 @@ TEST_F(FlatButtonTest, InitNewSetsOnlyTheCaption) {
   QSignalSpy changed(fresh, &UserControlHost::propertyNotified);
   fresh->initNew();
   EXPECT_EQ(fresh->caption(), u"Command");
-  EXPECT_EQ(fresh->lookState(), FlatButton::LookNone);
+  EXPECT_EQ(fresh->lookState(), FlatButton::Look::None);
   EXPECT_EQ(fresh->backColor(), kSysButtonFace);
   EXPECT_EQ(fresh->foreColor(), kSysButtonText);
   EXPECT_TRUE(fresh->enabledFlag());
