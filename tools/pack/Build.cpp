@@ -20,7 +20,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
   auto a = commandArguments("build", args, {"-o", "--program"}, 1, out, err, status);
   if (!a) return status;
   if (!a->option("-o")) {
-    err << "savepane-pack build: -o EDITOR is required\n" << commands()[1].usage;
+    err << "savepane-pack build: -o EDITOR is required\n" << findCommand("build")->usage;
     return kUsage;
   }
   std::string error;
@@ -42,7 +42,7 @@ int runPort(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   auto a = commandArguments("port", args, {"-o", "--program"}, 1, out, err, status);
   if (!a) return status;
   if (!a->option("-o")) {
-    err << "savepane-pack port: -o EDITOR is required\n" << commands()[2].usage;
+    err << "savepane-pack port: -o EDITOR is required\n" << findCommand("port")->usage;
     return kUsage;
   }
   std::string error;

@@ -77,9 +77,8 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     printHelp(out);
     return kOk;
   }
-  for (const auto* cs : {&commands(), &extra})
-    for (const Command& c : *cs)
-      if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+  if (const Command* c = findCommand(args[0]))
+    return c->run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
   err << "savepane-pack: unknown command '" << args[0] << "'\n";
   printHelp(err);
   return kUsage;
@@ -89,14 +88,18 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 namespace savepane::pack {
 
-std::optional<Arguments> commandArguments(const char* command, const std::vector<std::string>& args,
-                                          const std::set<std::string>& valueOptions, std::size_t operandCount,
-                                          std::ostream& out, std::ostream& err, int& status) {
-  const Command* self = nullptr;
+const Command* findCommand(std::string_view name) {
   for (const auto* cs : {&commands(), extraCommands})
     if (cs)
       for (const Command& c : *cs)
-        if (std::string(c.name) == command) self = &c;
+        if (name == c.name) return &c;
+  return nullptr;
+}
+
+std::optional<Arguments> commandArguments(const char* command, const std::vector<std::string>& args,
+                                          const std::set<std::string>& valueOptions, std::size_t operandCount,
+                                          std::ostream& out, std::ostream& err, int& status) {
+  const Command* self = findCommand(command);
   std::string error;
   auto a = parseArguments(args, valueOptions, error);
   if (a && a->help) {
