@@ -13,7 +13,7 @@ std::filesystem::path PayloadReader::ownExecutablePath() { return savepane::ownE
 
 std::vector<std::uint8_t> PayloadReader::read(const std::filesystem::path& path) {
   FileTable& f = files();
-  if (!f.open(kFileNumber, path.string())) return {};
+  if (!f.open(kFileNumber, pathToUtf8(path))) return {};
   std::vector<std::uint8_t> bytes;
   // Each step may fail; a failed step leaves nothing for the next to use.
   if (const auto len = f.length(kFileNumber); len && *len >= 4) {

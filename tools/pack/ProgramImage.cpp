@@ -7,7 +7,13 @@
 
 namespace savepane::pack {
 
-std::filesystem::path defaultProgramPath() { return appDirectory() / "savepane"; }
+std::filesystem::path defaultProgramPath() {
+#ifdef _WIN32
+  return appDirectory() / "savepane.exe";
+#else
+  return appDirectory() / "savepane";
+#endif
+}
 
 std::optional<std::vector<std::uint8_t>> loadProgramImage(const std::filesystem::path& path, std::string& error) {
   auto image = readWholeFile(path, error);
