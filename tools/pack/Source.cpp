@@ -8,10 +8,10 @@ namespace savepane::pack {
 namespace {
 
 std::optional<Description> parseFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-                                     std::string& error) {
+                                     std::string& error, bool leavePicturesInFiles = false) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  auto parsed = parseDescription(text, path.string(), folderPictureLoader(folder));
+  auto parsed = parseDescription(text, path.string(), folderPictureLoader(folder, leavePicturesInFiles));
   if (auto* e = std::get_if<ParseError>(&parsed)) {
     error = e->toString();
     return std::nullopt;
@@ -32,10 +32,11 @@ std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem
   return std::move(located->bytes);
 }
 
-std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error) {
+std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error,
+                                               bool leavePicturesInFiles) {
   auto bytes = readWholeFile(path, error);
   if (!bytes) return std::nullopt;
-  return parseFile(path, *bytes, error);
+  return parseFile(path, *bytes, error, leavePicturesInFiles);
 }
 
 std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::string& error) {
