@@ -55,12 +55,11 @@ std::optional<OutputFile> OutputFile::create(const std::filesystem::path& path, 
     // the named way; a real problem with the folder shows up there too.
   }
   std::string temp = tempName(path, "XXXXXX");
-  const int fd = ::mkstemp(temp.data());
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     error = path.string() + ": cannot create a file in " + folder.string() + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   return OutputFile(fd, path, std::move(temp), mode);
 }
 

@@ -58,22 +58,23 @@ std::optional<std::string> peProblem(std::span<const std::uint8_t> h, std::uint6
   return std::nullopt;
 }
 
-// The same trailer walk as the payload reader, on the file's last bytes.
-bool carriesPayload(const InputFile& image, std::string& error) {
-  const std::uint64_t len = image.size();
-  std::uint8_t tail[4];
-  if (len < 16 || !image.readAt(len - 4, tail, error)) return false;
-  const auto p = static_cast<std::int32_t>(le32(tail, 0));
-  if (p < 1 || static_cast<std::uint64_t>(p) > len - 4) return false;
-  const std::uint64_t o = static_cast<std::uint64_t>(p) - 1;
-  std::uint8_t array[12];
-  if (len - o < 12 || !image.readAt(o, array, error)) return false;
-  return le16(array, 0) == 0x2011 && le16(array, 2) == 1 && le32(array, 4) <= len - o - 12;
-}
-
 }  // namespace
 
 std::filesystem::path defaultProgramPath() { return appDirectory() / "savepane"; }
+
+std::optional<PayloadPlace> findPayload(const InputFile& file, std::string& error) {
+  const std::uint64_t len = file.size();
+  std::uint8_t tail[4];
+  if (len < 4 || !file.readAt(len - 4, tail, error)) return std::nullopt;
+  const auto p = static_cast<std::int32_t>(le32(tail, 0));
+  if (p < 1 || static_cast<std::uint64_t>(p) > len - 4) return std::nullopt;
+  const std::uint64_t o = static_cast<std::uint64_t>(p) - 1;
+  std::uint8_t array[12];
+  if (len - o < 12 || !file.readAt(o, array, error)) return std::nullopt;
+  const std::uint32_t count = le32(array, 4);
+  if (le16(array, 0) != 0x2011 || le16(array, 2) != 1 || count > len - o - 12) return std::nullopt;
+  return PayloadPlace{o + 12, count};
+}
 
 std::optional<std::string> executableProblem(std::span<const std::uint8_t> head, std::uint64_t fileSize,
                                              const std::function<bool(std::uint64_t, std::span<std::uint8_t>)>& readAt) {
@@ -103,11 +104,15 @@ std::optional<InputFile> openProgramImage(const std::filesystem::path& path, std
     error = path.string() + ": not a program image for Linux or Windows: found " + *problem;
     return std::nullopt;
   }
-  if (carriesPayload(*image, error)) {
+  std::string readError;
+  if (findPayload(*image, readError)) {
     error = path.string() + ": this program image already carries a payload; give the plain savepane program";
     return std::nullopt;
   }
-  if (!error.empty()) return std::nullopt;
+  if (!readError.empty()) {
+    error = readError;
+    return std::nullopt;
+  }
   // The payload's first byte takes the place of the image's last one, which
   // must therefore be the zero fill byte a linked program ends with; any other
   // byte would be lost from the program.

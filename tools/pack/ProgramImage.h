@@ -15,6 +15,15 @@ namespace savepane::pack {
 
 std::filesystem::path defaultProgramPath();
 
+// Where the payload behind a finished editor lies, found the way the payload
+// reader finds it but reading only the trailer and the array's header.
+// Nullopt when there is none (error set only when the file could not be read).
+struct PayloadPlace {
+  std::uint64_t offset = 0;  // of the payload's first byte
+  std::uint32_t size = 0;
+};
+std::optional<PayloadPlace> findPayload(const InputFile& file, std::string& error);
+
 // Opens the image and refuses one that is not a program for a platform
 // savepane is built for (ELF for Linux, PE for Windows), one that already
 // carries a payload (appending a second would hide the first only by accident
