@@ -104,7 +104,7 @@ int runPort(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return kFailed;
   }
   // Moved unchanged either way; say so when the editor will show an empty window.
-  if (!decodePayload(*payload))
+  if (!PropertyBagContents().load(*payload))
     err << "savepane-pack port: warning: " << source.string()
         << ": the payload is not property-bag contents; the editor will show an empty window\n";
   const auto image = openProgramImage(program, error);
