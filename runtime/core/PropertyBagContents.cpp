@@ -151,7 +151,9 @@ std::uint16_t vartypeOf(const RawValue& v) {
   return VT_BSTR;
 }
 
-void encodeValue(std::vector<std::uint8_t>& o, const RawValue& v) {
+// The value's bytes, except a picture's data, which the caller writes after
+// them: pictureCount is the number of those bytes.
+void encodeValueHead(std::vector<std::uint8_t>& o, const RawValue& v, std::uint32_t pictureCount) {
   switch (v.kind()) {
     case RawValue::Kind::Empty: put32(o, 0); break;
     case RawValue::Kind::Text:
@@ -162,14 +164,11 @@ void encodeValue(std::vector<std::uint8_t>& o, const RawValue& v) {
     case RawValue::Kind::Int32: put32(o, static_cast<std::uint32_t>(*v.int32Value())); break;
     case RawValue::Kind::Int16: put16(o, static_cast<std::uint16_t>(*v.int16Value())); break;
     case RawValue::Kind::Bool: put16(o, *v.boolValue() ? 0xFFFF : 0); break;
-    case RawValue::Kind::Picture: {
+    case RawValue::Kind::Picture:
       o.insert(o.end(), std::begin(kPictureClsid), std::end(kPictureClsid));
       put32(o, kPictureStreamSignature);
-      const auto& d = v.pictureValue()->data;
-      put32(o, static_cast<std::uint32_t>(d.size()));
-      o.insert(o.end(), d.begin(), d.end());
+      put32(o, pictureCount);
       break;
-    }
     case RawValue::Kind::Font: {
       const PersistedFont& f = *v.fontValue();
       o.insert(o.end(), std::begin(kFontClsid), std::end(kFontClsid));
@@ -184,6 +183,36 @@ void encodeValue(std::vector<std::uint8_t>& o, const RawValue& v) {
       break;
     }
   }
+}
+
+// One entry laid out: everything before the picture data (link included),
+// then the data's length, then the fill and padding that follow it.
+struct EntryLayout {
+  std::vector<std::uint8_t> head;
+  std::uint64_t pictureBytes = 0;
+  std::size_t tailBytes = 0;  // fill plus zero padding
+  std::uint64_t size() const { return head.size() + pictureBytes + tailBytes; }
+};
+
+EntryLayout layOut(const BagEntry& e, std::optional<std::uint32_t> streamed, std::uint64_t start, bool last) {
+  EntryLayout l;
+  put16(l.head, vartypeOf(e.value));
+  put16(l.head, static_cast<std::uint16_t>(e.name.size()));
+  put32(l.head, e.hash);
+  put32(l.head, 0);  // link, set below
+  putUtf16(l.head, e.name);
+  if (const Picture* p = e.value.pictureValue()) l.pictureBytes = streamed ? *streamed : p->data.size();
+  encodeValueHead(l.head, e.value, static_cast<std::uint32_t>(l.pictureBytes));
+  const std::uint64_t filled = l.head.size() + l.pictureBytes + e.fill.size();
+  l.tailBytes = e.fill.size() + static_cast<std::size_t>((4 - (start + filled) % 4) % 4);
+  const auto link = last ? static_cast<std::int32_t>(8 - static_cast<std::int64_t>(start))
+                         : static_cast<std::int32_t>(l.size());
+  for (int k = 0; k < 4; ++k) l.head[8 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(link) >> (8 * k));
+  return l;
+}
+
+std::optional<std::uint32_t> streamedSize(const BagStreamedPictures& streamed, std::size_t i) {
+  return streamed.size ? streamed.size(i) : std::nullopt;
 }
 
 }  // namespace
@@ -373,29 +402,42 @@ void PropertyBagContents::append(BagEntry entry) {
 
 std::vector<std::uint8_t> PropertyBagContents::encode() const {
   std::vector<std::uint8_t> out;
-  put32(out, kSignature);
-  put32(out, 0);  // total length, patched below
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const BagEntry& e = entries_[i];
-    const std::size_t start = out.size();
-    put16(out, vartypeOf(e.value));
-    put16(out, static_cast<std::uint16_t>(e.name.size()));
-    put32(out, e.hash);
-    put32(out, 0);  // link, patched below
-    putUtf16(out, e.name);
-    encodeValue(out, e.value);
-    if (!e.fill.empty()) {
-      out.insert(out.end(), e.fill.begin(), e.fill.end());
-    }
-    while (out.size() % 4 != 0) out.push_back(0);
-    const bool last = i + 1 == entries_.size();
-    const auto link = last ? static_cast<std::int32_t>(8 - static_cast<std::int64_t>(start))
-                           : static_cast<std::int32_t>(out.size() - start);
-    for (int k = 0; k < 4; ++k) out[start + 8 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(link) >> (8 * k));
-  }
-  const auto total = static_cast<std::uint32_t>(out.size());
-  for (int k = 0; k < 4; ++k) out[4 + k] = static_cast<std::uint8_t>(total >> (8 * k));
+  out.reserve(static_cast<std::size_t>(encodedBagSize(entries_)));
+  encodeBag(entries_, [&](std::span<const std::uint8_t> b) {
+    out.insert(out.end(), b.begin(), b.end());
+    return true;
+  });
   return out;
+}
+
+std::uint64_t encodedBagSize(std::span<const BagEntry> entries, const BagStreamedPictures& streamed) {
+  std::uint64_t at = 8;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    at += layOut(entries[i], streamedSize(streamed, i), at, i + 1 == entries.size()).size();
+  return at;
+}
+
+bool encodeBag(std::span<const BagEntry> entries, const BagSink& sink, const BagStreamedPictures& streamed) {
+  std::vector<std::uint8_t> header;
+  put32(header, PropertyBagContents::kSignature);
+  put32(header, static_cast<std::uint32_t>(encodedBagSize(entries, streamed)));
+  if (!sink(header)) return false;
+  static constexpr std::uint8_t kZeros[4] = {};
+  std::uint64_t at = 8;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const BagEntry& e = entries[i];
+    const auto size = streamedSize(streamed, i);
+    const EntryLayout l = layOut(e, size, at, i + 1 == entries.size());
+    if (!sink(l.head)) return false;
+    if (size) {
+      if (!streamed.write(i)) return false;
+    } else if (const Picture* p = e.value.pictureValue(); p && !sink(p->data)) {
+      return false;
+    }
+    if (!sink(e.fill) || !sink(std::span(kZeros, l.tailBytes - e.fill.size()))) return false;
+    at += l.size();
+  }
+  return true;
 }
 
 }  // namespace savepane

@@ -40,13 +40,15 @@ const std::vector<Command>& commands() {
        "Usage: savepane-pack build DESCRIPTION -o EDITOR [--program PATH]\n"
        "Writes EDITOR: the savepane program followed by the payload built from\n"
        "DESCRIPTION, executable. The program is the 'savepane' file beside this tool\n"
-       "unless --program names another. Nothing is written when the description has\n"
-       "an error; the message names the file, line and column.\n",
+       "unless --program names another, which must be an ELF or PE program. Nothing\n"
+       "is written when the description has an error (the message names the file,\n"
+       "line and column) or when EDITOR is one of the inputs.\n",
        runBuild},
       {"port", "put another editor's payload behind the savepane program",
        "Usage: savepane-pack port OTHER_EDITOR -o EDITOR [--program PATH]\n"
        "Takes the payload behind OTHER_EDITOR (for example one made for Windows) and\n"
-       "writes EDITOR: the savepane program followed by that payload, unchanged.\n",
+       "writes EDITOR: the savepane program followed by that payload, unchanged.\n"
+       "The program must be an ELF or PE program; EDITOR may not be one of the inputs.\n",
        runPort},
       {"show", "print the editor description as a person reads it",
        "Usage: savepane-pack show EDITOR|DESCRIPTION\n"
