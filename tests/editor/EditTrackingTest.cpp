@@ -40,6 +40,7 @@ PropertyBagContents smallLayout() {
   text("CommandChooseType2", "1");
   text("ComboWidth", "1455");
   text("ComboT", "4");
+  text("ComboU", "3");
   for (int i = 0; i < 3; ++i) text("ComboItem" + std::to_string(i), "Record " + std::to_string(i));
   return bag;
 }
