@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <filesystem>
+
 namespace savepane {
 
 void setUpApplication(QApplication& app) {
@@ -24,6 +26,20 @@ void setUpApplication(QApplication& app) {
   base.setStyleHint(QFont::SansSerif);
   QApplication::setFont(base);
   (void)app;
+}
+
+}  // namespace savepane
+
+namespace savepane {
+
+StartupArguments readStartupArguments(int argc, char** argv) {
+  static char fallbackName[] = "savepane";
+  StartupArguments args;
+  char* name = argc > 0 && argv[0] && argv[0][0] ? argv[0] : fallbackName;
+  args.programName = std::filesystem::path(name).filename().string();
+  if (argc > 1 && argv[1] && argv[1][0]) args.saveFile = std::string(argv[1]);
+  args.qtArgv = {name, nullptr};
+  return args;
 }
 
 }  // namespace savepane

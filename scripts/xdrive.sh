@@ -74,3 +74,8 @@ xdrive_copy_focused_text() {
 xdrive_screenshot() {
   import -window root "$1"
 }
+
+# A key's value in a description file ("TextTop1 text "240"" gives 240).
+xdrive_spd_value() {
+  awk -v k="$2" '$1 == k { gsub(/"/, "", $3); print $3; exit }' "$1"
+}

@@ -17,6 +17,9 @@ FlatButton::FlatButton(QWidget* parent) : UserControlHost(parent) {
   timer_.setInterval(1);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &FlatButton::pollPointer);
+  // The keyboard reaches it by Tab; a mouse click leaves the focus where it
+  // was (the field being edited), so the mouse looks stay as they are.
+  setFocusPolicy(Qt::TabFocus);
   // Creation: start from an empty surface.
   clear();
 }
@@ -127,6 +130,16 @@ void FlatButton::drawLook(Look look) {
     default:
       break;
   }
+  if (look != Look::None && look != Look::Disabled) drawFocus();
+}
+
+void FlatButton::drawFocus() {
+  if (!hasFocus() || !ambientUserMode()) return;
+  const double w = scaleWidth();
+  const double h = scaleHeight();
+  // Too small a button has no inside for the ring.
+  if (w - 1 - 2 * kFocusInset < 1 || h - 1 - 2 * kFocusInset < 1) return;
+  focusRect(kFocusInset, kFocusInset, w - 1 - kFocusInset, h - 1 - kFocusInset);
 }
 
 void FlatButton::printParts() {
@@ -213,6 +226,21 @@ void FlatButton::onMouseUp(std::int16_t, std::int16_t, double, double) {
 void FlatButton::onClick() { emit clicked(); }
 
 void FlatButton::onAccessKeyPress(char16_t) { emit clicked(); }
+
+// Focus adds or takes away the ring: the current look again, nothing else.
+void FlatButton::onGotFocus() {
+  if (lookState_ != Look::None) drawLook(lookState_);
+}
+
+void FlatButton::onLostFocus() {
+  if (lookState_ != Look::None) drawLook(lookState_);
+}
+
+bool FlatButton::onKeyDown(std::int16_t keyCode, std::int16_t) {
+  if (keyCode != kKeySpace && keyCode != kKeyReturn) return false;
+  emit clicked();
+  return true;
+}
 
 void FlatButton::onResize() {
   clear();

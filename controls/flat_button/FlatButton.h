@@ -3,6 +3,8 @@
 // edges under the pointer, sunken edges while pressed, an embossed caption
 // when disabled. It draws into the host's retained image only when its look
 // or a property changes, and raises Click from the mouse and its access key.
+// Tab gives it the keyboard focus (a click does not): a dotted focus ring
+// inside the edge shows it, and Space or Enter click.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,9 @@ class FlatButton : public UserControlHost {
   static constexpr OleColor kDefaultBackColor = kSysButtonFace;
   static constexpr OleColor kDefaultForeColor = kSysButtonText;
   static constexpr OleColor kOutlineColor = 0x00CFCFCF;
+  // The focus ring's distance from the outer edge, in pixels: one pixel of
+  // face between the edge and the dots.
+  static constexpr int kFocusInset = 2;
 
   explicit FlatButton(QWidget* parent = nullptr);
 
@@ -69,6 +74,9 @@ class FlatButton : public UserControlHost {
   void onMouseUp(std::int16_t button, std::int16_t shift, double x, double y) override;
   void onClick() override;
   void onAccessKeyPress(char16_t key) override;
+  void onGotFocus() override;
+  void onLostFocus() override;
+  bool onKeyDown(std::int16_t keyCode, std::int16_t shift) override;
 
  private:
   void drawLook(Look look);
@@ -76,6 +84,7 @@ class FlatButton : public UserControlHost {
   void splitCaption();
   void printParts();
   void drawLookForMode(Look enabledLook);
+  void drawFocus();
   void applyEnabled();
 
   Look lookState_ = Look::None;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <QPainter>
+#include <QWheelEvent>
 #include <QSignalBlocker>
 
 #include "runtime/core/Convert.h"
@@ -99,6 +100,15 @@ CheckBox* CheckBox::clone(QWidget* parent) const {
 ComboList::ComboList(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   setInsertPolicy(QComboBox::InsertAtBottom);
+  setFocusPolicy(Qt::StrongFocus);  // no focus from the wheel
+}
+
+void ComboList::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  QComboBox::wheelEvent(event);
 }
 
 std::intptr_t SendMessageA(std::int32_t hwnd, unsigned message, std::uintptr_t, std::intptr_t lParam) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QCursor>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,6 +36,10 @@ class FlatButtonTest : public ::testing::Test {
     button->setAmbientFont(testFont());
     ASSERT_TRUE(button->load(PropertyBagContents{}));
     button->setExtenderRect(10 * 15, 10 * 15, 96 * 15, 28 * 15);
+    // The focus starts elsewhere, so the looks show without the focus ring.
+    elsewhere = new QLineEdit(form.get());
+    elsewhere->setGeometry(150, 150, 60, 20);
+    elsewhere->setFocus();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     // Qt drops a move to where the pointer already is; start every test from
@@ -76,6 +81,7 @@ class FlatButtonTest : public ::testing::Test {
 
   std::unique_ptr<QWidget> form;
   FlatButton* button = nullptr;
+  QLineEdit* elsewhere = nullptr;
 };
 
 TEST_F(FlatButtonTest, LoadedButtonShowsTheFlatRingOfLightGrey) {
@@ -305,6 +311,50 @@ TEST_F(FlatButtonTest, AltAndTheAccessCharacterRaiseClick) {
   button->setCaption(u"Save");
   QTest::keyClick(form.get(), Qt::Key_O, Qt::AltModifier);
   EXPECT_EQ(clicks.count(), 1) << "the old access key is gone";
+}
+
+TEST_F(FlatButtonTest, TabFocusShowsADottedRingAndSpaceOrEnterClick) {
+  button->setCaption(u"Go");
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(elsewhere->hasFocus());
+  const QImage unfocused = image().copy();
+  QSignalSpy clicks(button, &FlatButton::clicked);
+
+  // A click leaves the focus where it was.
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(40, 12));
+  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_TRUE(elsewhere->hasFocus());
+  QTest::mouseMove(form.get(), QPoint(290, 190));
+  button->pollPointer();
+  ASSERT_EQ(button->lookState(), FlatButton::Look::Flat);
+  ASSERT_TRUE(image() == unfocused);
+
+  QTest::keyClick(elsewhere, Qt::Key_Tab);
+  ASSERT_TRUE(button->hasFocus());
+  expectRing(0x00CFCFCF, 0x00CFCFCF);  // the edge itself is untouched
+  const ColorRef face = sys(kSysButtonFace);
+  const ColorRef dot = face ^ 0x00FFFFFF;
+  const int in = FlatButton::kFocusInset;
+  for (int x = in; x <= W() - 1 - in; ++x) {
+    EXPECT_EQ(rgbAt(image(), x, in), (x + in) % 2 == 0 ? dot : face) << x;
+    EXPECT_EQ(rgbAt(image(), x, in - 1), face) << "one pixel of face between edge and dots";
+  }
+  for (int y = in; y <= H() - 1 - in; ++y) EXPECT_EQ(rgbAt(image(), in, y), (y + in) % 2 == 0 ? dot : face) << y;
+
+  QTest::keyClick(button, Qt::Key_Space);
+  QTest::keyClick(button, Qt::Key_Return);
+  QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(button, Qt::Key_X);
+  EXPECT_EQ(clicks.count(), 4);
+  QTest::keyPress(button, Qt::Key_Space, {}, -1);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+  QApplication::sendEvent(button, &repeat);
+  EXPECT_EQ(clicks.count(), 5) << "a held key is one press";
+
+  QTest::keyClick(button, Qt::Key_Tab);
+  EXPECT_TRUE(elsewhere->hasFocus());
+  EXPECT_TRUE(image() == unfocused) << "losing the focus takes the ring away and nothing else";
 }
 
 TEST_F(FlatButtonTest, SaveStoresOnlyWhatDiffersAndLoadRestoresIt) {
