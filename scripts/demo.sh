@@ -25,6 +25,7 @@ unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 "$editor" >/dev/null 2>&1 &
 editor_pid=$!
 win=$(xdrive_wait_window "技能修改")
+xdrive_focus "$win"
 xdrive_click_twips "$win" 2400 7800 1215 375  # OPEN
 xdrive_choose_file Open "$(realpath "$save")"
 # The picture is right once the fields show the file: field 1 is read

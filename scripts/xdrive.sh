@@ -71,19 +71,24 @@ xdrive_wait_title() {
   return 1
 }
 
-# Waits until keys typed now go to this window: it holds the X input focus,
-# or nobody does (no window manager) and the pointer is in it.
+# Waits until this window holds the X input focus: keys typed now go to it,
+# and the program has been told that it is the active window.
 xdrive_wait_focus() {
   local win=$1
-  _xdrive_focused() {
-    local focus
-    focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
-    [ "$focus" = "$win" ] && return 0
-    [ "$focus" = 1 ] && [ "$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')" = "$win" ]
-  }
+  _xdrive_focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$win" ]; }
   xdrive_until _xdrive_focused && return 0
   echo "xdrive: window $win did not get the keyboard" >&2
   return 1
+}
+
+# Gives a window the keyboard focus, as a window manager does with a new
+# window, and waits until it has it. Without a window manager nothing
+# activates a window before its first click, and a click handler that wants
+# an active window (the one that owns a dialog) could run before the
+# activation the click itself asks for has come back from the X server.
+xdrive_focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdrive_wait_focus "$1"
 }
 
 # Clicks the centre of a rectangle given in twips relative to the client area.

@@ -56,7 +56,12 @@ esac
 value_of() { awk -v k="$1" '$1 == k { gsub(/"/, "", $3); print $3; exit }' "$description"; }
 place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_of "${1}Width${2}") $(value_of "${1}Height${2}")"; }
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
-fail() { echo "e2e: $*" >&2; xdrive_screenshot "$shots/e2e${variant}-failure.png" || true; exit 1; }
+fail() {
+  echo "e2e: $*" >&2
+  xdrive_screenshot "$shots/e2e${variant}-failure.png" || true
+  [ -s "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
+  exit 1
+}
 
 save="$work/game.sav"
 cp "$demo_save" "$save"
@@ -65,10 +70,12 @@ base=$((16#$(value_of TextAddr1)))
 stride=$(value_of ComboT)
 
 xdrive_start_xvfb
+echo "e2e: X display $DISPLAY (Xvfb $XVFB_PID)"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 "$editor" >"$work/editor.log" 2>&1 &
 editor_pid=$!
 win=$(xdrive_wait_window "$(value_of Caption)") || { cat "$work/editor.log"; exit 1; }
+xdrive_focus "$win" || fail "the window did not get the keyboard"
 
 # OPEN, then the dialog: the path typed into its name box.
 xdrive_click_twips "$win" $(place_of Command 1)
