@@ -261,13 +261,15 @@ TEST_F(MainWindowTest, RecordSelectorSwitchesRecords) {
 }
 
 TEST_F(MainWindowTest, LinkedLabelsGoToTheOpener) {
-  // A stand-in opener first on PATH records what it was handed.
+  // A stand-in opener first on PATH records what it was handed. The record
+  // appears whole (renamed into place), so that one seen is one complete.
   const auto bin = dir / "bin";
   std::filesystem::create_directories(bin);
   const auto record = dir / "args.txt";
   {
     std::ofstream script(bin / "xdg-open");
-    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string() << "'\n";
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+           << ".part' && mv '" << record.string() << ".part' '" << record.string() << "'\n";
   }
   std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
   const QByteArray oldPath = qgetenv("PATH");
@@ -290,7 +292,7 @@ TEST_F(MainWindowTest, LinkedLabelsGoToTheOpener) {
   EXPECT_EQ(w->cursor().shape(), Qt::WhatsThisCursor);
   QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->label(2)->rect.center());
   QTest::mouseClick(w.get(), Qt::LeftButton, {}, onLabel1);
-  for (int i = 0; i < 100 && !std::filesystem::exists(record); ++i) QTest::qWait(20);
+  QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 30000);
   qputenv("PATH", oldPath);
   std::ifstream in(record);
   std::string line;
