@@ -18,8 +18,9 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
 bool writeFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, mode_t mode,
                          std::string& error);
 
-// True when both name one file: the same device and inode, or (when either
-// cannot be looked at) the same path once links are resolved.
+// True when both name one file: the same device and inode (on Windows the
+// volume and file index), or (when either cannot be looked at) the same path
+// once links are resolved.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // An input the output must not replace, and what it is to the command.
@@ -29,5 +30,10 @@ struct NamedInput {
 };
 // Before anything is read: the message when the output is one of the inputs.
 std::optional<std::string> outputOverInput(const std::filesystem::path& output, const std::vector<NamedInput>& inputs);
+
+#ifdef _WIN32
+// The system's own text for a Windows error code, as UTF-8.
+std::string systemMessage(unsigned long code);
+#endif
 
 }  // namespace savepane::pack

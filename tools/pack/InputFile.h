@@ -1,7 +1,8 @@
 #pragma once
 // A file the tool reads, opened only once it is known to be a regular file:
 // the open does not wait (a FIFO with no writer would block it for ever) and
-// the kind is checked on the open descriptor before the first read.
+// the kind is checked on the open descriptor before the first read. On
+// Windows the same holds for the handle: only a file on disk is taken.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -26,22 +27,31 @@ class InputFile {
 
   const std::filesystem::path& path() const { return path_; }
   std::uint64_t size() const { return size_; }
-  dev_t device() const { return device_; }
-  ino_t inode() const { return inode_; }
+  // Which file this is: device and inode, or on Windows the volume serial
+  // number and the file index (the platform's ino_t is too narrow for it).
+  std::uint64_t device() const { return device_; }
+  std::uint64_t inode() const { return inode_; }
 
   // Exactly into.size() bytes from offset; a short file is an error.
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> into, std::string& error) const;
 
  private:
+#ifdef _WIN32
+  InputFile(void* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+  void* handle_ = nullptr;  // a HANDLE
+#else
   InputFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
   int fd_ = -1;
+#endif
   std::filesystem::path path_;
   std::uint64_t size_ = 0;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
 };
 
+#ifndef _WIN32
 // What a file that is not a regular one is, for messages ("a FIFO").
 std::string describeFileKind(mode_t mode);
+#endif
 
 }  // namespace savepane::pack

@@ -3,7 +3,8 @@
 // the target's folder (O_TMPFILE), which gets a name only when every byte is
 // on disk and is then renamed over the target; a run killed before that
 // leaves nothing behind. Where the file system has no unnamed files, a hidden
-// named one takes its place (removed on failure, not after a kill).
+// named one takes its place (removed on failure, not after a kill). Windows
+// has no unnamed files: there it is always the hidden named one.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -21,7 +22,7 @@ class OutputFile {
   enum class Temporary { Unnamed, Named };  // Unnamed falls back to Named
 
   // mode: permission bits of the result (0755 for an editor, 0644
-  // otherwise), less the umask.
+  // otherwise), less the umask; Windows keeps none, so there it is unused.
   static std::optional<OutputFile> create(const std::filesystem::path& path, mode_t mode, std::string& error,
                                           Temporary temporary = Temporary::Unnamed);
 
@@ -41,14 +42,23 @@ class OutputFile {
   std::uint64_t written() const { return written_; }
 
  private:
+  bool fail(const std::string& what, std::string& error);
+#ifdef _WIN32
+  OutputFile(void* handle, std::filesystem::path path, std::wstring temp, mode_t mode)
+      : handle_(handle), path_(std::move(path)), temp_(std::move(temp)), mode_(mode) {}
+
+  void* handle_ = nullptr;  // a HANDLE
+  std::filesystem::path path_;
+  std::wstring temp_;  // the temporary file; empty once committed
+#else
   OutputFile(int fd, std::filesystem::path path, std::string temp, mode_t mode)
       : fd_(fd), path_(std::move(path)), temp_(std::move(temp)), mode_(mode) {}
-  bool fail(const std::string& what, std::string& error);
   bool linkUnnamed(std::string& linked, std::string& error);
 
   int fd_ = -1;
   std::filesystem::path path_;
   std::string temp_;  // the named temporary file; empty while unnamed
+#endif
   mode_t mode_ = 0644;
   std::uint64_t written_ = 0;
 };
