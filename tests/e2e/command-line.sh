@@ -36,36 +36,25 @@ unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 editor_pid=$!
 # The title names the file that the command line gave.
 win=$(xdrive_wait_window "game\\.sav") || { cat "$work/editor.log"; exit 1; }
-sleep 0.5
+xdrive_focus "$win" || fail "the editor did not get the keyboard"
 
 want=$(byte_at "$save" "$base")
-got=""
-for _ in $(seq 1 15); do
-  xdrive_click_twips "$win" $(place_of Text 1)
-  got=$(xdrive_copy_focused_text)
-  [ "$got" = "$want" ] && break
-  sleep 0.3
-done
-[ "$got" = "$want" ] || fail "field 1 shows '$got' after start-up, expected $want"
+xdrive_click_twips "$win" $(place_of Text 1)
+got=$(xdrive_wait_focused_text "$want") || fail "field 1 shows '$got' after start-up, expected $want"
 
 # Typed: the title carries the edited mark; Ctrl+S saves and takes it away.
 new=$(( (want + 17) % 256 ))
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 5 "$new"
-for _ in $(seq 1 30); do
-  case "$(xdotool getwindowname "$win")" in *" *") break ;; esac
-  sleep 0.1
-done
-case "$(xdotool getwindowname "$win")" in *" *") ;; *) fail "no edited mark in '$(xdotool getwindowname "$win")'" ;; esac
+edited() { case "$(xdotool getwindowname "$win")" in *" *") return 0 ;; esac; return 1; }
+xdrive_until edited || fail "no edited mark in '$(xdotool getwindowname "$win")'"
 xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 1 50); do
-  [ "$(byte_at "$save" "$base")" = "$new" ] && break
-  sleep 0.1
-done
-[ "$(byte_at "$save" "$base")" = "$new" ] || fail "Ctrl+S did not save $new"
+saved() { [ "$(byte_at "$save" "$base")" = "$new" ]; }
+xdrive_until saved || fail "Ctrl+S did not save $new"
+not_edited() { ! edited; }
+xdrive_until not_edited || fail "the edited mark stayed after saving"
 diffs=$(cmp -l "$work/before.sav" "$save" | wc -l || true)
 [ "$diffs" = 1 ] || fail "the save changed $diffs bytes, expected 1"
-case "$(xdotool getwindowname "$win")" in *" *") fail "the edited mark stayed after saving" ;; esac
 
 # From the first field, Tab passes the other fields and the selector, then
 # reaches OPEN.
@@ -73,13 +62,13 @@ fields=$(grep -c '^TextHeight' "$description")
 xdotool key --clearmodifiers --repeat "$((fields + 1))" --delay 20 Tab
 # The ring's first dot lies two pixels inside the button's corner.
 x=$(( $(value_of CommandLeft1) / XDRIVE_TWIPS_PER_PIXEL + 2 )) y=$(( $(value_of CommandTop1) / XDRIVE_TWIPS_PER_PIXEL + 2 ))
-dot=""
-for _ in $(seq 1 20); do
+dot=255
+ring_shown() {
   import -window "$win" "$work/window.png"
   dot=$(convert "$work/window.png" -format "%[fx:int(255*p{$x,$y}.intensity)]" info:)
-  [ "$dot" -lt 64 ] && break
-  sleep 0.1
-done
+  [ "$dot" -lt 64 ]
+}
+xdrive_until ring_shown || true
 cp "$work/window.png" "$shots/e2e-focus-on-open.png"
 [ "$dot" -lt 64 ] || fail "no focus ring on OPEN after Tab (pixel $x,$y has intensity $dot)"
 
@@ -91,13 +80,12 @@ editor_pid=""
 "$bare" >"$work/bare.out" 2>"$work/bare.err" &
 bare_pid=$!
 line=""
-for _ in $(seq 1 100); do
-  line=$(grep -m1 'no editor description is attached' "$work/bare.err" || true)
-  [ -n "$line" ] && break
-  sleep 0.1
-done
+said() { line=$(grep -m1 'no editor description is attached' "$work/bare.err" || true); [ -n "$line" ]; }
+xdrive_until said || true
 [ -n "$line" ] || { cat "$work/bare.err" >&2; fail "the bare program said nothing about its missing description"; }
 case "$line" in *"savepane-pack build"*) ;; *) fail "the line does not name savepane-pack build: $line" ;; esac
-sleep 0.5
+# It has printed its line after its window was made; the window is there.
+bare_window() { [ -n "$(xdotool search --onlyvisible --pid "$bare_pid" 2>/dev/null | head -n 1)" ]; }
+xdrive_until bare_window || fail "the bare program showed no window"
 kill -0 "$bare_pid" 2>/dev/null || fail "the bare program did not keep its window"
 echo "e2e: the command line opened game.sav, Ctrl+S saved $new; the bare program said: $line"
