@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <iterator>
 
+#include "runtime/core/ByteArrayHeader.h"
+
 namespace savepane {
 
 std::vector<std::uint8_t> serializeByteArray(std::span<const std::uint8_t> bytes) {
-  const auto n = static_cast<std::uint32_t>(bytes.size());
-  // VARTYPE 0x2011, one dimension, the count, lower bound 0.
-  const std::uint8_t header[12] = {0x11, 0x20, 0x01, 0x00, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                                   static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24), 0, 0, 0, 0};
-  std::vector<std::uint8_t> out(sizeof header + bytes.size());
-  std::copy(std::begin(header), std::end(header), out.begin());
-  std::copy(bytes.begin(), bytes.end(), out.begin() + sizeof header);
+  std::vector<std::uint8_t> out;
+  out.reserve(ByteArrayHeader::kSize + bytes.size());
+  ByteArrayHeader{static_cast<std::uint32_t>(bytes.size()), 0}.appendTo(out);
+  out.insert(out.end(), bytes.begin(), bytes.end());
   return out;
 }
 
@@ -24,7 +23,7 @@ std::vector<std::uint8_t> appendPayload(std::span<const std::uint8_t> image, std
   std::vector<std::uint8_t> out(image.begin(), image.end() - 1);
   const auto array = serializeByteArray(payload);
   out.insert(out.end(), array.begin(), array.end());
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(p >> (8 * i)));
+  le::append32(out, p);
   return out;
 }
 

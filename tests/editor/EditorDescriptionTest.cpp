@@ -134,7 +134,8 @@ TEST(EditorDescription, PresenceFollowsTheHeightTextOnly) {
       {"CommandHeight11", "375"}, {"CommandHeight0", "375"},   // number 0 is the template
   });
   bag.write("CheckHeight1", RawValue::single(255.0f));        // a number reads as its text
-  bag.write("PicHeight1", RawValue::picture(Picture{}));      // no text: absent
+  bag.write("PicHeight1", RawValue::picture(Picture{}));      // no number: present, like a text that is none
+  bag.write("FrameHeight1", RawValue::real(495.0));           // a double as its number text
   Recorder listener;
   const EditorDescription d = buildEditorDescription(bag, listener);
 
@@ -148,9 +149,12 @@ TEST(EditorDescription, PresenceFollowsTheHeightTextOnly) {
   EXPECT_EQ(d.fields[2].widthType, u"");
   EXPECT_TRUE(d.toggles[1].present);
   EXPECT_EQ(d.toggles[1].height, u"255");
-  EXPECT_FALSE(d.pictures[1].present);
+  EXPECT_TRUE(d.pictures[1].present);
+  EXPECT_EQ(d.pictures[1].height, u"Picture");
+  EXPECT_EQ(d.frames[1].height, u"495");
   EXPECT_FALSE(d.buttons[0].present);
-  EXPECT_EQ(listener.events, (std::vector<std::string>{"window", "label1", "toggle1", "field2", "no selector"}));
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"window", "label1", "toggle1", "field2", "picture1", "frame1",
+                                                       "no selector"}));
 }
 
 TEST(EditorDescription, ItemCountFromComboU) {
@@ -206,7 +210,10 @@ TEST(EditorDescription, KeysOfTheWrongTypeFallBackOneByOne) {
   EXPECT_EQ(d.labels[1].link, u"");
   ASSERT_TRUE(d.pictures[1].present);
   EXPECT_TRUE(d.pictures[1].picture.data.empty());
-  EXPECT_FALSE(d.selector.present);
+  // A width that is no number still shows the selector; only the width is
+  // not applied.
+  EXPECT_TRUE(d.selector.present);
+  EXPECT_EQ(d.selector.width, u"Picture");
 
   // A number that no single can hold fails like a text that is no number.
   bag.write("FormWidth", RawValue::text(u"-1e39"));
