@@ -156,7 +156,8 @@ TEST(DumpBuild, PicturesBecomeFilesBesideTheDescription) {
 TEST(DumpBuild, SpellsEveryKindPlainly) {
   TempDir dir;
   PropertyBagContents bag = everyFurtherKind();
-  for (const BagEntry& e : oddFurtherKinds().entries()) bag.append(e);
+  const PropertyBagContents odd = oddFurtherKinds();
+  for (const BagEntry& e : odd.entries()) bag.append(e);
   writeFile(dir / "original", appendPayload(programImage(), bag.encode()));
   const PackRun dump = pack({"dump", (dir / "original").string()});
   ASSERT_EQ(dump.status, 0) << dump.err;
