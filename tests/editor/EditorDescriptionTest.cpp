@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,6 +157,43 @@ TEST(EditorDescription, PresenceFollowsTheHeightTextOnly) {
   EXPECT_FALSE(d.buttons[0].present);
   EXPECT_EQ(listener.events, (std::vector<std::string>{"window", "label1", "toggle1", "field2", "picture1", "frame1",
                                                        "no selector"}));
+}
+
+// Every numeric kind reads as the number a text gives, wherever a number is read.
+TEST(EditorDescription, NumbersOfAnyKindReadAsTheirTexts) {
+  const EditorDescription texts = buildEditorDescription(test::shippedLayoutBag());
+  const EditorDescription numbers = buildEditorDescription(test::shippedLayoutWithNumbers());
+  EXPECT_EQ(numbers.window.formWidth, 10140.0f);
+  EXPECT_EQ(numbers.window.formHeight, texts.window.formHeight);
+  for (int n = 1; n <= EditorDescription::kLabels; ++n) {
+    const LabelSlot &a = texts.labels[n], &b = numbers.labels[n];
+    EXPECT_EQ(std::tie(a.present, a.top, a.left, a.width, a.height), std::tie(b.present, b.top, b.left, b.width, b.height));
+  }
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    const FieldSlot &a = texts.fields[n], &b = numbers.fields[n];
+    EXPECT_EQ(std::tie(a.present, a.top, a.left, a.width, a.height, a.widthType),
+              std::tie(b.present, b.top, b.left, b.width, b.height, b.widthType));
+    EXPECT_EQ(b.recordFactor.equalsNumber(1), a.recordFactor.equalsNumber(1));
+  }
+  EXPECT_EQ(numbers.buttons[2].chooseType.equalsNumber(1), true);
+  EXPECT_EQ(std::tie(numbers.selector.top, numbers.selector.width, numbers.selector.itemCount, numbers.selector.stride),
+            std::tie(texts.selector.top, texts.selector.width, texts.selector.itemCount, texts.selector.stride));
+  EXPECT_EQ(numbers.selector.items, texts.selector.items);
+
+  // Each numeric kind as a height and a stride: the same number as its text.
+  const RawValue kinds[] = {RawValue::int16(270), RawValue::int32(270), RawValue::single(270), RawValue::real(270),
+                            RawValue::currency(Currency{2700000}), RawValue::decimal(*DecimalValue::fromText("270.0")),
+                            RawValue::byte(255), RawValue::boolean(true), RawValue::date(DateValue{270})};
+  for (const RawValue& v : kinds) {
+    PropertyBagContents bag;
+    bag.write("TextHeight1", v);
+    bag.write("ComboWidth", RawValue::text(u"100"));
+    bag.write("ComboT", v);
+    const EditorDescription d = buildEditorDescription(bag);
+    ASSERT_TRUE(d.fields[1].present);
+    EXPECT_EQ(textToNumber(std::u16string_view(d.fields[1].height)), v.toNumber());
+    EXPECT_EQ(textToNumber(std::u16string_view(d.selector.stride)), v.toNumber());
+  }
 }
 
 TEST(EditorDescription, ItemCountFromComboU) {
