@@ -70,8 +70,13 @@ class Cursor {
     if (units > left() / 2) return false;
     const std::uint8_t* p = nullptr;
     if (!bytes(units * 2, p)) return false;
-    out.resize(units);
-    for (std::size_t i = 0; i < units; ++i) out[i] = static_cast<char16_t>(le::load16(p + 2 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      out.assign(units, u'\0');
+      std::memcpy(out.data(), p, units * 2);  // the stored order is the host's
+    } else {
+      out.resize(units);
+      for (std::size_t i = 0; i < units; ++i) out[i] = static_cast<char16_t>(le::load16(p + 2 * i));
+    }
     return true;
   }
 
