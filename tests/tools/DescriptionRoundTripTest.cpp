@@ -159,8 +159,9 @@ TEST(DumpBuild, SpellsEveryKindPlainly) {
   const PropertyBagContents odd = oddFurtherKinds();
   for (const BagEntry& e : odd.entries()) bag.append(e);
   writeFile(dir / "original", appendPayload(programImage(), bag.encode()));
-  const PackRun dump = pack({"dump", (dir / "original").string()});
-  ASSERT_EQ(dump.status, 0) << dump.err;
+  const PackRun run = pack({"dump", (dir / "original").string(), "-o", (dir / "original.spd").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = readText(dir / "original.spd");
   for (const char* line :
        {"emptyval empty\n", "null null\n", "double double 10140.5\n", "currency currency 3.25\n",
         "date date 2025-12-01T12:00:00\n", "error error 5\n", "decimal decimal 1.1\n", "byte byte 7\n",
@@ -170,7 +171,7 @@ TEST(DumpBuild, SpellsEveryKindPlainly) {
         "earlydate date 1899-12-29T06:00:00\n",
         "mincurrency currency -922337203685477.5808\n", "odddecimal raw 0x000e 07001e00", "othererror error 0x80004005\n",
         "nobytes bytes\n", "nothing13 nothing vartype=13\n", "font13 font face=\"Arial\""})
-    EXPECT_NE(dump.out.find(line), std::string::npos) << line << "\n" << dump.out;
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 TEST(DumpBuild, RefusesAPayloadItCannotDescribeExactly) {
