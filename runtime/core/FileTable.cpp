@@ -1,6 +1,9 @@
 #include "runtime/core/FileTable.h"
 
 #include <algorithm>
+
+#include "runtime/core/ByteArrayHeader.h"
+#include "runtime/core/LittleEndian.h"
 #include <limits>
 
 #include "runtime/core/NativeFile.h"
@@ -92,31 +95,25 @@ std::optional<std::uint32_t> FileTable::read(int number, int width, std::optiona
   if (!s || s->fd < 0 || (width != 1 && width != 2 && width != 4)) return std::nullopt;
   unsigned char b[4] = {};
   if (!readAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width))) return std::nullopt;
-  std::uint32_t v = 0;
-  for (int i = width - 1; i >= 0; --i) v = (v << 8) | b[i];
-  return v;
+  return static_cast<std::uint32_t>(le::loadWidth(b, width));
 }
 
 bool FileTable::write(int number, int width, std::uint32_t value, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0 || (width != 1 && width != 2 && width != 4)) return false;
   unsigned char b[4];
-  for (int i = 0; i < width; ++i) b[i] = static_cast<unsigned char>(value >> (8 * i));
+  le::storeWidth(b, value, width);
   return writeAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width));
 }
 
 std::optional<std::vector<std::uint8_t>> FileTable::readByteArray(int number, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;
-  unsigned char h[12];
+  std::uint8_t h[ByteArrayHeader::kSize];
   if (!readAt(*s, at.value_or(s->pos), h, sizeof h)) return std::nullopt;
-  const auto u16 = [&](int o) { return static_cast<std::uint16_t>(h[o] | (h[o + 1] << 8)); };
-  const auto u32 = [&](int o) {
-    return static_cast<std::uint32_t>(h[o]) | (static_cast<std::uint32_t>(h[o + 1]) << 8) |
-           (static_cast<std::uint32_t>(h[o + 2]) << 16) | (static_cast<std::uint32_t>(h[o + 3]) << 24);
-  };
-  if (u16(0) != 0x2011 || u16(2) != 1) return std::nullopt;
-  const std::uint32_t count = u32(4);
+  const auto header = ByteArrayHeader::parse(h);
+  if (!header) return std::nullopt;
+  const std::uint32_t count = header->count;
   const auto len = length(number);
   // Check the count against the file before allocating anything for it.
   if (!len || static_cast<std::int64_t>(count) > *len - (s->pos - 1)) return std::nullopt;
@@ -128,11 +125,10 @@ std::optional<std::vector<std::uint8_t>> FileTable::readByteArray(int number, st
 bool FileTable::writeByteArray(int number, const std::vector<std::uint8_t>& bytes, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0 || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-  std::vector<std::uint8_t> out(12 + bytes.size());
-  const auto n = static_cast<std::uint32_t>(bytes.size());
-  out[0] = 0x11; out[1] = 0x20; out[2] = 1; out[3] = 0;
-  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
-  std::copy(bytes.begin(), bytes.end(), out.begin() + 12);
+  std::vector<std::uint8_t> out;
+  out.reserve(ByteArrayHeader::kSize + bytes.size());
+  ByteArrayHeader{static_cast<std::uint32_t>(bytes.size()), 0}.appendTo(out);
+  out.insert(out.end(), bytes.begin(), bytes.end());
   return writeAt(*s, at.value_or(s->pos), out.data(), out.size());
 }
 

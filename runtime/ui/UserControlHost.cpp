@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -64,10 +65,23 @@ std::int16_t keyCode(int qtKey) {
 
 }  // namespace
 
+// A face the font system has, or one the start-up maps to an installed face.
+bool faceAvailable(std::u16string_view face) {
+  const QString name = QString::fromStdU16String(std::u16string(face));
+  if (!QFont::substitutes(name).isEmpty()) return true;
+  static const QStringList families = QFontDatabase::families();
+  return families.contains(name, Qt::CaseInsensitive);
+}
+
 QFont qFontFromPersisted(const PersistedFont& font) {
-  QFont f(QString::fromStdU16String(font.faceName()));
+  const std::u16string face = font.faceName(faceAvailable);
+  // No face name shows in the default sans face, as the runtime does.
+  QFont f = face.empty() ? QFont() : QFont(QString::fromStdU16String(face));
+  if (face.empty()) f.setStyleHint(QFont::SansSerif);
   if (font.points() > 0) f.setPointSizeF(font.points());
-  f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(font.weight, 1, 1000)));
+  // Weight 0 means "don't care", which the runtime shows at normal weight.
+  const int weight = font.weight == 0 ? static_cast<int>(QFont::Normal) : std::clamp<int>(font.weight, 1, 1000);
+  f.setWeight(static_cast<QFont::Weight>(weight));
   f.setItalic(font.style & PersistedFont::kItalic);
   f.setUnderline(font.style & PersistedFont::kUnderline);
   f.setStrikeOut(font.style & PersistedFont::kStrikeOut);

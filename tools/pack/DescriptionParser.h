@@ -3,9 +3,13 @@
 //
 //   name type value [hash=0x...] [fill=hex]     # comment
 //
-// Types: text "..." | single 10140 | int32 -5 | int16 7 | bool true|false |
+// Types: text "..." | single 10140 | double 10140 | int32 -5 | int16 7 |
+// byte 7 | bool true|false | currency 3.25 | date 2025-12-01T12:00:00 (or days)
+// | decimal 1.1 | error 5 (or error 0x800A0005) | null | empty | bytes 0102ff |
 // picture empty | picture "file" | font face="..." charset=134 weight=400
-// size=9 style=0 [version=1] [facebytes=hex]. A bare name is stored in lower
+// size=9 style=0 [version=1] [facebytes=hex] | nothing | object {CLSID} hex |
+// raw VARTYPE hex. Objects stored as plain references carry vartype=13.
+// A bare name is stored in lower
 // case, as writers store names; a quoted name is stored exactly as written.
 // "@trailing hex" gives bytes that follow the bag inside the payload.
 // Picture files are read through a loader (normally the description's folder).

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "runtime/core/Convert.h"
+#include "runtime/core/PictureFormat.h"
 #include "tools/pack/Commands.h"
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/DescriptionPrinter.h"
@@ -15,16 +16,7 @@ namespace savepane::pack {
 namespace {
 
 std::string pictureExtension(const std::vector<std::uint8_t>& d) {
-  const auto starts = [&](std::initializer_list<std::uint8_t> magic) {
-    return d.size() >= magic.size() && std::equal(magic.begin(), magic.end(), d.begin());
-  };
-  if (starts({0x00, 0x00, 0x01, 0x00})) return ".ico";
-  if (starts({0x00, 0x00, 0x02, 0x00})) return ".cur";
-  if (starts({'B', 'M'})) return ".bmp";
-  if (starts({0x89, 'P', 'N', 'G'})) return ".png";
-  if (starts({'G', 'I', 'F', '8'})) return ".gif";
-  if (starts({0xFF, 0xD8, 0xFF})) return ".jpg";
-  return ".bin";
+  return std::string(pictureFileExtension(pictureFormatOf(d)));
 }
 
 std::string safeFilePart(std::u16string_view name) {

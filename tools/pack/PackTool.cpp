@@ -53,14 +53,17 @@ const std::vector<Command>& commands() {
       {"show", "print the editor description as a person reads it",
        "Usage: savepane-pack show EDITOR|DESCRIPTION\n"
        "Prints the window settings, each present slot with its position, address,\n"
-       "width, record-relative flag and value, and the record selector with its items.\n",
+       "width, record-relative flag and value, the record selector with its items,\n"
+       "and every entry of the payload with its type and value.\n",
        runShow},
       {"check", "report what will not work in an editor",
        "Usage: savepane-pack check EDITOR|DESCRIPTION [--save FILE]\n"
        "Reports, with slot and key: addresses that are not hexadecimal, widths other\n"
        "than 0, 1 or 2, a ChooseType other than 0 or 1, keys of slots that have no\n"
        "height (and so do not show), items beyond the count, slots whose bytes\n"
-       "overlap, and with --save, positions outside FILE for some record.\n"
+       "overlap, pictures this build cannot show and PNG pictures (which the classic\n"
+       "Windows picture loader does not read), and with --save, positions outside\n"
+       "FILE for some record.\n"
        "Exit status 0 when clean, 1 with problems.\n",
        runCheck},
   };
