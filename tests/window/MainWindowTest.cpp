@@ -19,6 +19,7 @@
 #include "runtime/ui/WindowStyles.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"
+#include "window/WindowFixture.h"
 
 namespace savepane {
 namespace {
@@ -36,43 +37,7 @@ Picture pngPicture(Qt::GlobalColor color) {
   return Picture{std::vector<std::uint8_t>(png.begin(), png.end())};
 }
 
-class MainWindowTest : public ::testing::Test {
- protected:
-  TempDir dir;
-
-  std::unique_ptr<MainWindow> start(const PropertyBagContents& bag) {
-    const auto image = dir / "editor";
-    test::writeFile(image, appendPayload(std::vector<std::uint8_t>(256, 0x90), bag.encode()));
-    auto w = std::make_unique<MainWindow>();
-    w->load(image);
-    w->centreOnScreen();
-    w->show();
-    w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    return w;
-  }
-
-  void shot(QWidget& w, const char* name) {
-    const QByteArray dirName = qgetenv("SAVEPANE_SHOTS");
-    if (dirName.isEmpty()) return;
-    std::filesystem::create_directories(dirName.toStdString());
-    w.grab().save(QString::fromUtf8(dirName) + "/" + name + ".png");
-  }
-
-  // Answers the next modal file dialog with `path`, or cancels it when empty.
-  static void answerFileDialog(const QString& path) {
-    QTimer::singleShot(0, [path] {
-      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dlg) return answerFileDialog(path);  // not up yet
-      if (path.isEmpty()) return dlg->reject();
-      // Typed into the name box and confirmed, as a person does.
-      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (!name) return dlg->reject();
-      name->setText(path);
-      QTest::keyClick(name, Qt::Key_Return);
-    });
-  }
-};
+using MainWindowTest = test::WindowTest;
 
 TEST_F(MainWindowTest, ShippedLayoutBuildsTheWholeWindow) {
   auto w = start(test::shippedLayoutBag());
