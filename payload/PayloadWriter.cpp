@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "payload/ElfSections.h"
+
 namespace savepane {
 
 std::vector<std::uint8_t> serializeByteArray(std::span<const std::uint8_t> bytes) {
@@ -25,6 +27,19 @@ std::vector<std::uint8_t> appendPayload(std::span<const std::uint8_t> image, std
   const auto array = serializeByteArray(payload);
   out.insert(out.end(), array.begin(), array.end());
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(p >> (8 * i)));
+  return out;
+}
+
+std::vector<std::uint8_t> attachPayload(std::span<const std::uint8_t> image, std::span<const std::uint8_t> payload) {
+  if (!ElfSections::read(image)) return appendPayload(image, payload);
+  if (payload.size() > 0xFFFFFFFFu) return {};
+  std::vector<std::uint8_t> contents = serializeByteArray(payload);
+  contents.resize(contents.size() + 4);  // the trailer, filled in once P is known
+  std::uint64_t offset = 0;
+  std::vector<std::uint8_t> out = ElfSections::addSection(image, kPayloadSectionName, contents, offset);
+  if (out.empty() || out.size() > 0x7FFFFFFF) return {};
+  const auto p = static_cast<std::uint32_t>(offset + 1);
+  for (int i = 0; i < 4; ++i) out[out.size() - 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(p >> (8 * i));
   return out;
 }
 

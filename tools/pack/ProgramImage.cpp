@@ -1,5 +1,6 @@
 #include "tools/pack/ProgramImage.h"
 
+#include "payload/ElfSections.h"
 #include "payload/PayloadReader.h"
 #include "payload/PayloadWriter.h"
 #include "runtime/core/AppPaths.h"
@@ -7,7 +8,13 @@
 
 namespace savepane::pack {
 
-std::filesystem::path defaultProgramPath() { return appDirectory() / "savepane"; }
+std::filesystem::path defaultProgramPath() {
+  // Beside the tool in a build folder; where the install puts it otherwise.
+  const std::filesystem::path beside = appDirectory() / "savepane";
+  std::error_code ec;
+  if (std::filesystem::exists(beside, ec)) return beside;
+  return (appDirectory() / SAVEPANE_INSTALLED_PROGRAM).lexically_normal();
+}
 
 std::optional<std::vector<std::uint8_t>> loadProgramImage(const std::filesystem::path& path, std::string& error) {
   auto image = readWholeFile(path, error);
@@ -23,10 +30,10 @@ std::optional<std::vector<std::uint8_t>> loadProgramImage(const std::filesystem:
     error = path.string() + ": this program image already carries a payload; give the plain savepane program";
     return std::nullopt;
   }
-  // The payload's first byte takes the place of the image's last one, which
-  // must therefore be the zero fill byte a linked program ends with; any other
-  // byte would be lost from the program.
-  if (image->back() != 0) {
+  // Behind a non-ELF image the payload's first byte takes the place of the
+  // image's last one, which must therefore be the zero fill byte a linked
+  // program ends with; any other byte would be lost from the program.
+  if (!ElfSections::read(*image) && image->back() != 0) {
     error = path.string() + ": the program image does not end in a zero byte, so a payload cannot be put behind it";
     return std::nullopt;
   }
@@ -35,7 +42,7 @@ std::optional<std::vector<std::uint8_t>> loadProgramImage(const std::filesystem:
 
 bool writeEditor(const std::filesystem::path& out, const std::vector<std::uint8_t>& image,
                  const std::vector<std::uint8_t>& payload, std::string& error) {
-  const std::vector<std::uint8_t> editor = appendPayload(image, payload);
+  const std::vector<std::uint8_t> editor = attachPayload(image, payload);
   if (editor.empty()) {
     error = "the program image cannot carry a payload";
     return false;

@@ -3,6 +3,7 @@
 #include "payload/PayloadReader.h"
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/FileIo.h"
+#include "tools/pack/ImageFacts.h"
 
 namespace savepane::pack {
 namespace {
@@ -26,7 +27,9 @@ std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem
   if (!bytes) return std::nullopt;
   auto located = locatePayload(*bytes);
   if (!located) {
-    error = path.string() + ": no payload found (the last four bytes do not lead to a serialized byte array)";
+    const auto reason = missingPayloadReason(*bytes);
+    error = path.string() + ": " +
+            reason.value_or("no payload found (the last four bytes do not lead to a serialized byte array)");
     return std::nullopt;
   }
   return std::move(located->bytes);
@@ -47,11 +50,16 @@ std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::s
       error = path.string() + ": the payload behind this editor is not property-bag contents";
       return std::nullopt;
     }
-    return LoadedSource{std::move(*d), true};
+    return LoadedSource{std::move(*d), true, programVersionOf(*bytes)};
+  }
+  // A program image is never a description: say why it has no payload.
+  if (const auto reason = missingPayloadReason(*bytes)) {
+    error = path.string() + ": " + *reason;
+    return std::nullopt;
   }
   auto d = parseFile(path, *bytes, error);
   if (!d) return std::nullopt;
-  return LoadedSource{std::move(*d), false};
+  return LoadedSource{std::move(*d), false, std::nullopt};
 }
 
 }  // namespace savepane::pack
