@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-wqy-microhei fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-utils xclip imagemagick
+  qt6-translations-l10n
+  dpkg-dev file desktop-file-utils appstream man-db groff-base bsdextrautils
 )
 
 missing=()

@@ -186,7 +186,7 @@ int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   std::string name = entryString(toUtf8(d.window.Caption));
   if (name.empty()) name = entryString(editor.filename().string());
-  std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.5\nName=" + name +
+  std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.4\nName=" + name +
                       "\nComment=A savepane save-file editor\nExec=" + desktopExec(editor.string()) + "\n";
   if (!iconKey.empty()) entry += "Icon=" + entryString(iconKey) + "\n";
   entry += "Terminal=false\nCategories=Utility;\n";
