@@ -26,7 +26,8 @@ std::optional<ElfSection> payloadSectionOf(const std::filesystem::path& path) {
       },
       size);
   const ElfSection* s = sections ? sections->find(kPayloadSectionName) : nullptr;
-  return s ? std::optional<ElfSection>(*s) : std::nullopt;
+  if (!s || s->offset > size || s->size > size - s->offset) return std::nullopt;
+  return *s;
 }
 
 // The serialized byte array at 0-based offset o, wholly before limit.
