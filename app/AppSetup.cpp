@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <filesystem>
+
 #include "app/QtTranslations.h"
 #include "runtime/core/Messages.h"
 
@@ -31,6 +33,20 @@ void setUpApplication(QApplication& app) {
   const QLocale locale = QLocale::system();
   installQtTranslations(app, locale);
   setMessageLanguage(languageOfLocale(locale.name().toStdString()));
+}
+
+}  // namespace savepane
+
+namespace savepane {
+
+StartupArguments readStartupArguments(int argc, char** argv) {
+  static char fallbackName[] = "savepane";
+  StartupArguments args;
+  char* name = argc > 0 && argv[0] && argv[0][0] ? argv[0] : fallbackName;
+  args.programName = std::filesystem::path(name).filename().string();
+  if (argc > 1 && argv[1] && argv[1][0]) args.saveFile = std::string(argv[1]);
+  args.qtArgv = {name, nullptr};
+  return args;
 }
 
 }  // namespace savepane

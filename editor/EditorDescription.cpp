@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/Convert.h"
 
 namespace savepane {
@@ -42,23 +42,23 @@ class KeyReader {
 template <typename Slot>
 void readBox(const KeyReader& r, std::string_view family, int n, Slot& s) {
   const std::string f(family);
-  s.Top = r.text(f + "Top", n);
-  s.Left = r.text(f + "Left", n);
-  s.Width = r.text(f + "Width", n);
-  s.Height = r.text(f + "Height", n);
-  s.present = !s.Height.empty();
+  s.top = r.text(f + "Top", n);
+  s.left = r.text(f + "Left", n);
+  s.width = r.text(f + "Width", n);
+  s.height = r.text(f + "Height", n);
+  s.present = !s.height.empty();
 }
 
 void readSelector(const KeyReader& r, RecordSelector& sel) {
-  sel.Top = r.text("ComboTop");
-  sel.Left = r.text("ComboLeft");
-  sel.Width = r.text("ComboWidth");
-  sel.present = !sel.Width.empty();
+  sel.top = r.text("ComboTop");
+  sel.left = r.text("ComboLeft");
+  sel.width = r.text("ComboWidth");
+  sel.present = !sel.width.empty();
   if (!sel.present) return;
-  sel.U = r.text("ComboU");
-  sel.T = r.text("ComboT");
+  sel.itemCount = r.text("ComboU");
+  sel.stride = r.text("ComboT");
   // A count that is no number gives no items.
-  const auto count = textToNumber(std::u16string_view(sel.U));
+  const auto count = textToNumber(std::u16string_view(sel.itemCount));
   if (!count) return;
   const double last = roundHalfEven(*count - 1.0);
   if (!std::isfinite(last) || last < 0) return;
@@ -79,53 +79,53 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag, Descrip
   EditorDescription d;
 
   WindowSettings& w = d.window;
-  w.Caption = r.text("Caption");
+  w.caption = r.text("Caption");
   w.icon = r.picture("FormIco");
-  w.FormWidth = r.number("FormWidth");
-  w.FormHeight = r.number("FormHeight");
+  w.formWidth = r.number("FormWidth");
+  w.formHeight = r.number("FormHeight");
   w.filter = r.text("GL");
   listener.windowRead(w);
 
   for (int n = 1; n <= EditorDescription::kLabels; ++n) {
     LabelSlot& s = d.labels[n];
-    s.Caption = r.text("LabelCaption", n);
+    s.caption = r.text("LabelCaption", n);
     readBox(r, "Label", n, s);
     if (!s.present) continue;
-    s.Link = r.text("LabelLink", n);
+    s.link = r.text("LabelLink", n);
     listener.labelRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kButtons; ++n) {
     ButtonSlot& s = d.buttons[n];
-    s.Caption = r.text("CommandCaption", n);
+    s.caption = r.text("CommandCaption", n);
     readBox(r, "Command", n, s);
     if (!s.present) continue;
-    s.ChooseType = r.raw("CommandChooseType", n);
+    s.chooseType = r.raw("CommandChooseType", n);
     listener.buttonRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     ToggleSlot& s = d.toggles[n];
-    s.Caption = r.text("CheckCaption", n);
+    s.caption = r.text("CheckCaption", n);
     readBox(r, "Check", n, s);
     if (!s.present) continue;
-    s.V = r.raw("CheckV", n);
-    s.Addr = r.raw("CheckAddr", n);
-    s.T = r.raw("CheckT", n);
+    s.tickedValue = r.raw("CheckV", n);
+    s.address = r.raw("CheckAddr", n);
+    s.widthType = r.raw("CheckT", n);
     listener.toggleRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     FieldSlot& s = d.fields[n];
     readBox(r, "Text", n, s);
     if (!s.present) continue;
-    s.Addr = r.raw("TextAddr", n);
-    s.K = r.raw("TextK", n);
-    s.T = r.text("TextT", n);
+    s.address = r.raw("TextAddr", n);
+    s.recordFactor = r.raw("TextK", n);
+    s.widthType = r.text("TextT", n);
     listener.fieldRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kPictures; ++n) {
     PictureSlot& s = d.pictures[n];
     readBox(r, "Pic", n, s);
     if (!s.present) continue;
-    s.Picture = r.picture(KeyReader::key("PicPicture", n));
+    s.picture = r.picture(KeyReader::key("PicPicture", n));
     listener.pictureRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kFrames; ++n) {

@@ -18,8 +18,8 @@
 // present. A slot is present when its height text is non-empty ("0" counts);
 // a present slot's missing keys read as empty text, 0 or an empty picture.
 // A key that does not convert (a picture where text is expected) leaves just
-// that property at its default. Values the actions compute with (ChooseType,
-// V, Addr, T, K) stay raw values, which compare with numbers numerically.
+// that property at its default. Values the actions compute with (chooseType,
+// tickedValue, address, widthType, recordFactor) stay raw values, which compare with numbers numerically.
 #include <array>
 #include <string>
 #include <vector>
@@ -31,51 +31,51 @@ namespace savepane {
 class PropertyBagContents;
 
 struct WindowSettings {
-  std::u16string Caption;
+  std::u16string caption;
   savepane::Picture icon;  // "FormIco"; possibly empty
-  float FormWidth = 0;     // twips
-  float FormHeight = 0;    // twips
+  float formWidth = 0;     // twips
+  float formHeight = 0;    // twips
   std::u16string filter;   // "GL": descriptions and patterns separated by "|"
 };
 
 // Positions and sizes stay the texts read; the window converts them to twips.
 struct LabelSlot {
   bool present = false;
-  std::u16string Caption, Top, Left, Width, Height;
-  std::u16string Link;  // empty for a plain label
+  std::u16string caption, top, left, width, height;
+  std::u16string link;  // empty for a plain label
 };
 
 struct ButtonSlot {
   bool present = false;
-  std::u16string Caption, Top, Left, Width, Height;
-  RawValue ChooseType;  // 0 opens, 1 saves; a missing entry is empty, which counts as 0
+  std::u16string caption, top, left, width, height;
+  RawValue chooseType;  // 0 opens, 1 saves; a missing entry is empty, which counts as 0
 };
 
 struct ToggleSlot {
   bool present = false;
-  std::u16string Caption, Top, Left, Width, Height;
-  RawValue V;     // value written while ticked (decimal)
-  RawValue Addr;  // hexadecimal offset
-  RawValue T;     // 0, 1, 2: 1, 2 or 4 bytes; missing counts as 0
+  std::u16string caption, top, left, width, height;
+  RawValue tickedValue;  // value written while ticked (decimal)
+  RawValue address;     // hexadecimal offset
+  RawValue widthType;   // 0, 1, 2: 1, 2 or 4 bytes; missing counts as 0
 };
 
 struct FieldSlot {
   bool present = false;
-  std::u16string Top, Left, Width, Height;
-  RawValue Addr;      // hexadecimal offset
-  RawValue K;         // 1 follows the record selector, 0 fixed; missing counts as 0
-  std::u16string T;   // "0", "1", "2": 1, 2 or 4 bytes
+  std::u16string top, left, width, height;
+  RawValue address;        // hexadecimal offset
+  RawValue recordFactor;   // 1 follows the record selector, 0 fixed; missing counts as 0
+  std::u16string widthType;  // "0", "1", "2": 1, 2 or 4 bytes
 };
 
 struct PictureSlot {
   bool present = false;
-  std::u16string Top, Left, Width, Height;
-  savepane::Picture Picture;
+  std::u16string top, left, width, height;
+  savepane::Picture picture;
 };
 
 struct FrameSlot {
   bool present = false;
-  std::u16string Top, Left, Width, Height;
+  std::u16string top, left, width, height;
 };
 
 struct RecordSelector {
@@ -84,9 +84,9 @@ struct RecordSelector {
   static constexpr int kMaxItems = 65536;
 
   bool present = false;
-  std::u16string Top, Left, Width;
-  std::u16string U;  // item count
-  std::u16string T;  // record stride in bytes (decimal)
+  std::u16string top, left, width;
+  std::u16string itemCount;
+  std::u16string stride;  // record stride in bytes (decimal)
   std::vector<std::u16string> items;  // NUL code units kept as stored
 };
 

@@ -64,25 +64,25 @@ std::optional<std::int64_t> addressValue(const RawValue& addr) {
 }
 
 std::optional<std::int64_t> openPosition(const FieldSlot& field) {
-  const auto a = addressValue(field.Addr);
+  const auto a = addressValue(field.address);
   if (!a) return std::nullopt;
   return toPosition(static_cast<double>(*a) + 1.0);
 }
 
 std::optional<std::int64_t> recordSwitchPosition(const FieldSlot& field, RecordPlace place) {
-  if (field.K.equalsNumber(1) != true || place.index < 0) return std::nullopt;
-  const auto a = addressValue(field.Addr);
+  if (field.recordFactor.equalsNumber(1) != true || place.index < 0) return std::nullopt;
+  const auto a = addressValue(field.address);
   const auto s = textToNumber(place.stride);
   if (!a || !s) return std::nullopt;
   return toPosition((static_cast<double>(*a) + 1.0) + static_cast<double>(place.index) * *s);
 }
 
 std::optional<std::int64_t> savePosition(const FieldSlot& field, std::optional<RecordPlace> place) {
-  const auto a = addressValue(field.Addr);
+  const auto a = addressValue(field.address);
   if (!a) return std::nullopt;
   const double base = static_cast<double>(*a) + 1.0;
   if (!place) return toPosition(base);
-  const auto k = field.K.toNumber();
+  const auto k = field.recordFactor.toNumber();
   const auto s = textToNumber(place->stride);
   if (!k || !s) return std::nullopt;
   // Without a selected item there is no record to write a record-relative
@@ -93,7 +93,7 @@ std::optional<std::int64_t> savePosition(const FieldSlot& field, std::optional<R
 }
 
 std::optional<std::int64_t> togglePosition(const ToggleSlot& toggle) {
-  const auto a = addressValue(toggle.Addr);
+  const auto a = addressValue(toggle.address);
   if (!a) return std::nullopt;
   return toPosition(static_cast<double>(*a) + 1.0);
 }

@@ -7,6 +7,10 @@
 
 namespace savepane {
 
+// What the user answers when a step would drop edits: save them first, let
+// them go, or leave everything as it is.
+enum class EditAnswer { Save, Discard, Cancel };
+
 class WindowState {
  public:
   virtual ~WindowState() = default;
@@ -33,6 +37,10 @@ class WindowState {
   // its open dialog with flags 4100 (file must exist, hide read-only).
   // Empty when the user cancels or the dialog fails.
   virtual std::optional<std::string> chooseOpenFile(const std::u16string& filter) = 0;
+
+  // Asks whether to save the edits that the coming step (another record,
+  // another file, closing) would drop.
+  virtual EditAnswer askAboutEdits() = 0;
 };
 
 }  // namespace savepane

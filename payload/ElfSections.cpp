@@ -22,10 +22,6 @@ void putLe(std::uint8_t* p, std::uint64_t v, int width) {
   for (int i = 0; i < width; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-void padTo8(std::vector<std::uint8_t>& out) {
-  while (out.size() % 8) out.push_back(0);
-}
-
 }  // namespace
 
 std::optional<ElfSections> ElfSections::read(const ReadAt& readAt, std::uint64_t fileSize) {
@@ -50,6 +46,7 @@ std::optional<ElfSections> ElfSections::read(const ReadAt& readAt, std::uint64_t
   if (namesOffset > fileSize || namesSize > fileSize - namesOffset || namesSize > (1u << 24)) return std::nullopt;
   std::vector<std::uint8_t> strings(namesSize);
   if (!readAt(namesOffset, strings)) return std::nullopt;
+  std::copy(std::begin(h), std::end(h), s.headerBytes_.begin());
 
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint8_t* e = s.table_.data() + i * kEntrySize;
@@ -64,6 +61,7 @@ std::optional<ElfSections> ElfSections::read(const ReadAt& readAt, std::uint64_t
     sec.size = le(e + 32, 8);
     s.sections_.push_back(std::move(sec));
   }
+  s.names_ = std::move(strings);
   return s;
 }
 
@@ -87,48 +85,60 @@ bool ElfSections::hasType(std::uint32_t type) const {
   return std::any_of(sections_.begin(), sections_.end(), [&](const ElfSection& s) { return s.type == type; });
 }
 
-std::vector<std::uint8_t> ElfSections::addSection(std::span<const std::uint8_t> image, std::string_view name,
-                                                  std::span<const std::uint8_t> contents,
-                                                  std::uint64_t& contentsOffset) {
-  auto parsed = read(image);
-  if (!parsed || parsed->header_.count + 1 >= kReservedIndices) return {};
-  ElfSections& s = *parsed;
-  const std::uint8_t* namesEntry = s.table_.data() + s.header_.namesIndex * kEntrySize;
-  const std::uint64_t oldNamesOffset = le(namesEntry + 24, 8), oldNamesSize = le(namesEntry + 32, 8);
-
-  std::vector<std::uint8_t> out(image.begin(), image.end());
-  padTo8(out);
+std::optional<ElfSections::SectionPlan> ElfSections::planSection(std::uint64_t imageSize, std::string_view name,
+                                                                  std::uint64_t contentsSize) const {
+  if (header_.count + 1 >= kReservedIndices) return std::nullopt;
+  SectionPlan plan;
+  std::vector<std::uint8_t>& out = plan.between;
+  const auto at = [&] { return imageSize + out.size(); };
+  const auto padTo8 = [&] {
+    while (at() % 8) out.push_back(0);
+  };
+  padTo8();
   // The old name table, then the new name.
-  const std::uint64_t namesOffset = out.size();
-  out.insert(out.end(), image.begin() + static_cast<std::ptrdiff_t>(oldNamesOffset),
-             image.begin() + static_cast<std::ptrdiff_t>(oldNamesOffset + oldNamesSize));
-  if (oldNamesSize == 0 || out.back() != 0) out.push_back(0);
-  const std::uint64_t nameAt = out.size() - namesOffset;
+  const std::uint64_t namesOffset = at();
+  out.insert(out.end(), names_.begin(), names_.end());
+  if (names_.empty() || out.back() != 0) out.push_back(0);
+  const std::uint64_t nameAt = at() - namesOffset;
   out.insert(out.end(), name.begin(), name.end());
   out.push_back(0);
-  const std::uint64_t namesSize = out.size() - namesOffset;
-  padTo8(out);
+  const std::uint64_t namesSize = at() - namesOffset;
+  padTo8();
 
   // The section table with the name table moved and one entry more.
-  const std::uint64_t tableOffset = out.size();
-  std::vector<std::uint8_t> table = s.table_;
-  std::uint8_t* moved = table.data() + s.header_.namesIndex * kEntrySize;
+  const std::uint64_t tableOffset = at();
+  std::vector<std::uint8_t> table = table_;
+  std::uint8_t* moved = table.data() + header_.namesIndex * kEntrySize;
   putLe(moved + 24, namesOffset, 8);
   putLe(moved + 32, namesSize, 8);
-  const std::uint64_t sectionOffset = tableOffset + table.size() + kEntrySize;
+  plan.contentsOffset = tableOffset + table.size() + kEntrySize;
   std::uint8_t entry[kEntrySize] = {};
   putLe(entry, nameAt, 4);
   putLe(entry + 4, 1, 4);  // program bits; no flags: not loaded, not written
-  putLe(entry + 24, sectionOffset, 8);
-  putLe(entry + 32, contents.size(), 8);
+  putLe(entry + 24, plan.contentsOffset, 8);
+  putLe(entry + 32, contentsSize, 8);
   putLe(entry + 48, 1, 8);  // byte-aligned
   table.insert(table.end(), std::begin(entry), std::end(entry));
   out.insert(out.end(), table.begin(), table.end());
-  out.insert(out.end(), contents.begin(), contents.end());
 
-  putLe(out.data() + 0x28, tableOffset, 8);
-  putLe(out.data() + 0x3C, s.header_.count + 1u, 2);
-  contentsOffset = sectionOffset;
+  plan.header = headerBytes_;
+  putLe(plan.header.data() + 0x28, tableOffset, 8);
+  putLe(plan.header.data() + 0x3C, header_.count + 1u, 2);
+  return plan;
+}
+
+std::vector<std::uint8_t> ElfSections::addSection(std::span<const std::uint8_t> image, std::string_view name,
+                                                  std::span<const std::uint8_t> contents,
+                                                  std::uint64_t& contentsOffset) {
+  const auto parsed = read(image);
+  if (!parsed) return {};
+  const auto plan = parsed->planSection(image.size(), name, contents.size());
+  if (!plan) return {};
+  std::vector<std::uint8_t> out(plan->header.begin(), plan->header.end());
+  out.insert(out.end(), image.begin() + kHeaderSize, image.end());
+  out.insert(out.end(), plan->between.begin(), plan->between.end());
+  out.insert(out.end(), contents.begin(), contents.end());
+  contentsOffset = plan->contentsOffset;
   return out;
 }
 

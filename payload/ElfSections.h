@@ -3,6 +3,7 @@
 // named section and to add one behind the image. `strip` rewrites an ELF file
 // from its tables and drops whatever lies past them, but keeps sections it
 // does not know; a payload kept in its own section therefore survives it.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,11 +40,23 @@ class ElfSections {
   const ElfSection* find(std::string_view name) const;
   bool hasType(std::uint32_t type) const;
 
-  // The image with a new non-allocated section holding contents, placed as
-  // the last bytes of the result: a new section-name table and section table
-  // follow the unchanged image, and only the header's pointers to them are
-  // rewritten. The contents start at contentsOffset (0-based) in the result.
-  // Empty when the image is not an ELF file this can extend.
+  // How a new non-allocated section holding contentsSize bytes is put behind
+  // the image these tables were read from (imageSize bytes long), as the last
+  // bytes of the result: the image's header with its pointers to the section
+  // table rewritten, then the unchanged rest of the image, then `between` (a
+  // new section-name table and section table), then the contents, which
+  // start at contentsOffset (0-based). Streaming writers follow it piece by
+  // piece. Nullopt when the table cannot take one section more.
+  struct SectionPlan {
+    std::array<std::uint8_t, 64> header{};
+    std::vector<std::uint8_t> between;
+    std::uint64_t contentsOffset = 0;
+  };
+  std::optional<SectionPlan> planSection(std::uint64_t imageSize, std::string_view name,
+                                         std::uint64_t contentsSize) const;
+
+  // planSection done in memory: the whole result. Empty when the image is
+  // not an ELF file this can extend.
   static std::vector<std::uint8_t> addSection(std::span<const std::uint8_t> image, std::string_view name,
                                               std::span<const std::uint8_t> contents, std::uint64_t& contentsOffset);
 
@@ -54,7 +67,9 @@ class ElfSections {
     std::uint16_t namesIndex = 0;
   };
   Header header_;
+  std::array<std::uint8_t, 64> headerBytes_{};
   std::vector<std::uint8_t> table_;  // the raw section table
+  std::vector<std::uint8_t> names_;  // the raw section-name table
   std::vector<ElfSection> sections_;
 };
 

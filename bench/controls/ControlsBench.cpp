@@ -5,15 +5,15 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "controls/command/Command.h"
-#include "controls/frame/Frame.h"
+#include "controls/flat_button/FlatButton.h"
+#include "controls/border_frame/BorderFrame.h"
 
 using namespace savepane;
 
 static void BM_CommandLookChange(benchmark::State& state) {
   QWidget form;
   form.setProperty("ScaleMode", 1);
-  auto* button = new Command(&form);
+  auto* button = new FlatButton(&form);
   button->load(PropertyBagContents{});
   button->setExtenderRect(0, 0, 96 * 15, 28 * 15);
   button->setCaption(u"&Open");
@@ -27,7 +27,7 @@ BENCHMARK(BM_CommandLookChange);
 
 static void BM_CommandMoveWithoutLookChange(benchmark::State& state) {
   QWidget form;
-  auto* button = new Command(&form);
+  auto* button = new FlatButton(&form);
   button->load(PropertyBagContents{});
   button->setExtenderRect(0, 0, 96 * 15, 28 * 15);
   const QPointF p(10, 10);
@@ -39,12 +39,12 @@ BENCHMARK(BM_CommandMoveWithoutLookChange);
 static void BM_FrameRepaint(benchmark::State& state) {
   QWidget form;
   form.setProperty("ScaleMode", 1);
-  auto* frame = new Frame(&form);
+  auto* frame = new BorderFrame(&form);
   frame->initNew();
   frame->setExtenderRect(0, 0, 300 * 15, 200 * 15);
   frame->setAppearance(static_cast<int>(state.range(0)));
   if (state.range(0) == 0) frame->setBorderWidth(3);
-  for (auto _ : state) frame->Refresh();
+  for (auto _ : state) frame->refresh();
 }
 BENCHMARK(BM_FrameRepaint)->Arg(0)->Arg(3);
 

@@ -1,7 +1,7 @@
 // Decoding a payload of the size finished editors carry, and looking names up.
 #include <benchmark/benchmark.h>
 
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "support/ShippedLayout.h"
 
 namespace {

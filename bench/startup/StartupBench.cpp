@@ -17,9 +17,9 @@
 
 #include "app/AppSetup.h"
 #include "payload/PayloadWriter.h"
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/Convert.h"
-#include "window/FrmMain.h"
+#include "window/MainWindow.h"
 
 using namespace savepane;
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   int qargc = 1;
   QApplication app(qargc, argv);
   setUpApplication(app);
-  FrmMain window;
+  MainWindow window;
   window.load(image);
   window.centreOnScreen();
   window.show();

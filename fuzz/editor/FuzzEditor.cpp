@@ -17,7 +17,7 @@
 #include "editor/EditorActions.h"
 #include "editor/EditorDescription.h"
 #include "editor/SaveFileAccess.h"
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/FileTable.h"
 #include "tests/editor/PlainWindow.h"
 
@@ -104,14 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Where the save may write, worked out before it runs.
   std::vector<bool> allowed(kFileSize, false);
   std::optional<RecordPlace> place;
-  if (window.selectorShown()) place = RecordPlace{d.selector.T, window.selectedRecord()};
+  if (window.selectorShown()) place = RecordPlace{d.selector.stride, window.selectedRecord()};
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = d.fields[n];
-    if (f.present) mark(allowed, savePosition(f, place), fieldWidthForType(std::u16string_view(f.T)));
+    if (f.present) mark(allowed, savePosition(f, place), fieldWidthForType(std::u16string_view(f.widthType)));
   }
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     const ToggleSlot& t = d.toggles[n];
-    if (t.present && window.tick[n] == 1) mark(allowed, togglePosition(t), fieldWidthForType(t.T));
+    if (t.present && window.tick[n] == 1) mark(allowed, togglePosition(t), fieldWidthForType(t.widthType));
   }
 
   actions.save();

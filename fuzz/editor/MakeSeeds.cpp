@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "support/ShippedLayout.h"
 
 using namespace savepane;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "payload/PayloadReader.h"
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 
 using namespace savepane;
 

@@ -1,11 +1,9 @@
 #include "runtime/core/FileTable.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <limits>
+
+#include "runtime/core/NativeFile.h"
 
 namespace savepane {
 
@@ -26,21 +24,9 @@ const FileTable::Slot* FileTable::slot(int number) const {
 bool FileTable::open(int number, const std::string& path) {
   Slot* s = slot(number);
   if (!s || s->fd >= 0 || path.empty()) return false;
-  // Never O_CREAT: a path that has gone missing must not turn into a new,
-  // empty file that later writes would grow.
-  // O_NONBLOCK so that a FIFO given as a path cannot stall the open; only
-  // regular files are kept, for which the flag means nothing.
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  bool writable = fd >= 0;
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EPERM)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  }
+  bool writable = false;
+  const int fd = nativefile::openExisting(path, writable);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   s->fd = fd;
   s->writable = writable;
   s->pos = 1;
@@ -50,7 +36,7 @@ bool FileTable::open(int number, const std::string& path) {
 void FileTable::close(int number) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return;
-  ::close(s->fd);
+  nativefile::close(s->fd);
   *s = Slot{};
 }
 
@@ -67,9 +53,7 @@ bool FileTable::isWritable(int number) const {
 std::optional<std::int64_t> FileTable::length(int number) const {
   const Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(s->fd, &st) != 0) return std::nullopt;
-  return static_cast<std::int64_t>(st.st_size);
+  return nativefile::size(s->fd);
 }
 
 std::optional<std::int64_t> FileTable::position(int number) const {
@@ -87,33 +71,18 @@ bool FileTable::seek(int number, std::int64_t position) {
 
 bool FileTable::readAt(Slot& s, std::int64_t at, void* buf, std::size_t n) {
   if (at < 1) return false;
-  struct stat st {};
-  if (::fstat(s.fd, &st) != 0) return false;
+  const auto size = nativefile::size(s.fd);
+  if (!size) return false;
   // Every byte must lie inside the file: a short read is a failure, not zeros.
-  if (at - 1 > static_cast<std::int64_t>(st.st_size) - static_cast<std::int64_t>(n)) return false;
-  auto* p = static_cast<unsigned char*>(buf);
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::pread(s.fd, p + done, n - done, static_cast<off_t>(at - 1 + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
+  if (at - 1 > *size - static_cast<std::int64_t>(n)) return false;
+  if (!nativefile::readAt(s.fd, at - 1, buf, n)) return false;
   s.pos = at + static_cast<std::int64_t>(n);
   return true;
 }
 
 bool FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n) {
   if (at < 1 || !s.writable) return false;
-  if (at - 1 > std::numeric_limits<off_t>::max() - static_cast<std::int64_t>(n)) return false;
-  const auto* p = static_cast<const unsigned char*>(buf);
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::pwrite(s.fd, p + done, n - done, static_cast<off_t>(at - 1 + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
+  if (!nativefile::writeAt(s.fd, at - 1, buf, n)) return false;
   s.pos = at + static_cast<std::int64_t>(n);
   return true;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 
 namespace savepane {
 

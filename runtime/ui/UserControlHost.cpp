@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -44,6 +45,21 @@ LineStyle solidStyle(const QColor& c) {
 }
 
 int toPixel(double v) { return static_cast<int>(roundHalfEven(v)); }
+
+// The platform's code for a key; 0 for one the controls have no use for.
+std::int16_t keyCode(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Tab: return kKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyReturn;
+    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Space: return kKeySpace;
+    default: break;
+  }
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+    return static_cast<std::int16_t>(qtKey);
+  return 0;
+}
 
 
 }  // namespace
@@ -155,6 +171,35 @@ bool UserControlHost::outline(double x1, double y1, double x2, double y2, OleCol
   return true;
 }
 
+bool UserControlHost::focusRect(double x1, double y1, double x2, double y2) {
+  if (image_.isNull()) return true;
+  const int l = std::min(toPixel(x1), toPixel(x2)), r = std::max(toPixel(x1), toPixel(x2));
+  const int t = std::min(toPixel(y1), toPixel(y2)), b = std::max(toPixel(y1), toPixel(y2));
+  // In device pixels of the image; a ratio above 1 dots each logical pixel.
+  const qreal ratio = image_.devicePixelRatio();
+  const int span = std::max(1, static_cast<int>(std::ceil(ratio)));
+  const auto invert = [&](int x, int y) {
+    if ((x + y) % 2 != 0) return;
+    for (int dy = 0; dy < span; ++dy)
+      for (int dx = 0; dx < span; ++dx) {
+        const int px = static_cast<int>(x * ratio) + dx, py = static_cast<int>(y * ratio) + dy;
+        if (px < 0 || py < 0 || px >= image_.width() || py >= image_.height()) continue;
+        const QRgb p = image_.pixel(px, py);
+        image_.setPixel(px, py, qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p)));
+      }
+  };
+  for (int x = l; x <= r; ++x) {
+    invert(x, t);
+    if (b != t) invert(x, b);
+  }
+  for (int y = t + 1; y < b; ++y) {
+    invert(l, y);
+    if (r != l) invert(r, y);
+  }
+  if (!inPaint_) update();
+  return true;
+}
+
 double UserControlHost::textWidth(const std::u16string& text) const {
   return QFontMetricsF(qfont_, &image_).horizontalAdvance(QString::fromStdU16String(text));
 }
@@ -182,13 +227,13 @@ bool UserControlHost::print(const std::u16string& text) {
   return true;
 }
 
-bool UserControlHost::setForeColor(OleColor color) {
+bool UserControlHost::setSurfaceForeColor(OleColor color) {
   if (!qColorFromOle(color)) return false;
   foreColor_ = color;
   return true;
 }
 
-bool UserControlHost::setBackColor(OleColor color) {
+bool UserControlHost::setSurfaceBackColor(OleColor color) {
   if (!qColorFromOle(color)) return false;
   backColor_ = color;
   // A new background erases what was drawn, as on a platform surface.
@@ -197,7 +242,7 @@ bool UserControlHost::setBackColor(OleColor color) {
   return true;
 }
 
-bool UserControlHost::setBackStyle(int style) {
+bool UserControlHost::setSurfaceBackStyle(int style) {
   if (style != 0 && style != 1) return false;
   backStyle_ = style;
   setSurfaceDCBackground(dc_, !fontTransparent_, backgroundFill());
@@ -251,11 +296,11 @@ PersistedFont UserControlHost::ambientFont() const {
 }
 
 double UserControlHost::unitsPerPixelX() const {
-  return containerScaleMode() == 3 ? 1.0 : kTwipsPerPixel;
+  return containerScaleMode() == kPixelScaleMode ? 1.0 : kTwipsPerPixel;
 }
 
 double UserControlHost::unitsPerPixelY() const {
-  return containerScaleMode() == 3 ? 1.0 : kTwipsPerPixel;
+  return containerScaleMode() == kPixelScaleMode ? 1.0 : kTwipsPerPixel;
 }
 
 void UserControlHost::setExtenderRect(double left, double top, double width, double height) {
@@ -321,7 +366,7 @@ void UserControlHost::messageBox(const std::u16string& text) {
 }
 
 void UserControlHost::propertyChanged(const std::u16string& name) {
-  emit PropertyChanged(QString::fromStdU16String(name));
+  emit propertyNotified(QString::fromStdU16String(name));
 }
 
 bool UserControlHost::syncSurface() {
@@ -406,6 +451,25 @@ void UserControlHost::mouseReleaseEvent(QMouseEvent* e) {
   QPointer<UserControlHost> self(this);
   onMouseUp(buttonValue(e->button()), shiftValue(e->modifiers()), p.x(), p.y());
   if (self && click) onClick();
+}
+
+void UserControlHost::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  onGotFocus();
+}
+
+void UserControlHost::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  onLostFocus();
+}
+
+void UserControlHost::keyPressEvent(QKeyEvent* e) {
+  const std::int16_t code = keyCode(e->key());
+  if (e->isAutoRepeat() || code == 0 || !onKeyDown(code, shiftValue(e->modifiers()))) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  e->accept();
 }
 
 void UserControlHost::mouseDoubleClickEvent(QMouseEvent* e) {

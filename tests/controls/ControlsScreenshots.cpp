@@ -7,8 +7,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "controls/command/Command.h"
-#include "controls/frame/Frame.h"
+#include "controls/flat_button/FlatButton.h"
+#include "controls/border_frame/BorderFrame.h"
 
 using namespace savepane;
 
@@ -39,14 +39,22 @@ int main(int argc, char** argv) {
   QWidget form;
   form.setProperty("ScaleMode", 1);
   form.resize(140, 60);
-  auto* button = new Command(&form);
+  auto* button = new FlatButton(&form);
   button->load(PropertyBagContents{});
   button->setCaption(u"&Open");
   button->setExtenderRect(20 * 15, 16 * 15, 96 * 15, 28 * 15);
+  // Something else holds the focus, or the button would take it on showing.
+  auto* elsewhere = new QWidget(&form);
+  elsewhere->setFocusPolicy(Qt::StrongFocus);
+  elsewhere->setGeometry(0, 0, 1, 1);
+  elsewhere->setFocus();
   form.show();
   QApplication::processEvents();
 
   save(button, dir, "command-flat");
+  button->setFocus(Qt::TabFocusReason);
+  save(button, dir, "command-focused");
+  elsewhere->setFocus();
   send(button, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
   save(button, dir, "command-raised");
   send(button, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
@@ -64,7 +72,7 @@ int main(int argc, char** argv) {
     QWidget holder;
     holder.setProperty("ScaleMode", 1);
     holder.resize(90, 60);
-    auto* frame = new Frame(&holder);
+    auto* frame = new BorderFrame(&holder);
     frame->initNew();
     frame->setExtenderRect(10 * 15, 10 * 15, 70 * 15, 40 * 15);
     frame->setAppearance(appearance);
@@ -77,7 +85,7 @@ int main(int argc, char** argv) {
     QWidget holder;
     holder.setProperty("ScaleMode", 1);
     holder.resize(90, 60);
-    auto* frame = new Frame(&holder);
+    auto* frame = new BorderFrame(&holder);
     frame->initNew();
     frame->setExtenderRect(10 * 15, 10 * 15, 70 * 15, 40 * 15);
     frame->setAppearance(0);

@@ -84,7 +84,8 @@ TEST_F(SurfaceDC, LineToStopsBeforeItsEndPointWhichBecomesCurrent) {
 TEST_F(SurfaceDC, PenStylesDashDotNullAndOpaqueGaps) {
   QImage wide(40, 3, QImage::Format_ARGB32_Premultiplied);
   wide.fill(Qt::transparent);
-  retargetSurfaceDC(dc, &wide);
+  // A surface of its own, wide enough for the dash patterns.
+  const HDC dc = createSurfaceDC(&wide, [] {});
   auto draw = [&](int style, int width, int y) {
     const HPEN pen = CreatePen(style, width, 0x00FF00);
     const HGDIOBJ old = SelectObject(dc, pen);
@@ -115,6 +116,7 @@ TEST_F(SurfaceDC, PenStylesDashDotNullAndOpaqueGaps) {
   wide.fill(Qt::transparent);
   draw(PS_DASH, 2, 1);
   EXPECT_EQ(painted(1).substr(17, 8), "########");
+  deleteSurfaceDC(dc);
 }
 
 TEST_F(SurfaceDC, PenHandlesFailWhereThePlatformFails) {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "dialogs/clsDiadlg.h"
+#include "dialogs/CommonDialog.h"
 #include "runtime/core/Convert.h"
 #include "runtime/ui/Shell.h"
 #include "support/TempDir.h"
@@ -35,14 +35,14 @@ std::int32_t recordShell(std::int32_t hwnd, const char* op, const char* file, co
   return answer;
 }
 
-TEST(ClsDiadlgShell, DefaultsAndArgumentOrderReachThePlatform) {
-  DiadlgPlatform platform;
+TEST(CommonDialogShell, DefaultsAndArgumentOrderReachThePlatform) {
+  DialogPlatform platform;
   platform.shellExecute = &recordShell;
-  clsDiadlg dlg(platform);
+  CommonDialog dlg(platform);
 
   lastCall = {};
   answer = 42;
-  EXPECT_EQ(dlg.Shell(u"notes.txt"), 42);
+  EXPECT_EQ(dlg.shell(u"notes.txt"), 42);
   EXPECT_EQ(lastCall.count, 1);
   EXPECT_EQ(lastCall.hwnd, 0);
   EXPECT_EQ(lastCall.operation, "open");
@@ -52,7 +52,7 @@ TEST(ClsDiadlgShell, DefaultsAndArgumentOrderReachThePlatform) {
   EXPECT_EQ(lastCall.show, 5);
 
   answer = 2;  // failures come back untouched
-  EXPECT_EQ(dlg.Shell(u"说明.txt", 9, 1, u"print", u"-x", u"/tmp"), 2);
+  EXPECT_EQ(dlg.shell(u"说明.txt", 9, 1, u"print", u"-x", u"/tmp"), 2);
   EXPECT_EQ(lastCall.hwnd, 9);
   EXPECT_EQ(lastCall.operation, "print");
   EXPECT_EQ(lastCall.file, "说明.txt");
@@ -106,11 +106,11 @@ TEST_F(OpenerTest, FileTextArrivesAsOneArgumentAndRunsNothing) {
       "$(touch " + marker + ") `touch " + marker + "` | > < * ? ' \" \\ \n{} ~",
       "-x --help",  // a leading dash stays the opener's one argument, too
   };
-  clsDiadlg dlg;
+  CommonDialog dlg;
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     std::filesystem::remove(log_);
-    const std::int32_t result = dlg.Shell(fromUtf8(text));
+    const std::int32_t result = dlg.shell(fromUtf8(text));
     EXPECT_GT(result, 32);
     const std::string log = waitForLog();
     std::string cwd(4096, '\0');

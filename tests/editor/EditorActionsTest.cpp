@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/EditorDescription.h"
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/FileTable.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"
@@ -208,6 +208,7 @@ TEST_F(EditorActionsTest, ButtonsFollowChooseType) {
     e.actions.open();  // a file is chosen, so a save has somewhere to go
     e.window.text[1] = u"9";
     e.window.answers.push_back(save.string());
+    e.window.editAnswers.push_back(EditAnswer::Discard);  // an opening button asks about the 9 first
     e.actions.clickButton(1);
     const char* label = c.chooseType ? *c.chooseType : "(missing)";
     EXPECT_EQ(e.window.filtersOffered.size(), c.opens ? 2u : 1u) << label;

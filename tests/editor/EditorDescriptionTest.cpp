@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "support/ShippedLayout.h"
 
 namespace savepane {
@@ -23,34 +23,34 @@ PropertyBagContents textBag(const std::vector<std::pair<std::string, std::string
 TEST(EditorDescription, ShippedLayout) {
   const EditorDescription d = buildEditorDescription(test::shippedLayoutBag());
 
-  EXPECT_EQ(d.window.Caption, u"\u6280\u80FD\u4FEE\u6539");
-  EXPECT_EQ(d.window.FormWidth, 10140.0f);
-  EXPECT_EQ(d.window.FormHeight, 9510.0f);
+  EXPECT_EQ(d.window.caption, u"\u6280\u80FD\u4FEE\u6539");
+  EXPECT_EQ(d.window.formWidth, 10140.0f);
+  EXPECT_EQ(d.window.formHeight, 9510.0f);
   EXPECT_TRUE(d.window.icon.data.empty());
   EXPECT_EQ(d.window.filter, u"Save files|*.sav|All files|*.*");
 
   for (int n = 1; n <= EditorDescription::kLabels; ++n) EXPECT_EQ(d.labels[n].present, n <= 20) << n;
-  EXPECT_EQ(d.labels[11].Left, u"5160");
-  EXPECT_EQ(d.labels[1].Caption, u"Skill 1");
+  EXPECT_EQ(d.labels[11].left, u"5160");
+  EXPECT_EQ(d.labels[1].caption, u"Skill 1");
   for (int n = 1; n <= EditorDescription::kButtons; ++n) EXPECT_EQ(d.buttons[n].present, n <= 2) << n;
-  EXPECT_EQ(d.buttons[1].ChooseType.equalsNumber(0), true);
-  EXPECT_EQ(d.buttons[2].ChooseType.equalsNumber(1), true);
-  EXPECT_EQ(d.buttons[2].Caption, u"SAVE");
+  EXPECT_EQ(d.buttons[1].chooseType.equalsNumber(0), true);
+  EXPECT_EQ(d.buttons[2].chooseType.equalsNumber(1), true);
+  EXPECT_EQ(d.buttons[2].caption, u"SAVE");
   for (int n = 1; n <= EditorDescription::kToggles; ++n) EXPECT_FALSE(d.toggles[n].present) << n;
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     ASSERT_EQ(d.fields[n].present, n <= 25) << n;
     if (n > 25) continue;
-    EXPECT_EQ(d.fields[n].T, u"0");
-    EXPECT_EQ(d.fields[n].K.equalsNumber(1), true);
+    EXPECT_EQ(d.fields[n].widthType, u"0");
+    EXPECT_EQ(d.fields[n].recordFactor.equalsNumber(1), true);
   }
-  EXPECT_EQ(*d.fields[25].Addr.textValue(), u"6C2C4");
+  EXPECT_EQ(*d.fields[25].address.textValue(), u"6C2C4");
   for (int n = 1; n <= EditorDescription::kPictures; ++n) EXPECT_FALSE(d.pictures[n].present);
   for (int n = 1; n <= EditorDescription::kFrames; ++n) EXPECT_FALSE(d.frames[n].present);
   for (const auto& s : {d.labels[0].present, d.buttons[0].present, d.fields[0].present}) EXPECT_FALSE(s);
 
   ASSERT_TRUE(d.selector.present);
-  EXPECT_EQ(d.selector.U, u"19");
-  EXPECT_EQ(d.selector.T, u"25");
+  EXPECT_EQ(d.selector.itemCount, u"19");
+  EXPECT_EQ(d.selector.stride, u"25");
   ASSERT_EQ(d.selector.items.size(), 19u);
   std::u16string last = u"Member 19";
   last.append(7, u'\0');
@@ -86,20 +86,20 @@ TEST(EditorDescription, ListenerGetsEachPresentSlotInReadingOrderWithItsKeysRead
     void labelRead(int n, const LabelSlot& s) override {
       Recorder::labelRead(n, s);
       if (n == 60) {
-        EXPECT_EQ(s.Link, u"x");
+        EXPECT_EQ(s.link, u"x");
       }
     }
     void toggleRead(int n, const ToggleSlot& s) override {
       Recorder::toggleRead(n, s);
-      EXPECT_EQ(s.V.equalsNumber(7), true);
+      EXPECT_EQ(s.tickedValue.equalsNumber(7), true);
     }
     void fieldRead(int n, const FieldSlot& s) override {
       Recorder::fieldRead(n, s);
-      EXPECT_EQ(s.T, u"1");
+      EXPECT_EQ(s.widthType, u"1");
     }
     void pictureRead(int n, const PictureSlot& s) override {
       Recorder::pictureRead(n, s);
-      EXPECT_EQ(s.Picture.data.size(), 3u);
+      EXPECT_EQ(s.picture.data.size(), 3u);
     }
     void selectorRead(const RecordSelector& s) override {
       Recorder::selectorRead(s);
@@ -118,8 +118,8 @@ TEST(EditorDescription, ListenerHearsTheEndOfAnEmptyStore) {
   Recorder listener;
   const EditorDescription d = buildEditorDescription(PropertyBagContents(), listener);
   EXPECT_EQ(listener.events, (std::vector<std::string>{"window", "no selector"}));
-  EXPECT_EQ(d.window.Caption, u"");
-  EXPECT_EQ(d.window.FormWidth, 0.0f);
+  EXPECT_EQ(d.window.caption, u"");
+  EXPECT_EQ(d.window.formWidth, 0.0f);
   EXPECT_TRUE(d.selector.items.empty());
 }
 
@@ -140,14 +140,14 @@ TEST(EditorDescription, PresenceFollowsTheHeightTextOnly) {
 
   EXPECT_TRUE(d.labels[1].present);
   EXPECT_FALSE(d.labels[21].present);
-  EXPECT_EQ(d.labels[21].Link, u"");  // the remaining keys of an absent slot are not read
+  EXPECT_EQ(d.labels[21].link, u"");  // the remaining keys of an absent slot are not read
   EXPECT_FALSE(d.fields[26].present);
   EXPECT_FALSE(d.fields[27].present);
   ASSERT_TRUE(d.fields[2].present);
-  EXPECT_TRUE(d.fields[2].Addr.isEmpty());
-  EXPECT_EQ(d.fields[2].T, u"");
+  EXPECT_TRUE(d.fields[2].address.isEmpty());
+  EXPECT_EQ(d.fields[2].widthType, u"");
   EXPECT_TRUE(d.toggles[1].present);
-  EXPECT_EQ(d.toggles[1].Height, u"255");
+  EXPECT_EQ(d.toggles[1].height, u"255");
   EXPECT_FALSE(d.pictures[1].present);
   EXPECT_FALSE(d.buttons[0].present);
   EXPECT_EQ(listener.events, (std::vector<std::string>{"window", "label1", "toggle1", "field2", "no selector"}));
@@ -196,21 +196,21 @@ TEST(EditorDescription, KeysOfTheWrongTypeFallBackOneByOne) {
   bag.write("ComboWidth", pic);
   const EditorDescription d = buildEditorDescription(bag);
 
-  EXPECT_EQ(d.window.Caption, u"");
+  EXPECT_EQ(d.window.caption, u"");
   EXPECT_TRUE(d.window.icon.data.empty());
-  EXPECT_EQ(d.window.FormWidth, 0.0f);
-  EXPECT_EQ(d.window.FormHeight, 480.0f);
+  EXPECT_EQ(d.window.formWidth, 0.0f);
+  EXPECT_EQ(d.window.formHeight, 480.0f);
   ASSERT_TRUE(d.labels[1].present);
-  EXPECT_EQ(d.labels[1].Caption, u"");
-  EXPECT_EQ(d.labels[1].Top, u"120");
-  EXPECT_EQ(d.labels[1].Link, u"");
+  EXPECT_EQ(d.labels[1].caption, u"");
+  EXPECT_EQ(d.labels[1].top, u"120");
+  EXPECT_EQ(d.labels[1].link, u"");
   ASSERT_TRUE(d.pictures[1].present);
-  EXPECT_TRUE(d.pictures[1].Picture.data.empty());
+  EXPECT_TRUE(d.pictures[1].picture.data.empty());
   EXPECT_FALSE(d.selector.present);
 
   // A number that no single can hold fails like a text that is no number.
   bag.write("FormWidth", RawValue::text(u"-1e39"));
-  EXPECT_EQ(buildEditorDescription(bag).window.FormWidth, 0.0f);
+  EXPECT_EQ(buildEditorDescription(bag).window.formWidth, 0.0f);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The window's state as plain values, for driving the editor actions without
 // widgets. Selecting a record runs the record switch from inside the call,
-// as the real record selector does; the chooser returns a queued answer and
-// counts how often it was asked.
+// as the real record selector does; the chooser and the question about
+// edits return queued answers (none left: cancel) and keep count.
 #include <array>
 #include <deque>
 #include <optional>
@@ -30,6 +30,8 @@ class PlainWindow : public WindowState {
   std::deque<std::optional<std::string>> answers;  // empty queue means cancel
   std::vector<std::u16string> filtersOffered;
   int switchesRun = 0;
+  std::deque<EditAnswer> editAnswers;
+  int editQuestions = 0;
 
   std::u16string fieldText(int n) const override { return text[n]; }
   void setFieldText(int n, const std::u16string& t) override { text[n] = t; }
@@ -47,6 +49,14 @@ class PlainWindow : public WindowState {
     if (answers.empty()) return std::nullopt;
     auto a = answers.front();
     answers.pop_front();
+    return a;
+  }
+
+  EditAnswer askAboutEdits() override {
+    ++editQuestions;
+    if (editAnswers.empty()) return EditAnswer::Cancel;
+    const EditAnswer a = editAnswers.front();
+    editAnswers.pop_front();
     return a;
   }
 

@@ -16,10 +16,10 @@ namespace {
 FieldSlot field(RawValue addr, RawValue k = {}, std::u16string t = u"0") {
   FieldSlot f;
   f.present = true;
-  f.Height = u"270";
-  f.Addr = std::move(addr);
-  f.K = std::move(k);
-  f.T = std::move(t);
+  f.height = u"270";
+  f.address = std::move(addr);
+  f.recordFactor = std::move(k);
+  f.widthType = std::move(t);
   return f;
 }
 RawValue txt(const char16_t* s) { return RawValue::text(s); }
@@ -71,9 +71,9 @@ TEST(SaveFileAccess, PositionsPerAction) {
   EXPECT_EQ(recordSwitchPosition(field(txt(u"0"), txt(u"1")), RecordPlace{u"-25", 1}), std::nullopt);
 
   ToggleSlot t;
-  t.Addr = txt(u"1F");
+  t.address = txt(u"1F");
   EXPECT_EQ(togglePosition(t), 32);
-  t.Addr = txt(u"zz");
+  t.address = txt(u"zz");
   EXPECT_EQ(togglePosition(t), std::nullopt);
   EXPECT_EQ(openPosition(field(txt(u""))), std::nullopt);
 }

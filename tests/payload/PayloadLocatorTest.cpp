@@ -4,7 +4,7 @@
 
 #include "payload/PayloadReader.h"
 #include "payload/PayloadWriter.h"
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/Convert.h"
 
 namespace savepane::test {

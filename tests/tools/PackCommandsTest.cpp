@@ -37,8 +37,8 @@ TEST(Port, MovesAWindowsStyleEditorsPayloadUnchanged) {
   PropertyBagContents bag;
   ASSERT_TRUE(bag.load(PayloadReader::read(dir / "editor")));
   const EditorDescription d = buildEditorDescription(bag);
-  EXPECT_EQ(d.window.Caption, u"\u6280\u80FD\u4FEE\u6539");
-  EXPECT_EQ(d.window.FormWidth, 10140.0f);
+  EXPECT_EQ(d.window.caption, u"\u6280\u80FD\u4FEE\u6539");
+  EXPECT_EQ(d.window.formWidth, 10140.0f);
   EXPECT_TRUE(d.fields[25].present);
   EXPECT_EQ(d.selector.items.size(), 19u);
 }

@@ -13,7 +13,7 @@
 #include "payload/PayloadWriter.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"
-#include "window/FrmMain.h"
+#include "window/MainWindow.h"
 
 namespace savepane::test {
 namespace {
@@ -77,13 +77,13 @@ TEST(Port, PortedEditorOpensIntoItsPayloadsWindow) {
   ASSERT_EQ(tool("port '" + (dir / "editor.exe").string() + "' -o '" + (dir / "editor").string() + "' --program '" +
                  SAVEPANE_PROGRAM_EXE + "'"),
             0);
-  FrmMain window;
+  MainWindow window;
   window.load(dir / "editor");
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8("\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9"));
-  for (int n = 1; n <= 25; ++n) EXPECT_NE(window.Text99(n), nullptr) << n;
-  EXPECT_EQ(window.Text99(26), nullptr);
-  ASSERT_NE(window.Combo99(), nullptr);
-  EXPECT_EQ(window.Combo99()->count(), 19);
+  for (int n = 1; n <= 25; ++n) EXPECT_NE(window.field(n), nullptr) << n;
+  EXPECT_EQ(window.field(26), nullptr);
+  ASSERT_NE(window.selector(), nullptr);
+  EXPECT_EQ(window.selector()->count(), 19);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #include "tools/pack/DescriptionParser.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "runtime/core/Convert.h"
+#include "tools/pack/InputFile.h"
 #include "tools/pack/TextCodec.h"
 
 namespace savepane::pack {
@@ -14,6 +13,8 @@ std::string ParseError::toString() const {
 }
 
 namespace {
+
+constexpr std::uint64_t kMaxPicture = 0x7FFFFFFF;
 
 struct Fail {
   int column;
@@ -192,22 +193,12 @@ class LineLexer {
   std::size_t i_ = 0;
 };
 
-std::optional<std::vector<std::uint8_t>> readBinary(const std::filesystem::path& p) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
-  // A picture must fit the payload's 32-bit count: look before reading it in.
-  const auto size = std::filesystem::file_size(p, ec);
-  if (ec || size > 0x7FFFFFFFu) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 class EntryParser {
  public:
   EntryParser(const std::vector<Token>& tokens, const PictureLoader& pictures) : t_(tokens), pictures_(pictures) {}
+
+  // Set after run() when the entry's picture was left in its file.
+  std::optional<PictureFile>& pictureFile() { return pictureFile_; }
 
   std::variant<BagEntry, Fail> run() {
     BagEntry e;
@@ -301,10 +292,21 @@ class EntryParser {
       return std::nullopt;
     }
     if (v->text.empty()) return Fail{v->column, "empty picture file name (write: picture empty)"};
-    auto data = pictures_(toUtf8(v->text));
-    if (!data) return Fail{v->column, "picture file \"" + toUtf8(v->text) + "\" is missing, cannot be read, or is over 2 GiB"};
-    if (data->size() > 0x7FFFFFFFu) return Fail{v->column, "picture file too large"};
-    e.value = RawValue::picture(Picture{std::move(*data)});
+    const std::string name = toUtf8(v->text);
+    auto source = pictures_(name);
+    if (!source) return Fail{v->column, "picture file \"" + name + "\" is missing or cannot be read"};
+    if (auto* refused = std::get_if<PictureRefusal>(&*source))
+      return Fail{v->column, "picture file \"" + name + "\": " + refused->reason};
+    // A picture must fit the payload's 32-bit count.
+    if (auto* file = std::get_if<PictureFile>(&*source)) {
+      if (file->size > kMaxPicture) return Fail{v->column, "picture file \"" + name + "\" is over 2 GiB"};
+      pictureFile_ = std::move(*file);
+      e.value = RawValue::picture(Picture{});
+      return std::nullopt;
+    }
+    auto& data = std::get<std::vector<std::uint8_t>>(*source);
+    if (data.size() > kMaxPicture) return Fail{v->column, "picture file \"" + name + "\" is over 2 GiB"};
+    e.value = RawValue::picture(Picture{std::move(data)});
     return std::nullopt;
   }
 
@@ -385,12 +387,28 @@ class EntryParser {
 
   const std::vector<Token>& t_;
   const PictureLoader& pictures_;
+  std::optional<PictureFile> pictureFile_;
 };
 
 }  // namespace
 
-PictureLoader folderPictureLoader(const std::filesystem::path& folder) {
-  return [folder](const std::string& name) { return readBinary(folder / std::filesystem::path(name)); };
+PictureLoader folderPictureLoader(const std::filesystem::path& folder, bool leaveInFiles) {
+  return [folder, leaveInFiles](const std::string& name) -> std::optional<PictureSource> {
+    const std::filesystem::path path = folder / std::filesystem::path(name);
+    std::string error;
+    auto input = InputFile::open(path, error);
+    if (!input) {
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) return std::nullopt;
+      return PictureRefusal{error};
+    }
+    // Look at the size before reading the file in.
+    if (input->size() > kMaxPicture) return PictureRefusal{"over 2 GiB"};
+    if (leaveInFiles) return PictureFile{path, input->size(), input->device(), input->inode()};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(input->size()));
+    if (!input->readAt(0, bytes, error)) return PictureRefusal{error};
+    return bytes;
+  };
 }
 
 std::variant<Description, ParseError> parseDescription(std::string_view text, const std::string& fileName,
@@ -426,8 +444,10 @@ std::variant<Description, ParseError> parseDescription(std::string_view text, co
       haveTrailing = true;
       continue;
     }
-    auto entry = EntryParser(tokens, pictures).run();
+    EntryParser parser(tokens, pictures);
+    auto entry = parser.run();
     if (auto* f = std::get_if<Fail>(&entry)) return fail(f->column, f->message);
+    if (parser.pictureFile()) d.pictureFiles[d.entries.size()] = std::move(*parser.pictureFile());
     d.entries.push_back(std::move(std::get<BagEntry>(entry)));
   }
   return d;

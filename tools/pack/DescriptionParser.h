@@ -29,9 +29,16 @@ struct ParseError {
   std::string toString() const;  // "file:line:column: message"
 };
 
-// Gives the bytes of a picture file named in the description, or nullopt.
-using PictureLoader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)>;
-PictureLoader folderPictureLoader(const std::filesystem::path& folder);
+// What a loader gives for a picture file named in the description: its
+// bytes, or the file to copy them from later (it lands in pictureFiles), or
+// why the file cannot be used. Nullopt: missing or unreadable.
+struct PictureRefusal {
+  std::string reason;
+};
+using PictureSource = std::variant<std::vector<std::uint8_t>, PictureFile, PictureRefusal>;
+using PictureLoader = std::function<std::optional<PictureSource>(const std::string& name)>;
+// Pictures from the folder: read in, or with leaveInFiles only looked at.
+PictureLoader folderPictureLoader(const std::filesystem::path& folder, bool leaveInFiles = false);
 
 std::variant<Description, ParseError> parseDescription(std::string_view text, const std::string& fileName,
                                                        const PictureLoader& pictures);

@@ -184,7 +184,7 @@ int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
   }
 
-  std::string name = entryString(toUtf8(d.window.Caption));
+  std::string name = entryString(toUtf8(d.window.caption));
   if (name.empty()) name = entryString(editor.filename().string());
   std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.4\nName=" + name +
                       "\nComment=A savepane save-file editor\nExec=" + desktopExec(editor.string()) + "\n";

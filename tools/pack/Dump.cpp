@@ -46,6 +46,11 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::filesystem::path editorPath = a->operands[0];
   const std::string* outPath = a->option("-o");
 
+  if (outPath)
+    if (const auto clash = outputOverInput(*outPath, {{editorPath, "the editor"}})) {
+      err << "savepane-pack dump: " << *clash << "\n";
+      return kFailed;
+    }
   std::string error;
   const auto payload = loadEditorPayload(editorPath, error);
   if (!payload) {
@@ -92,6 +97,11 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return kFailed;
   }
 
+  for (const auto& [name, data] : pictures)
+    if (const auto clash = outputOverInput(folder / name, {{editorPath, "the editor"}})) {
+      err << "savepane-pack dump: " << *clash << "\n";
+      return kFailed;
+    }
   // Pictures first, so that a written description never names a missing file.
   for (const auto& [name, data] : pictures) {
     if (!writeFileAtomically(folder / name, *data, 0644, error)) {

@@ -51,15 +51,17 @@ const std::vector<Command>& commands() {
        "Writes EDITOR: the savepane program followed by the payload built from\n"
        "DESCRIPTION, executable. The program is the 'savepane' file beside this tool,\n"
        "else the installed one in ../lib/savepane/ from this tool's folder, unless\n"
-       "--program names another. Nothing is written when the description has an\n"
-       "error; the message names the file, line and column. Behind an ELF program the\n"
+       "--program names another, which must be an ELF or PE program. Nothing is\n"
+       "written when the description has an error (the message names the file, line\n"
+       "and column) or when EDITOR is one of the inputs. Behind an ELF program the\n"
        "payload is also a section of its own, so that 'strip' keeps it.\n",
        runBuild},
       {"port", "put another editor's payload behind the savepane program",
        "Usage: savepane-pack port OTHER_EDITOR -o EDITOR [--program PATH]\n"
        "Takes the payload behind OTHER_EDITOR (for example one made for Windows) and\n"
        "writes EDITOR: the savepane program followed by that payload, unchanged. The\n"
-       "program is found as for build.\n",
+       "program is found as for build and must be an ELF or PE program; EDITOR may\n"
+       "not be one of the inputs.\n",
        runPort},
       {"show", "print the editor description as a person reads it",
        "Usage: savepane-pack show EDITOR|DESCRIPTION\n"
@@ -105,9 +107,8 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     printHelp(out);
     return kOk;
   }
-  for (const auto* cs : {&commands(), &extra})
-    for (const Command& c : *cs)
-      if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+  if (const Command* c = findCommand(args[0]))
+    return c->run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
   err << "savepane-pack: unknown command '" << args[0] << "'\n";
   printHelp(err);
   return kUsage;
@@ -117,14 +118,18 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 namespace savepane::pack {
 
-std::optional<Arguments> commandArguments(const char* command, const std::vector<std::string>& args,
-                                          const std::set<std::string>& valueOptions, std::size_t operandCount,
-                                          std::ostream& out, std::ostream& err, int& status) {
-  const Command* self = nullptr;
+const Command* findCommand(std::string_view name) {
   for (const auto* cs : {&commands(), extraCommands})
     if (cs)
       for (const Command& c : *cs)
-        if (std::string(c.name) == command) self = &c;
+        if (name == c.name) return &c;
+  return nullptr;
+}
+
+std::optional<Arguments> commandArguments(const char* command, const std::vector<std::string>& args,
+                                          const std::set<std::string>& valueOptions, std::size_t operandCount,
+                                          std::ostream& out, std::ostream& err, int& status) {
+  const Command* self = findCommand(command);
   std::string error;
   auto a = parseArguments(args, valueOptions, error);
   if (a && a->help) {

@@ -145,17 +145,17 @@ class Checker {
   void selector() {
     const RecordSelector& s = d_.selector;
     if (!s.present) return;
-    if (!textToNumber(std::u16string_view(s.U)))
-      add("record selector", "ComboU", "item count \"" + toUtf8(s.U) + "\" is not a number, so there are no items");
-    const auto stride = textToNumber(std::u16string_view(s.T));
+    if (!textToNumber(std::u16string_view(s.itemCount)))
+      add("record selector", "ComboU", "item count \"" + toUtf8(s.itemCount) + "\" is not a number, so there are no items");
+    const auto stride = textToNumber(std::u16string_view(s.stride));
     if (stride && *stride == std::floor(*stride) && std::fabs(*stride) < 4.5e15) {
       stride_ = static_cast<std::int64_t>(*stride);
     } else {
       bool relative = false;
       for (int n = 1; n <= EditorDescription::kFields; ++n)
-        relative = relative || (d_.fields[n].present && d_.fields[n].K.equalsNumber(1).value_or(false));
+        relative = relative || (d_.fields[n].present && d_.fields[n].recordFactor.equalsNumber(1).value_or(false));
       if (relative)
-        add("record selector", "ComboT", "record stride \"" + toUtf8(s.T) +
+        add("record selector", "ComboT", "record stride \"" + toUtf8(s.stride) +
                                              "\" is not a whole number, so record-relative fields cannot move");
     }
   }
@@ -164,9 +164,9 @@ class Checker {
     for (int n = 1; n <= EditorDescription::kButtons; ++n) {
       const ButtonSlot& b = d_.buttons[n];
       if (!b.present) continue;
-      if (!b.ChooseType.equalsNumber(0).value_or(false) && !b.ChooseType.equalsNumber(1).value_or(false))
+      if (!b.chooseType.equalsNumber(0).value_or(false) && !b.chooseType.equalsNumber(1).value_or(false))
         add(name("button", n), key("Command", "ChooseType", n),
-            "ChooseType " + show(b.ChooseType) + " is neither 0 (open) nor 1 (save)");
+            "ChooseType " + show(b.chooseType) + " is neither 0 (open) nor 1 (save)");
     }
   }
 
@@ -180,14 +180,14 @@ class Checker {
     for (int n = 1; n <= EditorDescription::kToggles; ++n) {
       const ToggleSlot& t = d_.toggles[n];
       if (!t.present) continue;
-      const auto a = addressValue(t.Addr);
-      if (!a) add(name("toggle", n), key("Check", "Addr", n), "address " + show(t.Addr) + " is not hexadecimal");
+      const auto a = addressValue(t.address);
+      if (!a) add(name("toggle", n), key("Check", "Addr", n), "address " + show(t.address) + " is not hexadecimal");
       // A toggle without a width entry writes one byte.
-      const auto w = t.T.isEmpty() ? std::optional<int>(1) : width(t.T);
-      if (!w) add(name("toggle", n), key("Check", "T", n), "width " + show(t.T) + " is not 0, 1 or 2");
-      if (w && !toInteger(t.V, static_cast<FieldWidth>(*w)))
+      const auto w = t.widthType.isEmpty() ? std::optional<int>(1) : width(t.widthType);
+      if (!w) add(name("toggle", n), key("Check", "T", n), "width " + show(t.widthType) + " is not 0, 1 or 2");
+      if (w && !toInteger(t.tickedValue, static_cast<FieldWidth>(*w)))
         add(name("toggle", n), key("Check", "V", n),
-            "value " + show(t.V) + " is not a number that fits " + std::to_string(*w) + " byte(s)");
+            "value " + show(t.tickedValue) + " is not a number that fits " + std::to_string(*w) + " byte(s)");
       if (a && w) spans_.push_back(Span{name("toggle", n), key("Check", "Addr", n), *a, *w, false});
     }
   }
@@ -196,13 +196,13 @@ class Checker {
     for (int n = 1; n <= EditorDescription::kFields; ++n) {
       const FieldSlot& f = d_.fields[n];
       if (!f.present) continue;
-      const auto a = addressValue(f.Addr);
-      if (!a) add(name("field", n), key("Text", "Addr", n), "address " + show(f.Addr) + " is not hexadecimal");
-      const auto w = width(RawValue::text(f.T));
-      if (!w) add(name("field", n), key("Text", "T", n), "width \"" + toUtf8(f.T) + "\" is not 0, 1 or 2");
-      const bool one = f.K.equalsNumber(1).value_or(false);
-      if (!one && !f.K.equalsNumber(0).value_or(false))
-        add(name("field", n), key("Text", "K", n), "record-relative flag " + show(f.K) + " is neither 0 nor 1");
+      const auto a = addressValue(f.address);
+      if (!a) add(name("field", n), key("Text", "Addr", n), "address " + show(f.address) + " is not hexadecimal");
+      const auto w = width(RawValue::text(f.widthType));
+      if (!w) add(name("field", n), key("Text", "T", n), "width \"" + toUtf8(f.widthType) + "\" is not 0, 1 or 2");
+      const bool one = f.recordFactor.equalsNumber(1).value_or(false);
+      if (!one && !f.recordFactor.equalsNumber(0).value_or(false))
+        add(name("field", n), key("Text", "K", n), "record-relative flag " + show(f.recordFactor) + " is neither 0 nor 1");
       if (a && w) spans_.push_back(Span{name("field", n), key("Text", "Addr", n), *a, *w, one && d_.selector.present});
     }
   }
@@ -222,7 +222,7 @@ class Checker {
           add("record selector", "ComboItem" + digits, "item present but there is no ComboWidth, so the selector does not show");
         else if (i >= items)
           add("record selector", "ComboItem" + digits,
-              "item beyond the count (ComboU \"" + toUtf8(d_.selector.U) + "\" gives " + std::to_string(items) +
+              "item beyond the count (ComboU \"" + toUtf8(d_.selector.itemCount) + "\" gives " + std::to_string(items) +
                   " item(s)); it is never shown");
         continue;
       }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "payload/PropertyBagContents.h"
+#include "runtime/core/PropertyBagContents.h"
 
 namespace savepane::pack {
 

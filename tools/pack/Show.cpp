@@ -58,8 +58,8 @@ std::string describe(const EditorDescription& d) {
   std::ostringstream o;
   const WindowSettings& w = d.window;
   o << "Window\n"
-    << "  caption  " << q(w.Caption) << "\n"
-    << "  size     " << toUtf8(singleToText(w.FormWidth)) << " x " << toUtf8(singleToText(w.FormHeight))
+    << "  caption  " << q(w.caption) << "\n"
+    << "  size     " << toUtf8(singleToText(w.formWidth)) << " x " << toUtf8(singleToText(w.formHeight))
     << " twips\n"
     << "  icon     " << (w.icon.data.empty() ? "empty" : std::to_string(w.icon.data.size()) + " bytes") << "\n"
     << "  filter   " << q(w.filter) << "\n";
@@ -68,53 +68,53 @@ std::string describe(const EditorDescription& d) {
   for (int n = 1; n <= EditorDescription::kLabels; ++n) {
     const LabelSlot& s = d.labels[n];
     if (!s.present) continue;
-    o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "  " << q(s.Caption);
-    if (!s.Link.empty()) o << "  link " << q(s.Link);
+    o << "  " << n << "  " << box(s.top, s.left, s.width, s.height) << "  " << q(s.caption);
+    if (!s.link.empty()) o << "  link " << q(s.link);
     o << "\n";
   }
   o << "\nButtons: " << countPresent(d.buttons) << "\n";
   for (int n = 1; n <= EditorDescription::kButtons; ++n) {
     const ButtonSlot& s = d.buttons[n];
     if (!s.present) continue;
-    const bool opens = s.ChooseType.equalsNumber(0).value_or(false);
-    const bool saves = s.ChooseType.equalsNumber(1).value_or(false);
-    o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "  " << q(s.Caption) << "  ChooseType "
-      << raw(s.ChooseType) << (opens ? " (open)" : saves ? " (save)" : " (does nothing)") << "\n";
+    const bool opens = s.chooseType.equalsNumber(0).value_or(false);
+    const bool saves = s.chooseType.equalsNumber(1).value_or(false);
+    o << "  " << n << "  " << box(s.top, s.left, s.width, s.height) << "  " << q(s.caption) << "  ChooseType "
+      << raw(s.chooseType) << (opens ? " (open)" : saves ? " (save)" : " (does nothing)") << "\n";
   }
   o << "\nToggles: " << countPresent(d.toggles) << "\n";
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     const ToggleSlot& s = d.toggles[n];
     if (!s.present) continue;
-    const auto w = s.T.isEmpty() ? std::optional<FieldWidth>(FieldWidth::Byte) : fieldWidthForType(s.T);
-    o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "  " << address(s.Addr) << "  "
-      << widthText(w, raw(s.T)) << "  value " << raw(s.V) << "  " << q(s.Caption) << "\n";
+    const auto w = s.widthType.isEmpty() ? std::optional<FieldWidth>(FieldWidth::Byte) : fieldWidthForType(s.widthType);
+    o << "  " << n << "  " << box(s.top, s.left, s.width, s.height) << "  " << address(s.address) << "  "
+      << widthText(w, raw(s.widthType)) << "  value " << raw(s.tickedValue) << "  " << q(s.caption) << "\n";
   }
   o << "\nFields: " << countPresent(d.fields) << "\n";
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& s = d.fields[n];
     if (!s.present) continue;
-    const bool relative = s.K.equalsNumber(1).value_or(false);
-    o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "  " << address(s.Addr) << "  "
-      << widthText(fieldWidthForType(std::u16string_view(s.T)), q(s.T)) << "  "
-      << (relative ? "record-relative" : s.K.equalsNumber(0).value_or(false) ? "fixed" : "K " + raw(s.K)) << "\n";
+    const bool relative = s.recordFactor.equalsNumber(1).value_or(false);
+    o << "  " << n << "  " << box(s.top, s.left, s.width, s.height) << "  " << address(s.address) << "  "
+      << widthText(fieldWidthForType(std::u16string_view(s.widthType)), q(s.widthType)) << "  "
+      << (relative ? "record-relative" : s.recordFactor.equalsNumber(0).value_or(false) ? "fixed" : "K " + raw(s.recordFactor)) << "\n";
   }
   o << "\nPictures: " << countPresent(d.pictures) << "\n";
   for (int n = 1; n <= EditorDescription::kPictures; ++n) {
     const PictureSlot& s = d.pictures[n];
     if (!s.present) continue;
-    o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "  "
-      << (s.Picture.data.empty() ? "empty" : std::to_string(s.Picture.data.size()) + " bytes") << "\n";
+    o << "  " << n << "  " << box(s.top, s.left, s.width, s.height) << "  "
+      << (s.picture.data.empty() ? "empty" : std::to_string(s.picture.data.size()) + " bytes") << "\n";
   }
   o << "\nFrames: " << countPresent(d.frames) << "\n";
   for (int n = 1; n <= EditorDescription::kFrames; ++n) {
     const FrameSlot& s = d.frames[n];
-    if (s.present) o << "  " << n << "  " << box(s.Top, s.Left, s.Width, s.Height) << "\n";
+    if (s.present) o << "  " << n << "  " << box(s.top, s.left, s.width, s.height) << "\n";
   }
   const RecordSelector& r = d.selector;
   o << "\nRecord selector: " << (r.present ? "" : "none") << "\n";
   if (r.present) {
-    o << "  top " << toUtf8(r.Top) << "  left " << toUtf8(r.Left) << "  width " << toUtf8(r.Width) << "  items "
-      << q(r.U) << "  stride " << q(r.T) << " bytes\n";
+    o << "  top " << toUtf8(r.top) << "  left " << toUtf8(r.left) << "  width " << toUtf8(r.width) << "  items "
+      << q(r.itemCount) << "  stride " << q(r.stride) << " bytes\n";
     for (std::size_t i = 0; i < r.items.size(); ++i) o << "  item " << i << "  " << q(r.items[i]) << "\n";
   }
   return o.str();

@@ -1,0 +1,91 @@
+#include "runtime/core/NativeFile.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+
+#include "runtime/core/Convert.h"
+
+namespace savepane::nativefile {
+
+namespace {
+
+// The C runtime's 64-bit calls throughout: its off_t is 32 bits wide.
+bool seekTo(int handle, std::int64_t offset) { return ::_lseeki64(handle, offset, SEEK_SET) == offset; }
+
+HANDLE openWide(const std::wstring& path, DWORD access) {
+  // Shared for reading, writing and deleting, as a POSIX descriptor is: the
+  // save file may be renamed or replaced while the editor holds it open.
+  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+int openExisting(const std::string& path, bool& writable) {
+  const std::u16string text = fromUtf8(path);
+  const std::wstring wide(text.begin(), text.end());
+  // OPEN_EXISTING: a missing path stays missing. A running image refuses
+  // writing with a sharing violation, a read-only file or medium with a
+  // denial; a folder cannot be opened this way at all.
+  HANDLE h = openWide(wide, GENERIC_READ | GENERIC_WRITE);
+  writable = h != INVALID_HANDLE_VALUE;
+  if (!writable) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_WRITE_PROTECT) {
+      h = openWide(wide, GENERIC_READ);
+    }
+  }
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  BY_HANDLE_FILE_INFORMATION info {};
+  if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::CloseHandle(h);
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_BINARY | (writable ? _O_RDWR : _O_RDONLY));
+  if (fd < 0) ::CloseHandle(h);
+  return fd;
+}
+
+void close(int handle) { ::_close(handle); }
+
+std::optional<std::int64_t> size(int handle) {
+  struct _stat64 st {};
+  if (::_fstat64(handle, &st) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool readAt(int handle, std::int64_t offset, void* buf, std::size_t n) {
+  if (!seekTo(handle, offset)) return false;
+  auto* p = static_cast<unsigned char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    const auto chunk = static_cast<unsigned>(std::min<std::size_t>(n - done, INT_MAX));
+    const int r = ::_read(handle, p + done, chunk);
+    if (r <= 0) return false;
+    done += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+bool writeAt(int handle, std::int64_t offset, const void* buf, std::size_t n) {
+  if (offset > std::numeric_limits<std::int64_t>::max() - static_cast<std::int64_t>(n)) return false;
+  if (!seekTo(handle, offset)) return false;
+  const auto* p = static_cast<const unsigned char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    const auto chunk = static_cast<unsigned>(std::min<std::size_t>(n - done, INT_MAX));
+    const int r = ::_write(handle, p + done, chunk);
+    if (r <= 0) return false;
+    done += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+}  // namespace savepane::nativefile

@@ -1,0 +1,84 @@
+#include "window/FlatEdges.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+
+#include "runtime/ui/Form.h"
+#include "runtime/ui/WindowHandles.h"
+#include "runtime/ui/WindowStyles.h"
+
+namespace savepane {
+namespace {
+
+TEST(FlatEdges, SetFlatEdgeSwapsOnlyTheEdgeBits) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  const std::int32_t h = handleOf(edit);
+  const struct {
+    std::uint32_t before;
+    EdgeStyle edge;
+    std::uint32_t after;
+  } cases[] = {
+      {0x00000204, EdgeStyle::Flat, 0x00020004},
+      {0x00020000, EdgeStyle::Flat, 0x00020000},
+      {0x00020000, EdgeStyle::Sunken, 0x00000200},
+      {0x00020204, EdgeStyle::Flat, 0x00020004},
+      {0x80000001, EdgeStyle::Sunken, 0x80000201},
+  };
+  for (const auto& c : cases) {
+    SetWindowLongA(h, GWL_EXSTYLE, static_cast<std::int32_t>(c.before));
+    setFlatEdge(h, c.edge);
+    EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLongA(h, GWL_EXSTYLE)), c.after) << std::hex << c.before;
+  }
+}
+
+TEST(FlatEdges, FlattensEveryEditBoxAndNothingElse) {
+  Form form;
+  std::vector<EditBox*> edits;
+  for (int i = 0; i < 41; ++i) {
+    edits.push_back(new EditBox(&form));
+    form.registerControl("TextBox", edits.back());
+    if (i == 0) edits.back()->hide();  // hidden ones count too
+  }
+  auto* combo = new ComboList(&form);
+  form.registerControl("ComboBox", combo);
+  auto* check = new CheckBox(&form);
+  form.registerControl("CheckBox", check);
+  form.addLabel();
+  flattenEditControls(form);
+  flattenEditControls(form);  // twice is the same as once
+  for (EditBox* e : edits) {
+    EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLongA(handleOf(e), GWL_EXSTYLE)), WS_EX_STATICEDGE);
+    EXPECT_EQ(e->edgeStyle(), WS_EX_STATICEDGE);  // the frame change reached the widget
+  }
+  EXPECT_EQ(GetWindowLongA(handleOf(combo), GWL_EXSTYLE), 0);
+  EXPECT_EQ(GetWindowLongA(handleOf(check), GWL_EXSTYLE), 0);
+}
+
+TEST(FlatEdges, TheEdgeIsVisible) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  edit->setGeometry(0, 0, 60, 20);
+  form.show();
+  const QImage sunken = edit->grab().toImage();
+  setFlatEdge(handleOf(edit), EdgeStyle::Flat);
+  const QImage flat = edit->grab().toImage();
+  // The client edge has a dark inner ring one pixel in; the static edge
+  // does not, and its second ring is the edit box's base colour.
+  const QColor base = edit->palette().color(QPalette::Base);
+  EXPECT_NE(sunken.pixelColor(1, 5), base);
+  EXPECT_EQ(flat.pixelColor(1, 5), base);
+  EXPECT_EQ(flat.pixelColor(0, 5), sunken.pixelColor(0, 5));  // same outer ring
+  setFlatEdge(handleOf(edit), EdgeStyle::Sunken);
+  EXPECT_EQ(edit->grab().toImage(), sunken);
+}
+
+TEST(FlatEdges, AWindowWithoutControlsIsLeftAlone) {
+  Form form;
+  flattenEditControls(form);
+  EXPECT_EQ(form.controlCount(), 0);
+}
+
+}  // namespace
+}  // namespace savepane

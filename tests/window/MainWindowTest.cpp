@@ -1,0 +1,307 @@
+#include "window/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "controls/flat_button/FlatButton.h"
+#include "controls/border_frame/BorderFrame.h"
+#include "dialogs/CommonDialog.h"
+#include "payload/PayloadWriter.h"
+#include "runtime/core/Convert.h"
+#include "runtime/core/FileTable.h"
+#include "runtime/ui/WindowHandles.h"
+#include "runtime/ui/WindowStyles.h"
+#include "support/ShippedLayout.h"
+#include "support/TempDir.h"
+
+namespace savepane {
+namespace {
+
+using test::TempDir;
+
+// A 32 x 32 picture of one colour, as PNG data.
+Picture pngPicture(Qt::GlobalColor color) {
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(color);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return Picture{std::vector<std::uint8_t>(png.begin(), png.end())};
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  std::unique_ptr<MainWindow> start(const PropertyBagContents& bag) {
+    const auto image = dir / "editor";
+    test::writeFile(image, appendPayload(std::vector<std::uint8_t>(256, 0x90), bag.encode()));
+    auto w = std::make_unique<MainWindow>();
+    w->load(image);
+    w->centreOnScreen();
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    return w;
+  }
+
+  void shot(QWidget& w, const char* name) {
+    const QByteArray dirName = qgetenv("SAVEPANE_SHOTS");
+    if (dirName.isEmpty()) return;
+    std::filesystem::create_directories(dirName.toStdString());
+    w.grab().save(QString::fromUtf8(dirName) + "/" + name + ".png");
+  }
+
+  // Answers the next modal file dialog with `path`, or cancels it when empty.
+  static void answerFileDialog(const QString& path) {
+    QTimer::singleShot(0, [path] {
+      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dlg) return answerFileDialog(path);  // not up yet
+      if (path.isEmpty()) return dlg->reject();
+      // Typed into the name box and confirmed, as a person does.
+      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) return dlg->reject();
+      name->setText(path);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+  }
+};
+
+TEST_F(MainWindowTest, ShippedLayoutBuildsTheWholeWindow) {
+  auto w = start(test::shippedLayoutBag());
+  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9"));
+  EXPECT_EQ(w->outerSizePixels(), QSize(10140 / 15, 9510 / 15));
+  const QRect screen = w->screen()->availableGeometry();
+  EXPECT_NEAR(w->frameGeometry().center().x(), screen.center().x(), 1);
+  EXPECT_NEAR(w->frameGeometry().center().y(), screen.center().y(), 1);
+
+  int labels = 0, buttons = 0, fields = 0;
+  for (int n = 1; n <= 60; ++n) labels += w->label(n) && w->label(n)->visible;
+  for (int n = 1; n <= 10; ++n) buttons += w->button(n) && w->button(n)->isVisible();
+  for (int n = 1; n <= 40; ++n) fields += w->field(n) && w->field(n)->isVisible();
+  EXPECT_EQ(labels, 20);
+  EXPECT_EQ(buttons, 2);
+  EXPECT_EQ(fields, 25);
+  EXPECT_EQ(w->button(1)->caption(), u"OPEN");
+  EXPECT_EQ(w->button(2)->caption(), u"SAVE");
+  ASSERT_TRUE(w->selector()->isVisible());
+  ASSERT_EQ(w->selector()->count(), 19);
+  EXPECT_EQ(w->selector()->itemText(0), "Member 1");  // up to the first NUL
+  EXPECT_EQ(w->selector()->currentIndex(), -1);       // nothing selected yet
+  // Templates never show.
+  EXPECT_FALSE(w->field(0)->isVisible());
+  EXPECT_FALSE(w->button(0)->isVisible());
+  EXPECT_FALSE(w->label(0)->visible);
+  // Every edit box, the template too, has the flat edge.
+  for (int n = 0; n <= 25; ++n) EXPECT_EQ(w->field(n)->edgeStyle(), WS_EX_STATICEDGE) << n;
+  // Every flat button draws in the Song face at 9 pt.
+  EXPECT_EQ(w->button(1)->captionFont().faceName(), u"\u5B8B\u4F53");
+  EXPECT_DOUBLE_EQ(w->button(1)->captionFont().points(), 9.0);
+  shot(*w, "shipped-layout");
+}
+
+TEST_F(MainWindowTest, AnEmptyPayloadGivesAnEmptySmallestWindow) {
+  auto w = start(PropertyBagContents());
+  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(w->outerSizePixels(), Form::minimumOuterSize());
+  for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) EXPECT_FALSE(child->isVisible());
+  EXPECT_FALSE(w->label(1));
+}
+
+TEST_F(MainWindowTest, AbsurdPlacesKeepTheTemplateValues) {
+  PropertyBagContents bag;
+  bag.write("FormWidth", RawValue::single(1e30f));
+  bag.write("FormHeight", RawValue::text(u"NaN"));
+  for (const char* key : {"TextTop1", "TextLeft1"}) bag.write(key, RawValue::text(u"1e30"));
+  bag.write("TextWidth1", RawValue::text(u"-735"));
+  bag.write("TextHeight1", RawValue::text(u"300"));
+  bag.write("LabelHeight1", RawValue::text(u"0"));  // "0" is present
+  bag.write("LabelLeft1", RawValue::text(u"1500"));
+  auto w = start(bag);
+  ASSERT_TRUE(w->field(1));
+  EXPECT_EQ(w->field(1)->geometry(), QRect(960 / 15, 120 / 15, 735 / 15, 300 / 15));
+  ASSERT_TRUE(w->label(1));
+  EXPECT_EQ(w->label(1)->rect, QRect(100, 120 / 15, 90 / 15, 0));  // no LabelTop: the template's 120
+}
+
+TEST_F(MainWindowTest, SizesBeyondAnyDesignKeepTheTemplateValues) {
+  // Each of these would keep a surface of gigabytes; the window opens at the
+  // designed size instead.
+  PropertyBagContents bag;
+  bag.write("FormWidth", RawValue::text(u"70000"));
+  bag.write("FormHeight", RawValue::text(u"70000"));
+  for (const char* family : {"Command", "Frame"}) {
+    const std::string f(family);
+    bag.write(std::string_view(f + "Width1"), RawValue::text(u"70000"));
+    bag.write(std::string_view(f + "Height1"), RawValue::text(u"70000"));
+    bag.write(std::string_view(f + "Top1"), RawValue::text(u"1e39"));  // no single
+  }
+  auto w = start(bag);
+  EXPECT_EQ(w->outerSizePixels(), Form::minimumOuterSize());
+  EXPECT_EQ(w->button(1)->geometry(), QRect(1560 / 15, 960 / 15, 615 / 15, 255 / 15));
+  EXPECT_EQ(w->frame(1)->geometry(), QRect(360 / 15, 480 / 15, 735 / 15, 495 / 15));
+}
+
+TEST_F(MainWindowTest, PicturesTakeTheirOwnSize) {
+  PropertyBagContents bag;
+  bag.write("PicWidth1", RawValue::text(u"100"));
+  bag.write("PicHeight1", RawValue::text(u"100"));
+  bag.write("PicPicture1", RawValue::picture(pngPicture(Qt::red)));
+  bag.write("PicHeight2", RawValue::text(u"300"));  // no picture: the slot's size holds
+  bag.write("PicWidth2", RawValue::text(u"600"));
+  auto w = start(bag);
+  EXPECT_EQ(w->picture(1)->rect.size(), QSize(32, 32));
+  EXPECT_EQ(w->picture(2)->rect.size(), QSize(40, 20));
+  EXPECT_EQ(w->grab().toImage().pixelColor(16 + 5, 16 + 5), QColor(Qt::red));  // drawn at the template's place
+}
+
+TEST_F(MainWindowTest, ThePayloadsIconReplacesTheBuiltInOne) {
+  PropertyBagContents withIcon, emptyIcon, notAPicture;
+  withIcon.write("FormIco", RawValue::picture(pngPicture(Qt::green)));
+  emptyIcon.write("FormIco", RawValue::picture(Picture{}));
+  notAPicture.write("FormIco", RawValue::text(u"icon.ico"));
+  const QColor builtIn = start(PropertyBagContents())->windowIcon().pixmap(32).toImage().pixelColor(16, 16);
+  EXPECT_EQ(start(withIcon)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), QColor(Qt::green));
+  EXPECT_EQ(start(emptyIcon)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
+  EXPECT_EQ(start(notAPicture)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
+}
+
+TEST_F(MainWindowTest, ButtonsDispatchByChooseType) {
+  // Button 1 opens ("0"), 2 saves ("1"), 3 does nothing ("2"), 4 has no
+  // entry and opens.
+  PropertyBagContents bag;
+  const char* types[] = {"0", "1", "2", nullptr};
+  for (int n = 1; n <= 4; ++n) {
+    const std::string s = std::to_string(n);
+    bag.write(std::string_view("CommandHeight" + s), RawValue::text(u"375"));
+    if (types[n - 1]) bag.write(std::string_view("CommandChooseType" + s), RawValue::text(fromUtf8(types[n - 1])));
+  }
+  bag.write("TextHeight1", RawValue::text(u"270"));
+  bag.write("TextAddr1", RawValue::text(u"2"));
+  bag.write("TextT1", RawValue::text(u"0"));
+  auto w = start(bag);
+  const auto save = dir / "game.sav";
+  test::writeFile(save, {10, 20, 30, 40});
+
+  w->buttonClick(2);  // save before any open: nothing happens, nothing is created
+  w->buttonClick(3);
+  EXPECT_EQ(w->actions().saveFilePath(), "");
+
+  answerFileDialog(QString::fromStdString(save.string()));
+  w->buttonClick(1);
+  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->fieldText(1), u"30");
+  EXPECT_EQ(w->dialogs()->flags(), 4100);
+
+  w->field(1)->setText("99");
+  w->buttonClick(3);  // "2": nothing
+  EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{10, 20, 30, 40}));
+  w->buttonClick(2);
+  EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{10, 20, 99, 40}));
+
+  answerFileDialog(QString());  // no ChooseType entry opens too; cancelled here
+  w->buttonClick(4);
+  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->fieldText(1), u"99");
+}
+
+TEST_F(MainWindowTest, TickedTogglesAreSavedAfterTheFields) {
+  PropertyBagContents bag;
+  for (int n = 1; n <= 2; ++n) {
+    const std::string s = std::to_string(n);
+    bag.write(std::string_view("CommandHeight" + s), RawValue::text(u"375"));
+    bag.write(std::string_view("CommandChooseType" + s), RawValue::text(n == 1 ? u"0" : u"1"));
+    bag.write(std::string_view("CheckCaption" + s), RawValue::text(u"&Max"));
+    bag.write(std::string_view("CheckHeight" + s), RawValue::text(u"255"));
+    bag.write(std::string_view("CheckTop" + s), RawValue::text(n == 1 ? u"600" : u"1200"));
+    bag.write(std::string_view("CheckV" + s), RawValue::text(u"999"));
+    bag.write(std::string_view("CheckAddr" + s), RawValue::text(n == 1 ? u"2" : u"4"));
+    bag.write(std::string_view("CheckT" + s), RawValue::text(u"1"));
+  }
+  bag.write("TextHeight1", RawValue::text(u"270"));
+  bag.write("TextAddr1", RawValue::text(u"1"));
+  bag.write("TextT1", RawValue::text(u"1"));
+  auto w = start(bag);
+  const auto save = dir / "game.sav";
+  test::writeFile(save, {0, 0, 0, 0, 0, 0, 0});
+  answerFileDialog(QString::fromStdString(save.string()));
+  w->buttonClick(1);
+  EXPECT_EQ(w->toggle(1)->text(), "&Max");
+  QTest::mouseClick(w->toggle(1), Qt::LeftButton);
+  EXPECT_EQ(w->toggleValue(1), 1);
+  EXPECT_EQ(w->toggleValue(2), 0);
+  w->field(1)->setText("-1");
+  w->buttonClick(2);
+  // The field writes FF FF at offset 1; the ticked toggle's E7 03 at offset
+  // 2 comes after and wins; the unticked one writes nothing.
+  EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{0, 0xFF, 0xE7, 0x03, 0, 0, 0}));
+}
+
+TEST_F(MainWindowTest, RecordSelectorSwitchesRecords) {
+  auto w = start(test::shippedLayoutBag());
+  std::vector<std::uint8_t> bytes(0x6C2AC + 25 * 19 + 16);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
+  const auto save = dir / "game.sav";
+  test::writeFile(save, bytes);
+  answerFileDialog(QString::fromStdString(save.string()));
+  w->buttonClick(1);
+  EXPECT_EQ(w->selector()->currentIndex(), 0);
+  EXPECT_EQ(w->fieldText(1), integerToText(bytes[0x6C2AC]));
+  w->selector()->setCurrentIndex(5);  // as the user's choice
+  EXPECT_EQ(w->fieldText(1), integerToText(bytes[0x6C2AC + 125]));
+  EXPECT_EQ(w->fieldText(25), integerToText(bytes[0x6C2AC + 24 + 125]));
+  shot(*w, "shipped-layout-record-5");
+}
+
+TEST_F(MainWindowTest, LinkedLabelsGoToTheOpener) {
+  // A stand-in opener first on PATH records what it was handed. The record
+  // appears whole (renamed into place), so that one seen is one complete.
+  const auto bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  const auto record = dir / "args.txt";
+  {
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+           << ".part' && mv '" << record.string() << ".part' '" << record.string() << "'\n";
+  }
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin.string()) + ":" + oldPath);
+
+  PropertyBagContents bag;
+  bag.write("LabelCaption1", RawValue::text(u"&Home page"));
+  bag.write("LabelHeight1", RawValue::text(u"255"));
+  bag.write("LabelWidth1", RawValue::text(u"1500"));
+  bag.write("LabelLink1", RawValue::text(u"https://example.org/a b;$(touch x)"));
+  bag.write("LabelCaption2", RawValue::text(u"Plain"));
+  bag.write("LabelHeight2", RawValue::text(u"255"));
+  bag.write("LabelTop2", RawValue::text(u"600"));
+  auto w = start(bag);
+  EXPECT_EQ(w->label(1)->mousePointer, kPointerArrowQuestion);
+  EXPECT_EQ(w->label(2)->mousePointer, kPointerDefault);
+
+  const QPoint onLabel1 = w->label(1)->rect.center();
+  QTest::mouseMove(w.get(), onLabel1);
+  EXPECT_EQ(w->cursor().shape(), Qt::WhatsThisCursor);
+  QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->label(2)->rect.center());
+  QTest::mouseClick(w.get(), Qt::LeftButton, {}, onLabel1);
+  QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 30000);
+  qputenv("PATH", oldPath);
+  std::ifstream in(record);
+  std::string line;
+  std::vector<std::string> args;
+  while (std::getline(in, line)) args.push_back(line);
+  EXPECT_EQ(args, std::vector<std::string>{"https://example.org/a b;$(touch x)"});
+  EXPECT_FALSE(std::filesystem::exists("x"));
+  shot(*w, "linked-labels");
+}
+
+}  // namespace
+}  // namespace savepane

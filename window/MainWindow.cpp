@@ -1,0 +1,459 @@
+#include "window/MainWindow.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QUrl>
+
+#include "controls/flat_button/FlatButton.h"
+#include "controls/border_frame/BorderFrame.h"
+#include "dialogs/CommonDialog.h"
+#include "payload/PayloadReader.h"
+#include "runtime/core/Convert.h"
+#include "runtime/ui/Application.h"
+#include "runtime/ui/Shell.h"
+#include "runtime/ui/WindowHandles.h"
+#include "window/FlatEdges.h"
+
+namespace savepane {
+namespace {
+
+// Where the templates stand, in twips: left, top, width, height.
+struct TwipsRect {
+  double left, top, width, height;
+};
+// The open dialog asks for a file that exists and hides the read-only box.
+constexpr std::int32_t kOpenExistingFile = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+
+constexpr TwipsRect kLabelTemplate{240, 120, 90, 180};
+constexpr TwipsRect kButtonTemplate{1560, 960, 615, 255};
+constexpr TwipsRect kToggleTemplate{600, 120, 735, 255};
+constexpr TwipsRect kFieldTemplate{960, 120, 735, 270};
+constexpr TwipsRect kPictureTemplate{240, 240, 975, 615};
+constexpr TwipsRect kFrameTemplate{360, 480, 735, 495};
+constexpr TwipsRect kSelectorTemplate{720, 2040, 1455, 300};
+
+// A size or place only applies when it is a number a window can hold;
+// anything else keeps the template's value for that one property. Sizes
+// stop well short of the coordinate limit: the window and every custom
+// control keep a surface of their full size, and beyond 4096 pixels a size
+// is no design, only a broken payload that would cost gigabytes.
+constexpr double kLargestTwips = 32767.0 * kTwipsPerPixel;
+constexpr double kLargestSizeTwips = 4096.0 * kTwipsPerPixel;
+bool appliesAsTwips(double v, bool isSize) {
+  if (!std::isfinite(v)) return false;
+  return isSize ? v >= 0 && v <= kLargestSizeTwips : std::fabs(v) <= kLargestTwips;
+}
+std::optional<double> twipsOf(const std::u16string& text, bool isSize) {
+  const auto v = textToNumber(std::u16string_view(text));
+  // Beyond the range of a single the conversion itself fails.
+  if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
+  const double single = static_cast<float>(*v);
+  if (!appliesAsTwips(single, isSize)) return std::nullopt;
+  return single;
+}
+
+QRect pixelRect(const TwipsRect& t) {
+  return QRect(twipsToPixels(t.left), twipsToPixels(t.top), twipsToPixels(t.width), twipsToPixels(t.height));
+}
+
+// Top, left, width and height in this order, each on its own.
+template <class Slot>
+void placeTwips(TwipsRect& r, const Slot& slot) {
+  if (auto v = twipsOf(slot.top, false)) r.top = *v;
+  if (auto v = twipsOf(slot.left, false)) r.left = *v;
+  if (auto v = twipsOf(slot.width, true)) r.width = *v;
+  if (auto v = twipsOf(slot.height, true)) r.height = *v;
+}
+
+TwipsRect twipsOfPixels(const QRect& r) {
+  return {pixelsToTwips(r.left()), pixelsToTwips(r.top()), pixelsToTwips(r.width()), pixelsToTwips(r.height())};
+}
+
+QString qs(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+QPixmap builtInIcon() {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(0x2F, 0x6D, 0xB5));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(2, 2, 28, 28, 5, 5);
+  p.setBrush(Qt::white);
+  for (int row = 0; row < 3; ++row) p.drawRect(7, 8 + row * 6, 18, 3);
+  return pm;
+}
+
+PersistedFont buttonTemplateFont() {
+  PersistedFont f;
+  f.charset = 134;
+  f.weight = 400;
+  f.sizeTenThousandths = 90000;
+  f.faceBytes = encodeCharset(134, u"\u5B8B\u4F53").value_or("SimSun");  // 宋体
+  return f;
+}
+
+template <class Host>
+Host* cloneUserControl(Host& templ, QWidget* parent) {
+  auto* element = new Host(parent);
+  element->setAmbientUserMode(true);
+  PropertyBagContents stored;
+  templ.save(stored);
+  element->load(stored);
+  element->setExtenderRect(templ.extenderLeft(), templ.extenderTop(), templ.extenderWidth(), templ.extenderHeight());
+  element->hide();
+  return element;
+}
+
+template <class Host>
+void placeUserControl(Host& c, const TwipsRect& r) {
+  c.setExtenderRect(r.left, r.top, r.width, r.height);
+}
+
+// The file a drop carries: its first local file that is no folder.
+std::optional<std::string> droppedFile(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls()) return std::nullopt;
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) continue;
+    const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    std::error_code ec;
+    if (!path.empty() && !std::filesystem::is_directory(path, ec)) return path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : Form(parent), actions_(description_, *this) {
+  setWindowIcon(QIcon(builtInIcon()));
+  setAcceptDrops(true);
+  createTemplates();
+  auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+  connect(open, &QShortcut::activated, this, [this] { clickFirstButton(ButtonAction::Open); });
+  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  connect(save, &QShortcut::activated, this, [this] { clickFirstButton(ButtonAction::Save); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createTemplates() {
+  labels_[0] = addLabel();
+  labels_[0]->rect = pixelRect(kLabelTemplate);
+
+  buttons_[0] = new FlatButton(this);
+  buttons_[0]->setAmbientUserMode(true);
+  buttons_[0]->initNew();
+  buttons_[0]->setCaption(u"");
+  buttons_[0]->setCaptionFont(buttonTemplateFont());
+  placeUserControl(*buttons_[0], kButtonTemplate);
+  buttons_[0]->hide();
+  registerControl("Command", buttons_[0]);
+
+  toggles_[0] = new CheckBox(this);
+  toggles_[0]->setGeometry(pixelRect(kToggleTemplate));
+  toggles_[0]->hide();
+  registerControl("CheckBox", toggles_[0]);
+
+  fields_[0] = new EditBox(this);
+  fields_[0]->setGeometry(pixelRect(kFieldTemplate));
+  fields_[0]->setAcceptDrops(false);
+  fields_[0]->hide();
+  registerControl("TextBox", fields_[0]);
+
+  pictures_[0] = addImage();
+  pictures_[0]->rect = pixelRect(kPictureTemplate);
+
+  frames_[0] = new BorderFrame(this);
+  frames_[0]->setAmbientUserMode(true);
+  frames_[0]->initNew();
+  placeUserControl(*frames_[0], kFrameTemplate);
+  frames_[0]->hide();
+  registerControl("Frame", frames_[0]);
+
+  selector_ = new ComboList(this);
+  selector_->setGeometry(pixelRect(kSelectorTemplate));
+  selector_->hide();
+  registerControl("ComboBox", selector_);
+  connect(selector_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) selectorClick();
+  });
+  connect(this, &Form::labelClicked, this, [this](const LabelControl* l) {
+    for (int n = 1; n <= EditorDescription::kLabels; ++n)
+      if (labels_[n] == l) labelClick(n);
+  });
+}
+
+MainWindow::PayloadStatus MainWindow::load() { return load(PayloadReader::ownExecutablePath()); }
+
+MainWindow::PayloadStatus MainWindow::load(const std::filesystem::path& image) {
+  const std::vector<std::uint8_t> payload = PayloadReader::read(image);
+  const bool decoded = bag_.load(payload);
+  // Lets the window finish showing its templates before the slots are made:
+  // controls created from here on copy a template that is fully set up.
+  processPendingEvents();
+  description_ = buildEditorDescription(bag_, *this);
+  flattenEditControls(*this);
+  setUpTabOrder();
+  refreshTitle();
+  if (payload.empty()) return PayloadStatus::Missing;
+  return decoded ? PayloadStatus::Attached : PayloadStatus::Unreadable;
+}
+
+void MainWindow::setUpTabOrder() {
+  std::vector<QWidget*> order;
+  for (int n = 1; n <= EditorDescription::kFields; ++n)
+    if (fields_[n]) order.push_back(fields_[n]);
+  if (selectorShown()) order.push_back(selector_);
+  for (int n = 1; n <= EditorDescription::kToggles; ++n)
+    if (toggles_[n]) order.push_back(toggles_[n]);
+  for (int n = 1; n <= EditorDescription::kButtons; ++n)
+    if (buttons_[n]) order.push_back(buttons_[n]);
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  if (!order.empty()) order.front()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::clickFirstButton(ButtonAction action) {
+  for (int n = 1; n <= EditorDescription::kButtons; ++n) {
+    if (!buttons_[n] || !buttons_[n]->isEnabled() || buttonAction(description_.buttons[n]) != action) continue;
+    buttonClick(n);
+    return;
+  }
+}
+
+void MainWindow::refreshTitle() { setWindowTitle(qs(actions_.windowTitle())); }
+
+void MainWindow::windowRead(const WindowSettings& w) {
+  setWindowTitle(qs(w.caption));
+  if (!w.icon.data.empty()) {
+    QPixmap pm;
+    if (pm.loadFromData(w.icon.data.data(), static_cast<uint>(w.icon.data.size()))) setWindowIcon(QIcon(pm));
+  }
+  // Sizes a window cannot take keep the designed size; none or 0 gives the
+  // smallest the system allows.
+  if (appliesAsTwips(w.formWidth, true)) setOuterWidthTwips(w.formWidth);
+  if (appliesAsTwips(w.formHeight, true)) setOuterHeightTwips(w.formHeight);
+  filter_ = w.filter;
+}
+
+void MainWindow::labelRead(int n, const LabelSlot& slot) {
+  LabelControl* l = addLabel();
+  *l = *labels_[0];
+  l->caption = slot.caption;
+  TwipsRect r = twipsOfPixels(l->rect);
+  placeTwips(r, slot);
+  l->rect = pixelRect(r);
+  l->visible = true;
+  l->tag = slot.link;
+  if (!l->tag.empty()) l->mousePointer = kPointerArrowQuestion;
+  labels_[n] = l;
+  surfaceChanged();
+}
+
+void MainWindow::buttonRead(int n, const ButtonSlot& slot) {
+  FlatButton* c = cloneUserControl(*buttons_[0], this);
+  registerControl("Command", c);
+  c->setCaption(slot.caption);
+  TwipsRect r{c->extenderLeft(), c->extenderTop(), c->extenderWidth(), c->extenderHeight()};
+  placeTwips(r, slot);
+  placeUserControl(*c, r);
+  c->show();
+  connect(c, &FlatButton::clicked, this, [this, n] { buttonClick(n); });
+  buttons_[n] = c;
+}
+
+void MainWindow::toggleRead(int n, const ToggleSlot& slot) {
+  CheckBox* c = toggles_[0]->clone(this);
+  registerControl("CheckBox", c);
+  c->setText(qs(slot.caption));
+  TwipsRect r = twipsOfPixels(c->geometry());
+  placeTwips(r, slot);
+  c->setGeometry(pixelRect(r));
+  c->show();
+  toggles_[n] = c;
+}
+
+void MainWindow::fieldRead(int n, const FieldSlot& slot) {
+  EditBox* e = fields_[0]->clone(this);
+  registerControl("TextBox", e);
+  TwipsRect r = twipsOfPixels(e->geometry());
+  placeTwips(r, slot);
+  e->setGeometry(pixelRect(r));
+  e->show();
+  e->tag = qs(slot.widthType);
+  // A file dropped on a field is a file for the window, not text.
+  e->setAcceptDrops(false);
+  connect(e, &QLineEdit::textChanged, this, &MainWindow::refreshTitle);
+  fields_[n] = e;
+}
+
+void MainWindow::pictureRead(int n, const PictureSlot& slot) {
+  ImageControl* im = addImage();
+  *im = *pictures_[0];
+  TwipsRect r = twipsOfPixels(im->rect);
+  placeTwips(r, slot);
+  im->rect = pixelRect(r);
+  im->setPicture(slot.picture);
+  im->visible = true;
+  pictures_[n] = im;
+  surfaceChanged();
+}
+
+void MainWindow::frameRead(int n, const FrameSlot& slot) {
+  BorderFrame* f = cloneUserControl(*frames_[0], this);
+  registerControl("Frame", f);
+  TwipsRect r{f->extenderLeft(), f->extenderTop(), f->extenderWidth(), f->extenderHeight()};
+  placeTwips(r, slot);
+  placeUserControl(*f, r);
+  f->show();
+  frames_[n] = f;
+}
+
+void MainWindow::selectorRead(const RecordSelector& s) {
+  if (!s.present) return;
+  selector_->show();
+  // The list's height is its own, from its font; only a shown one needs it.
+  QRect g = selector_->geometry();
+  g.setHeight(selector_->sizeHint().height());
+  if (auto v = twipsOf(s.top, false)) g.moveTop(twipsToPixels(*v));
+  if (auto v = twipsOf(s.left, false)) g.moveLeft(twipsToPixels(*v));
+  if (auto v = twipsOf(s.width, true)) g.setWidth(twipsToPixels(*v));
+  selector_->setGeometry(g);
+  const std::int32_t hwnd = handleOf(selector_);
+  for (const std::u16string& item : s.items) {
+    const std::string text = toUtf8(item);  // a C string: the list shows it up to its first NUL
+    SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+  }
+}
+
+std::u16string MainWindow::fieldText(int n) const {
+  const EditBox* e = field(n);
+  return e ? e->text().toStdU16String() : std::u16string();
+}
+
+void MainWindow::setFieldText(int n, const std::u16string& text) {
+  if (EditBox* e = field(n)) e->setText(qs(text));
+}
+
+bool MainWindow::fieldVisible(int n) const {
+  const EditBox* e = field(n);
+  return e && n > 0 && !e->isHidden();
+}
+
+int MainWindow::toggleValue(int n) const {
+  const CheckBox* c = toggle(n);
+  return c ? c->value() : 0;
+}
+
+bool MainWindow::selectorShown() const { return selector_ && !selector_->isHidden(); }
+
+int MainWindow::selectedRecord() const { return selector_ ? selector_->currentIndex() : -1; }
+
+void MainWindow::selectRecord(int index) {
+  if (selector_) selector_->setCurrentIndex(index);
+}
+
+std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filter) {
+  if (!dialogs_) dialogs_ = std::make_unique<CommonDialog>();
+  dialogs_->setFlags(kOpenExistingFile);
+  dialogs_->setFilter(filter);
+  if (!dialogs_->showOpen().chosen()) return std::nullopt;
+  const auto name = dialogs_->fileName();
+  if (!name || name->empty()) return std::nullopt;
+  return toUtf8(*name);
+}
+
+EditAnswer MainWindow::askAboutEdits() {
+  const std::string path = actions_.saveFilePath();
+  const QString file = qs(fromUtf8(std::filesystem::path(path).filename().string()));
+  QMessageBox box(QMessageBox::Warning, qs(description_.window.caption),
+                  tr("Save the changes to %1?").arg(file),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setInformativeText(tr("Values typed since the last save are lost otherwise."));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save: return EditAnswer::Save;
+    case QMessageBox::Discard: return EditAnswer::Discard;
+    default: return EditAnswer::Cancel;
+  }
+}
+
+GivenFileOutcome MainWindow::openGiven(const std::string& path) {
+  const GivenFileOutcome outcome = actions_.openGiven(path);
+  refreshTitle();
+  return outcome;
+}
+
+void MainWindow::buttonClick(int n) {
+  if (n >= 1 && n <= EditorDescription::kButtons) actions_.clickButton(n);
+  refreshTitle();
+}
+
+void MainWindow::selectorClick() {
+  // A switch only sets field texts; the guard keeps it from ever running
+  // inside itself should a text change reach back to the list.
+  if (switching_) return;
+  const int wanted = selectedRecord();
+  if (shownRecord_ >= 0 && wanted != shownRecord_ && actions_.hasEdits(EditScope::RecordFields)) {
+    // The list shows the fields' record again while the user decides, so
+    // that a save writes the edits where they were read.
+    {
+      const QSignalBlocker quiet(selector_);
+      selector_->setCurrentIndex(shownRecord_);
+    }
+    switching_ = true;
+    const bool goOn = actions_.settleEdits(EditScope::RecordFields);
+    switching_ = false;
+    refreshTitle();
+    if (!goOn) return;
+    const QSignalBlocker quiet(selector_);
+    selector_->setCurrentIndex(wanted);
+  }
+  switching_ = true;
+  actions_.recordSwitch();
+  shownRecord_ = selectedRecord();
+  switching_ = false;
+  refreshTitle();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (actions_.settleEdits(EditScope::AllFields)) event->accept();
+  else event->ignore();
+  refreshTitle();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (droppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (droppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const auto path = droppedFile(event->mimeData());
+  if (!path) return;
+  event->acceptProposedAction();
+  // The question may come up; let the drag finish before it does.
+  QTimer::singleShot(0, this, [this, p = *path] { openGiven(p); });
+}
+
+void MainWindow::labelClick(int n) {
+  const LabelControl* l = label(n);
+  if (!l || n == 0 || l->tag.empty()) return;
+  const std::string link = toUtf8(l->tag);
+  ShellExecuteA(0, "open", link.c_str(), "", "", SW_SHOW);
+}
+
+}  // namespace savepane

@@ -1,0 +1,124 @@
+#pragma once
+// The program's only window. Its load handler reads the payload behind the
+// running image, builds the editor description and creates one control per
+// present slot as it is read, then flattens the edit boxes. Afterwards it
+// only dispatches clicks: flat buttons open or save, the record selector
+// switches records, linked labels go to the shell's "open".
+//
+// It is the editor actions' window state: field texts and visibility, toggle
+// ticks, the record selector, the open dialog through CommonDialog, and the
+// question about unsaved edits. Nothing drops an edit without that question:
+// the open button, another record, a dropped file, closing.
+//
+// Keyboard: Tab runs through the fields, the record selector, the toggles
+// and the buttons, each in slot order; the first field has the focus first.
+// Ctrl+O and Ctrl+S click the first button that opens or saves.
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/EditorActions.h"
+#include "editor/EditorDescription.h"
+#include "editor/WindowState.h"
+#include "runtime/core/PropertyBagContents.h"
+#include "runtime/ui/Form.h"
+
+namespace savepane {
+
+class CommonDialog;
+class FlatButton;
+class BorderFrame;
+
+class MainWindow : public Form, public WindowState, private DescriptionListener {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  enum class PayloadStatus { Attached, Missing, Unreadable };
+
+  // The start-up sequence; `image` is the file the payload is read from
+  // (the running image by default).
+  PayloadStatus load(const std::filesystem::path& image);
+  PayloadStatus load();
+
+  // A save file named on the command line or dropped on the window.
+  GivenFileOutcome openGiven(const std::string& path);
+
+  // WindowState.
+  std::u16string fieldText(int number) const override;
+  void setFieldText(int number, const std::u16string& text) override;
+  bool fieldVisible(int number) const override;
+  int toggleValue(int number) const override;
+  bool selectorShown() const override;
+  int selectedRecord() const override;
+  void selectRecord(int index) override;
+  std::optional<std::string> chooseOpenFile(const std::u16string& filter) override;
+  EditAnswer askAboutEdits() override;
+
+  // The click handlers, also what tests drive.
+  void buttonClick(int number);
+  void selectorClick();
+  void labelClick(int number);
+
+  // The controls, for tests and tools: element 0 is the hidden template;
+  // null for an element that was never created.
+  EditBox* field(int n) const { return valid(n, fields_) ? fields_[n] : nullptr; }
+  CheckBox* toggle(int n) const { return valid(n, toggles_) ? toggles_[n] : nullptr; }
+  FlatButton* button(int n) const { return valid(n, buttons_) ? buttons_[n] : nullptr; }
+  BorderFrame* frame(int n) const { return valid(n, frames_) ? frames_[n] : nullptr; }
+  LabelControl* label(int n) const { return valid(n, labels_) ? labels_[n] : nullptr; }
+  ImageControl* picture(int n) const { return valid(n, pictures_) ? pictures_[n] : nullptr; }
+  ComboList* selector() const { return selector_; }
+
+  const EditorDescription& description() const { return description_; }
+  const EditorActions& actions() const { return actions_; }
+  CommonDialog* dialogs() const { return dialogs_.get(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  template <class T, std::size_t N>
+  static bool valid(int n, const std::array<T, N>&) {
+    return n >= 0 && static_cast<std::size_t>(n) < N;
+  }
+
+  void windowRead(const WindowSettings& window) override;
+  void labelRead(int number, const LabelSlot& slot) override;
+  void buttonRead(int number, const ButtonSlot& slot) override;
+  void toggleRead(int number, const ToggleSlot& slot) override;
+  void fieldRead(int number, const FieldSlot& slot) override;
+  void pictureRead(int number, const PictureSlot& slot) override;
+  void frameRead(int number, const FrameSlot& slot) override;
+  void selectorRead(const RecordSelector& selector) override;
+
+  void createTemplates();
+  void setUpTabOrder();
+  void clickFirstButton(ButtonAction action);
+  void refreshTitle();
+
+  PropertyBagContents bag_;
+  EditorDescription description_;
+  EditorActions actions_;
+  std::unique_ptr<CommonDialog> dialogs_;
+  std::u16string filter_;
+
+  std::array<LabelControl*, EditorDescription::kLabels + 1> labels_{};
+  std::array<FlatButton*, EditorDescription::kButtons + 1> buttons_{};
+  std::array<CheckBox*, EditorDescription::kToggles + 1> toggles_{};
+  std::array<EditBox*, EditorDescription::kFields + 1> fields_{};
+  std::array<ImageControl*, EditorDescription::kPictures + 1> pictures_{};
+  std::array<BorderFrame*, EditorDescription::kFrames + 1> frames_{};
+  ComboList* selector_ = nullptr;
+  bool switching_ = false;
+  int shownRecord_ = -1;  // the record the fields show
+};
+
+}  // namespace savepane
