@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLocale>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include <filesystem>
+
+#include "app/QtTranslations.h"
+#include "runtime/core/Messages.h"
 
 namespace savepane {
 
@@ -37,7 +41,10 @@ void setUpApplication(QApplication& app) {
   base.setPointSizeF(9);
   base.setStyleHint(QFont::SansSerif);
   QApplication::setFont(base);
-  (void)app;
+  // Dialogs and messages speak the user's language where a translation exists.
+  const QLocale locale = QLocale::system();
+  installQtTranslations(app, locale);
+  setMessageLanguage(languageOfLocale(locale.name().toStdString()));
 }
 
 }  // namespace savepane

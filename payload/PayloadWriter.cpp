@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "payload/ElfSections.h"
+
 namespace savepane {
 
 std::array<std::uint8_t, 12> byteArrayHeader(std::uint32_t count) {
@@ -37,6 +39,25 @@ bool canCarryPayload(std::uint64_t imageSize, std::uint64_t payloadSize) {
   // P is a signed 32-bit position and the count 32 bits: refuse what they
   // cannot hold rather than write a trailer that points somewhere else.
   return imageSize != 0 && imageSize <= 0x7FFFFFFF && payloadSize <= 0xFFFFFFFFu;
+}
+
+std::vector<std::uint8_t> attachPayload(std::span<const std::uint8_t> image, std::span<const std::uint8_t> payload) {
+  const auto sections = ElfSections::read(image);
+  if (!sections) return appendPayload(image, payload);
+  const std::uint64_t contentsSize = 12 + payload.size() + 4;
+  const auto plan = sections->planSection(image.size(), kPayloadSectionName, contentsSize);
+  // P, the array's 1-based position, is the section's first byte.
+  if (!plan || !canCarryPayload(plan->contentsOffset + 1, payload.size())) return {};
+  std::vector<std::uint8_t> out(plan->header.begin(), plan->header.end());
+  out.reserve(plan->contentsOffset + contentsSize);
+  out.insert(out.end(), image.begin() + plan->header.size(), image.end());
+  out.insert(out.end(), plan->between.begin(), plan->between.end());
+  const auto header = byteArrayHeader(static_cast<std::uint32_t>(payload.size()));
+  const auto trailer = payloadTrailer(static_cast<std::uint32_t>(plan->contentsOffset + 1));
+  out.insert(out.end(), header.begin(), header.end());
+  out.insert(out.end(), payload.begin(), payload.end());
+  out.insert(out.end(), trailer.begin(), trailer.end());
+  return out;
 }
 
 }  // namespace savepane

@@ -18,6 +18,13 @@ std::vector<std::uint8_t> serializeByteArray(std::span<const std::uint8_t> bytes
 std::vector<std::uint8_t> appendPayload(std::span<const std::uint8_t> image,
                                         std::span<const std::uint8_t> payload);
 
+// How finished editors are written. An ELF image gets the array and the
+// trailer as a section of its own, the last bytes of the file, so the trailer
+// walk finds it as before and `strip` keeps it; any other image (a Windows
+// one) gets appendPayload. Empty when the result cannot be addressed.
+std::vector<std::uint8_t> attachPayload(std::span<const std::uint8_t> image,
+                                        std::span<const std::uint8_t> payload);
+
 // The pieces appendPayload joins, for writers that stream them: the array's
 // header, the trailer holding P, and whether the sizes fit them at all.
 std::array<std::uint8_t, 12> byteArrayHeader(std::uint32_t count);

@@ -55,9 +55,12 @@ void Form::centreOnScreen() {
   QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect avail = s->availableGeometry();
-  // move() places the frame's top-left corner, so the outer size centres.
+  // move() places the frame's top-left corner, so the outer size centres. A
+  // window larger than the screen keeps its designed size but starts at the
+  // screen's top-left, so that its title bar can always be reached.
   const QSize outer = outerSizePixels();
-  move(avail.left() + (avail.width() - outer.width()) / 2, avail.top() + (avail.height() - outer.height()) / 2);
+  move(std::max(avail.left(), avail.left() + (avail.width() - outer.width()) / 2),
+       std::max(avail.top(), avail.top() + (avail.height() - outer.height()) / 2));
 }
 
 void Form::showEvent(QShowEvent* event) {

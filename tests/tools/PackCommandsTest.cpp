@@ -247,7 +247,7 @@ TEST(CommandLine, BuildsOnTheProgramBesideTheTool) {
   TempDir dir;
   const std::string editor = (dir / "demo").string();
   ASSERT_EQ(runTool(std::string("build '") + SAVEPANE_DEMO_DESCRIPTION + "' -o '" + editor + "'"), 0);
-  EXPECT_EQ(readFile(editor), appendPayload(readFile(SAVEPANE_PROGRAM_EXE), shippedLayoutBag().encode()));
+  EXPECT_EQ(readFile(editor), attachPayload(readFile(SAVEPANE_PROGRAM_EXE), shippedLayoutBag().encode()));
 }
 
 }  // namespace

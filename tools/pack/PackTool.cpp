@@ -1,11 +1,20 @@
 #include "tools/pack/PackTool.h"
 
+#include <sstream>
+
 #include "tools/pack/Commands.h"
 
 namespace savepane::pack {
 namespace {
 
 const std::vector<Command>* extraCommands = nullptr;
+
+int runVersion(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  int status = kOk;
+  if (!commandArguments("version", args, {}, 0, out, err, status)) return status;
+  out << "savepane-pack " << kVersion << "\n";
+  return kOk;
+}
 
 void printHelp(std::ostream& out) {
   out << "Usage: savepane-pack COMMAND [ARGS]\n"
@@ -20,7 +29,8 @@ void printHelp(std::ostream& out) {
   };
   list(commands());
   if (extraCommands) list(*extraCommands);
-  out << "\nRun 'savepane-pack COMMAND --help' for a command's options.\n"
+  out << "\nRun 'savepane-pack COMMAND --help' for a command's options, 'savepane-pack --version' for the\n"
+         "version.\n"
          "Exit status: 0 success, 1 failure or problems found, 2 usage error.\n";
 }
 
@@ -39,16 +49,19 @@ const std::vector<Command>& commands() {
       {"build", "make a finished editor from a description",
        "Usage: savepane-pack build DESCRIPTION -o EDITOR [--program PATH]\n"
        "Writes EDITOR: the savepane program followed by the payload built from\n"
-       "DESCRIPTION, executable. The program is the 'savepane' file beside this tool\n"
-       "unless --program names another, which must be an ELF or PE program. Nothing\n"
-       "is written when the description has an error (the message names the file,\n"
-       "line and column) or when EDITOR is one of the inputs.\n",
+       "DESCRIPTION, executable. The program is the 'savepane' file beside this tool,\n"
+       "else the installed one in ../lib/savepane/ from this tool's folder, unless\n"
+       "--program names another, which must be an ELF or PE program. Nothing is\n"
+       "written when the description has an error (the message names the file, line\n"
+       "and column) or when EDITOR is one of the inputs. Behind an ELF program the\n"
+       "payload is also a section of its own, so that 'strip' keeps it.\n",
        runBuild},
       {"port", "put another editor's payload behind the savepane program",
        "Usage: savepane-pack port OTHER_EDITOR -o EDITOR [--program PATH]\n"
        "Takes the payload behind OTHER_EDITOR (for example one made for Windows) and\n"
-       "writes EDITOR: the savepane program followed by that payload, unchanged.\n"
-       "The program must be an ELF or PE program; EDITOR may not be one of the inputs.\n",
+       "writes EDITOR: the savepane program followed by that payload, unchanged. The\n"
+       "program is found as for build and must be an ELF or PE program; EDITOR may\n"
+       "not be one of the inputs.\n",
        runPort},
       {"show", "print the editor description as a person reads it",
        "Usage: savepane-pack show EDITOR|DESCRIPTION\n"
@@ -66,8 +79,22 @@ const std::vector<Command>& commands() {
        "FILE for some record.\n"
        "Exit status 0 when clean, 1 with problems.\n",
        runCheck},
+      {"version", "print the version of savepane-pack",
+       "Usage: savepane-pack version\n"
+       "Prints the version of savepane-pack, which is also the version of the savepane\n"
+       "program installed with it. 'savepane-pack --version' does the same.\n",
+       runVersion},
   };
   return list;
+}
+
+std::string packHelpText(const std::vector<Command>& extra) {
+  const std::vector<Command>* saved = extraCommands;
+  extraCommands = &extra;
+  std::ostringstream out;
+  printHelp(out);
+  extraCommands = saved;
+  return out.str();
 }
 
 int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -77,6 +104,7 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     printHelp(err);
     return kUsage;
   }
+  if (args[0] == "--version") return runVersion({}, out, err);
   if (args[0] == "help" && args.size() == 2) return runPack({args[1], "--help"}, out, err, extra);
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     printHelp(out);

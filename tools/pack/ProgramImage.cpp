@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "payload/ElfSections.h"
 #include "payload/PayloadWriter.h"
 #include "runtime/core/AppPaths.h"
 
@@ -58,28 +59,52 @@ std::optional<std::string> peProblem(std::span<const std::uint8_t> h, std::uint6
   return std::nullopt;
 }
 
+std::optional<ElfSections> elfSections(const InputFile& image) {
+  return ElfSections::read(
+      [&](std::uint64_t at, std::span<std::uint8_t> into) {
+        std::string ignored;
+        return image.readAt(at, into, ignored);
+      },
+      image.size());
+}
+
 }  // namespace
 
 std::filesystem::path defaultProgramPath() {
 #ifdef _WIN32
   return appDirectory() / "savepane.exe";
 #else
-  return appDirectory() / "savepane";
+  // Beside the tool in a build folder; where the install puts it otherwise.
+  const std::filesystem::path beside = appDirectory() / "savepane";
+  std::error_code ec;
+  if (std::filesystem::exists(beside, ec)) return beside;
+  return (appDirectory() / SAVEPANE_INSTALLED_PROGRAM).lexically_normal();
 #endif
 }
 
 std::optional<PayloadPlace> findPayload(const InputFile& file, std::string& error) {
   const std::uint64_t len = file.size();
+  // The serialized byte array at 0-based offset o, wholly before limit.
+  const auto arrayAt = [&](std::uint64_t o, std::uint64_t limit) -> std::optional<PayloadPlace> {
+    std::uint8_t array[12];
+    if (o > limit || limit - o < 12 || !file.readAt(o, array, error)) return std::nullopt;
+    const std::uint32_t count = le32(array, 4);
+    if (le16(array, 0) != 0x2011 || le16(array, 2) != 1 || count > limit - o - 12) return std::nullopt;
+    return PayloadPlace{o + 12, count};
+  };
   std::uint8_t tail[4];
   if (len < 4 || !file.readAt(len - 4, tail, error)) return std::nullopt;
   const auto p = static_cast<std::int32_t>(le32(tail, 0));
-  if (p < 1 || static_cast<std::uint64_t>(p) > len - 4) return std::nullopt;
-  const std::uint64_t o = static_cast<std::uint64_t>(p) - 1;
-  std::uint8_t array[12];
-  if (len - o < 12 || !file.readAt(o, array, error)) return std::nullopt;
-  const std::uint32_t count = le32(array, 4);
-  if (le16(array, 0) != 0x2011 || le16(array, 2) != 1 || count > len - o - 12) return std::nullopt;
-  return PayloadPlace{o + 12, count};
+  if (p >= 1 && static_cast<std::uint64_t>(p) <= len - 4) {
+    if (auto place = arrayAt(static_cast<std::uint64_t>(p) - 1, len)) return place;
+    if (!error.empty()) return std::nullopt;
+  }
+  // No trailer: the section a stripped ELF editor keeps its payload in.
+  if (const auto sections = elfSections(file)) {
+    const ElfSection* s = sections->find(kPayloadSectionName);
+    if (s && s->offset <= len && s->size <= len - s->offset) return arrayAt(s->offset, s->offset + s->size);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> executableProblem(std::span<const std::uint8_t> head, std::uint64_t fileSize,
@@ -119,9 +144,11 @@ std::optional<InputFile> openProgramImage(const std::filesystem::path& path, std
     error = readError;
     return std::nullopt;
   }
-  // The payload's first byte takes the place of the image's last one, which
-  // must therefore be the zero fill byte a linked program ends with; any other
-  // byte would be lost from the program.
+  // An ELF image keeps every byte: the payload goes into a section behind it.
+  if (elfSections(*image)) return image;
+  // Behind any other image the payload's first byte takes the place of the
+  // image's last one, which must therefore be the zero fill byte a linked
+  // program ends with; any other byte would be lost from the program.
   std::uint8_t last = 0;
   if (!image->readAt(image->size() - 1, std::span(&last, 1), error)) return std::nullopt;
   if (last != 0) {
@@ -131,29 +158,57 @@ std::optional<InputFile> openProgramImage(const std::filesystem::path& path, std
   return image;
 }
 
-bool writeEditor(const std::filesystem::path& out, const InputFile& image, std::uint64_t payloadSize,
-                 const PayloadWriter& writePayload, std::string& error) {
-  if (!canCarryPayload(image.size(), payloadSize)) {
-    error = "the program image cannot carry a payload of " + std::to_string(payloadSize) + " bytes";
-    return false;
-  }
-  auto file = OutputFile::create(out, 0755, error);
-  if (!file) return false;
-  // The array's first byte replaces the image's last (the zero fill).
+namespace {
+
+// The array's header, then what writePayload puts through the output, which
+// must come out at exactly payloadSize bytes.
+bool writeArray(OutputFile& file, const std::filesystem::path& out, std::uint64_t payloadSize,
+                const PayloadWriter& writePayload, std::string& error) {
   const auto header = byteArrayHeader(static_cast<std::uint32_t>(payloadSize));
-  const auto trailer = payloadTrailer(static_cast<std::uint32_t>(image.size()));
-  if (!file->copyFrom(image, 0, image.size() - 1, error) || !file->write(header, error) ||
-      !writePayload(*file, error))
-    return false;
+  if (!file.write(header, error)) return false;
+  const std::uint64_t before = file.written();
+  if (!writePayload(file, error)) return false;
   // The header already states the length; a payload that came out otherwise
   // must not be put in place.
-  const std::uint64_t written = file->written() - (image.size() - 1) - header.size();
+  const std::uint64_t written = file.written() - before;
   if (written != payloadSize) {
     error = out.string() + ": the payload came out at " + std::to_string(written) + " bytes, not the " +
             std::to_string(payloadSize) + " its header states; nothing was written";
     return false;
   }
-  return file->write(trailer, error) && file->commit(error);
+  return true;
+}
+
+}  // namespace
+
+bool writeEditor(const std::filesystem::path& out, const InputFile& image, std::uint64_t payloadSize,
+                 const PayloadWriter& writePayload, std::string& error) {
+  const auto cannotCarry = [&] {
+    error = "the program image cannot carry a payload of " + std::to_string(payloadSize) + " bytes";
+    return false;
+  };
+  if (const auto sections = elfSections(image)) {
+    // Behind an ELF image the array and the trailer are a section of their
+    // own, the file's last bytes, so that strip keeps them; the trailer walk
+    // finds them as behind any other image.
+    const auto plan = sections->planSection(image.size(), kPayloadSectionName, 12 + payloadSize + 4);
+    if (!plan || !canCarryPayload(plan->contentsOffset + 1, payloadSize)) return cannotCarry();
+    auto file = OutputFile::create(out, 0755, error);
+    if (!file) return false;
+    const std::uint64_t headerSize = plan->header.size();
+    if (!file->write(plan->header, error) || !file->copyFrom(image, headerSize, image.size() - headerSize, error) ||
+        !file->write(plan->between, error) || !writeArray(*file, out, payloadSize, writePayload, error))
+      return false;
+    return file->write(payloadTrailer(static_cast<std::uint32_t>(plan->contentsOffset + 1)), error) &&
+           file->commit(error);
+  }
+  if (!canCarryPayload(image.size(), payloadSize)) return cannotCarry();
+  auto file = OutputFile::create(out, 0755, error);
+  if (!file) return false;
+  // The array's first byte replaces the image's last (the zero fill).
+  if (!file->copyFrom(image, 0, image.size() - 1, error) || !writeArray(*file, out, payloadSize, writePayload, error))
+    return false;
+  return file->write(payloadTrailer(static_cast<std::uint32_t>(image.size())), error) && file->commit(error);
 }
 
 }  // namespace savepane::pack

@@ -1,6 +1,7 @@
 #pragma once
 // The savepane program image that finished editors are made from: by default
-// the "savepane" file beside the running tool.
+// the "savepane" file beside the running tool (a build folder), else the one
+// the install puts in lib/savepane/ beside bin/.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,7 +17,8 @@ namespace savepane::pack {
 std::filesystem::path defaultProgramPath();
 
 // Where the payload behind a finished editor lies, found the way the payload
-// reader finds it but reading only the trailer and the array's header.
+// reader finds it (through the trailer, else a stripped ELF editor's payload
+// section) but reading only the tables, the trailer and the array's header.
 // Nullopt when there is none (error set only when the file could not be read).
 struct PayloadPlace {
   std::uint64_t offset = 0;  // of the payload's first byte
@@ -28,7 +30,7 @@ std::optional<PayloadPlace> findPayload(const InputFile& file, std::string& erro
 // savepane is built for (ELF for Linux, PE for Windows), one that already
 // carries a payload (appending a second would hide the first only by accident
 // of the trailer), and one whose last byte is not the zero fill the payload
-// replaces.
+// replaces (behind a non-ELF image).
 std::optional<InputFile> openProgramImage(const std::filesystem::path& path, std::string& error);
 
 // Nullopt when the first bytes (all of them for a short file) are a program
@@ -39,7 +41,9 @@ std::optional<std::string> executableProblem(std::span<const std::uint8_t> head,
 
 // Writes the image followed by payloadSize bytes that writePayload puts
 // through the output, as an executable, all or nothing. The image is copied
-// from its file, not held.
+// from its file, not held. Behind an ELF image the payload is a section of
+// its own (see attachPayload), so that strip keeps it; behind any other it is
+// appended.
 using PayloadWriter = std::function<bool(OutputFile& out, std::string& error)>;
 bool writeEditor(const std::filesystem::path& out, const InputFile& image, std::uint64_t payloadSize,
                  const PayloadWriter& writePayload, std::string& error);

@@ -156,6 +156,9 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "savepane-pack show: " << error << "\n";
     return kFailed;
   }
+  if (source->fromEditor)
+    out << "Program\n  " << (source->programVersion ? "savepane " + *source->programVersion : "not a savepane program image")
+        << "\n\n";
   out << describe(buildEditorDescription(toBag(source->description))) << listEntries(source->description);
   return kOk;
 }

@@ -3,6 +3,7 @@
 #include "payload/PayloadReader.h"
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/FileIo.h"
+#include "tools/pack/ImageFacts.h"
 #include "tools/pack/InputFile.h"
 #include "tools/pack/ProgramImage.h"
 
@@ -30,8 +31,13 @@ std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem
   std::string readError;
   const auto place = findPayload(*editor, readError);
   if (!place) {
-    error = !readError.empty() ? readError
-                               : path.string() + ": no payload found (the last four bytes do not lead to a serialized byte array)";
+    if (!readError.empty()) {
+      error = readError;
+    } else {
+      const auto reason = missingPayloadReason(*editor);
+      error = path.string() + ": " +
+              reason.value_or("no payload found (the last four bytes do not lead to a serialized byte array)");
+    }
     return std::nullopt;
   }
   std::vector<std::uint8_t> payload(place->size);
@@ -55,11 +61,16 @@ std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::s
       error = path.string() + ": the payload behind this editor is not property-bag contents";
       return std::nullopt;
     }
-    return LoadedSource{std::move(*d), true};
+    return LoadedSource{std::move(*d), true, programVersionOf(*bytes)};
+  }
+  // A program image is never a description: say why it has no payload.
+  if (const auto reason = missingPayloadReason(*bytes)) {
+    error = path.string() + ": " + *reason;
+    return std::nullopt;
   }
   auto d = parseFile(path, *bytes, error);
   if (!d) return std::nullopt;
-  return LoadedSource{std::move(*d), false};
+  return LoadedSource{std::move(*d), false, std::nullopt};
 }
 
 }  // namespace savepane::pack

@@ -13,6 +13,7 @@ namespace savepane::pack {
 struct LoadedSource {
   Description description;
   bool fromEditor = false;
+  std::optional<std::string> programVersion;  // of the savepane program an editor was built on
 };
 
 // Nullopt with a message (file name, and line and column for descriptions).
