@@ -32,6 +32,7 @@
 
 #include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/RawValue.h"
+#include "runtime/ui/FontConversion.h"
 #include "runtime/ui/Gdi.h"
 #include "runtime/ui/SystemColors.h"
 #include "runtime/ui/Twips.h"
@@ -57,8 +58,6 @@ constexpr std::int16_t kKeyReturn = 0x0D;
 constexpr std::int16_t kKeyEscape = 0x1B;
 constexpr std::int16_t kKeySpace = 0x20;
 
-QFont qFontFromPersisted(const PersistedFont& font);
-PersistedFont persistedFromQFont(const QFont& font);
 
 
 class UserControlHost : public QWidget {

@@ -295,7 +295,7 @@ TEST_F(MainWindowTest, LinkedLabelsGoToTheOpener) {
   EXPECT_EQ(w->cursor().shape(), Qt::WhatsThisCursor);
   QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->label(2)->rect.center());
   QTest::mouseClick(w.get(), Qt::LeftButton, {}, onLabel1);
-  QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 30000));
   qputenv("PATH", oldPath);
   std::ifstream in(record);
   std::string line;

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
 
-#include "controls/ControlsFixture.h"
+#include "support/Pixels.h"
 #include "runtime/ui/Gdi.h"
 #include "runtime/ui/UserControlHost.h"
 
