@@ -147,50 +147,85 @@ MainWindow::MainWindow(QWidget* parent) : Form(parent), actions_(description_, *
 
 MainWindow::~MainWindow() = default;
 
+// Each template is made when the first slot of its kind is read: a payload
+// without buttons never pays for a hidden button.
 void MainWindow::createTemplates() {
-  labels_[0] = addLabel();
-  labels_[0]->rect = pixelRect(kLabelTemplate);
+  connect(this, &Form::labelClicked, this, [this](const LabelControl* l) {
+    for (int n = 1; n <= EditorDescription::kLabels; ++n)
+      if (labels_[n] == l) labelClick(n);
+  });
+}
 
-  buttons_[0] = new FlatButton(this);
-  buttons_[0]->setAmbientUserMode(true);
-  buttons_[0]->initNew();
-  buttons_[0]->setCaption(u"");
-  buttons_[0]->setCaptionFont(buttonTemplateFont());
-  placeUserControl(*buttons_[0], kButtonTemplate);
-  buttons_[0]->hide();
-  registerControl("Command", buttons_[0]);
+LabelControl& MainWindow::labelTemplate() {
+  if (!labels_[0]) {
+    labels_[0] = addLabel();
+    labels_[0]->rect = pixelRect(kLabelTemplate);
+  }
+  return *labels_[0];
+}
 
-  toggles_[0] = new CheckBox(this);
-  toggles_[0]->setGeometry(pixelRect(kToggleTemplate));
-  toggles_[0]->hide();
-  registerControl("CheckBox", toggles_[0]);
+FlatButton& MainWindow::buttonTemplate() {
+  if (!buttons_[0]) {
+    buttons_[0] = new FlatButton(this);
+    buttons_[0]->setAmbientUserMode(true);
+    buttons_[0]->initNew();
+    buttons_[0]->setCaption(u"");
+    buttons_[0]->setCaptionFont(buttonTemplateFont());
+    placeUserControl(*buttons_[0], kButtonTemplate);
+    buttons_[0]->hide();
+    registerControl("Command", buttons_[0]);
+  }
+  return *buttons_[0];
+}
 
-  fields_[0] = new EditBox(this);
-  fields_[0]->setGeometry(pixelRect(kFieldTemplate));
-  fields_[0]->setAcceptDrops(false);
-  fields_[0]->hide();
-  registerControl("TextBox", fields_[0]);
+CheckBox& MainWindow::toggleTemplate() {
+  if (!toggles_[0]) {
+    toggles_[0] = new CheckBox(this);
+    toggles_[0]->setGeometry(pixelRect(kToggleTemplate));
+    toggles_[0]->hide();
+    registerControl("CheckBox", toggles_[0]);
+  }
+  return *toggles_[0];
+}
 
-  pictures_[0] = addImage();
-  pictures_[0]->rect = pixelRect(kPictureTemplate);
+EditBox& MainWindow::fieldTemplate() {
+  if (!fields_[0]) {
+    fields_[0] = new EditBox(this);
+    fields_[0]->setGeometry(pixelRect(kFieldTemplate));
+    fields_[0]->setAcceptDrops(false);
+    fields_[0]->hide();
+    registerControl("TextBox", fields_[0]);
+  }
+  return *fields_[0];
+}
 
-  frames_[0] = new BorderFrame(this);
-  frames_[0]->setAmbientUserMode(true);
-  frames_[0]->initNew();
-  placeUserControl(*frames_[0], kFrameTemplate);
-  frames_[0]->hide();
-  registerControl("Frame", frames_[0]);
+ImageControl& MainWindow::pictureTemplate() {
+  if (!pictures_[0]) {
+    pictures_[0] = addImage();
+    pictures_[0]->rect = pixelRect(kPictureTemplate);
+  }
+  return *pictures_[0];
+}
 
+BorderFrame& MainWindow::frameTemplate() {
+  if (!frames_[0]) {
+    frames_[0] = new BorderFrame(this);
+    frames_[0]->setAmbientUserMode(true);
+    frames_[0]->initNew();
+    placeUserControl(*frames_[0], kFrameTemplate);
+    frames_[0]->hide();
+    registerControl("Frame", frames_[0]);
+  }
+  return *frames_[0];
+}
+
+void MainWindow::createSelector() {
   selector_ = new ComboList(this);
   selector_->setGeometry(pixelRect(kSelectorTemplate));
   selector_->hide();
   registerControl("ComboBox", selector_);
   connect(selector_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0) selectorClick();
-  });
-  connect(this, &Form::labelClicked, this, [this](const LabelControl* l) {
-    for (int n = 1; n <= EditorDescription::kLabels; ++n)
-      if (labels_[n] == l) labelClick(n);
   });
 }
 
@@ -247,8 +282,9 @@ void MainWindow::windowRead(const WindowSettings& w) {
 }
 
 void MainWindow::labelRead(int n, const LabelSlot& slot) {
+  const LabelControl& templ = labelTemplate();
   LabelControl* l = addLabel();
-  *l = *labels_[0];
+  *l = templ;
   l->caption = slot.caption;
   TwipsRect r = twipsOfPixels(l->rect);
   placeTwips(r, slot);
@@ -261,7 +297,7 @@ void MainWindow::labelRead(int n, const LabelSlot& slot) {
 }
 
 void MainWindow::buttonRead(int n, const ButtonSlot& slot) {
-  FlatButton* c = cloneUserControl(*buttons_[0], this);
+  FlatButton* c = cloneUserControl(buttonTemplate(), this);
   registerControl("Command", c);
   c->setCaption(slot.caption);
   TwipsRect r{c->extenderLeft(), c->extenderTop(), c->extenderWidth(), c->extenderHeight()};
@@ -273,7 +309,7 @@ void MainWindow::buttonRead(int n, const ButtonSlot& slot) {
 }
 
 void MainWindow::toggleRead(int n, const ToggleSlot& slot) {
-  CheckBox* c = toggles_[0]->clone(this);
+  CheckBox* c = toggleTemplate().clone(this);
   registerControl("CheckBox", c);
   c->setText(qs(slot.caption));
   TwipsRect r = twipsOfPixels(c->geometry());
@@ -284,7 +320,7 @@ void MainWindow::toggleRead(int n, const ToggleSlot& slot) {
 }
 
 void MainWindow::fieldRead(int n, const FieldSlot& slot) {
-  EditBox* e = fields_[0]->clone(this);
+  EditBox* e = fieldTemplate().clone(this);
   registerControl("TextBox", e);
   TwipsRect r = twipsOfPixels(e->geometry());
   placeTwips(r, slot);
@@ -298,8 +334,9 @@ void MainWindow::fieldRead(int n, const FieldSlot& slot) {
 }
 
 void MainWindow::pictureRead(int n, const PictureSlot& slot) {
+  const ImageControl& templ = pictureTemplate();
   ImageControl* im = addImage();
-  *im = *pictures_[0];
+  *im = templ;
   TwipsRect r = twipsOfPixels(im->rect);
   placeTwips(r, slot);
   im->rect = pixelRect(r);
@@ -310,7 +347,7 @@ void MainWindow::pictureRead(int n, const PictureSlot& slot) {
 }
 
 void MainWindow::frameRead(int n, const FrameSlot& slot) {
-  BorderFrame* f = cloneUserControl(*frames_[0], this);
+  BorderFrame* f = cloneUserControl(frameTemplate(), this);
   registerControl("Frame", f);
   TwipsRect r{f->extenderLeft(), f->extenderTop(), f->extenderWidth(), f->extenderHeight()};
   placeTwips(r, slot);
@@ -321,6 +358,7 @@ void MainWindow::frameRead(int n, const FrameSlot& slot) {
 
 void MainWindow::selectorRead(const RecordSelector& s) {
   if (!s.present) return;
+  createSelector();
   selector_->show();
   // The list's height is its own, from its font; only a shown one needs it.
   QRect g = selector_->geometry();
@@ -329,11 +367,11 @@ void MainWindow::selectorRead(const RecordSelector& s) {
   if (auto v = twipsOf(s.left, false)) g.moveLeft(twipsToPixels(*v));
   if (auto v = twipsOf(s.width, true)) g.setWidth(twipsToPixels(*v));
   selector_->setGeometry(g);
-  const std::int32_t hwnd = handleOf(selector_);
-  for (const std::u16string& item : s.items) {
-    const std::string text = toUtf8(item);  // a C string: the list shows it up to its first NUL
-    SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
-  }
+  // All at once: the list lays itself out once, not once per item.
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(s.items.size()));
+  for (const std::u16string& item : s.items) items.append(QString::fromStdString(toUtf8(item)));
+  selector_->appendItems(items);
 }
 
 std::u16string MainWindow::fieldText(int n) const {

@@ -64,8 +64,9 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   void selectorClick();
   void labelClick(int number);
 
-  // The controls, for tests and tools: element 0 is the hidden template;
-  // null for an element that was never created.
+  // The controls, for tests and tools: element 0 is the hidden template,
+  // made with the first slot of its kind; null for an element that was
+  // never created (the selector too when the payload has none).
   EditBox* field(int n) const { return valid(n, fields_) ? fields_[n] : nullptr; }
   CheckBox* toggle(int n) const { return valid(n, toggles_) ? toggles_[n] : nullptr; }
   FlatButton* button(int n) const { return valid(n, buttons_) ? buttons_[n] : nullptr; }
@@ -100,6 +101,13 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   void selectorRead(const RecordSelector& selector) override;
 
   void createTemplates();
+  LabelControl& labelTemplate();
+  FlatButton& buttonTemplate();
+  CheckBox& toggleTemplate();
+  EditBox& fieldTemplate();
+  ImageControl& pictureTemplate();
+  BorderFrame& frameTemplate();
+  void createSelector();
   void setUpTabOrder();
   void clickFirstButton(ButtonAction action);
   void refreshTitle();

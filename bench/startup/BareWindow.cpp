@@ -1,4 +1,4 @@
-// One empty window, shown, then exit: what any Qt program pays to start.
+// One empty window, shown and painted once, then exit: what any Qt program pays to start.
 // With --text the window shows one line of CJK text, which adds what any
 // program pays that shows such text (the font database and a CJK face).
 #include <sys/resource.h>
@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "FirstPaint.h"
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QWidget w;
@@ -18,8 +20,8 @@ int main(int argc, char** argv) {
     auto* label = new QLabel(QStringLiteral("\u6280\u80FD\u4FEE\u6539"), &w);
     label->move(20, 20);
   }
+  QuitAfterFirstPaint quit(w);
   w.show();
-  QTimer::singleShot(0, &app, &QApplication::quit);
   app.exec();
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);

@@ -2,7 +2,7 @@
 // an empty or a full payload (60 labels, 10 buttons, 30 toggles, 40 fields,
 // 5 pictures, 5 frames, a selector of 100 items);
 // `startup_bench run IMAGE` runs the editor's start-up on it, shows the
-// window and exits as soon as it is shown, printing the peak memory.
+// window and exits once it has been painted, printing the peak memory.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QTimer>
 
+#include "FirstPaint.h"
 #include "app/AppSetup.h"
 #include "payload/PayloadWriter.h"
 #include "runtime/core/PropertyBagContents.h"
@@ -111,8 +112,8 @@ int main(int argc, char** argv) {
   MainWindow window;
   window.load(image);
   window.centreOnScreen();
+  QuitAfterFirstPaint quit(window);
   window.show();
-  QTimer::singleShot(0, &app, &QApplication::quit);
   app.exec();
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up time (process start to window shown, then exit) and peak memory,
+# Start-up time (process start to the window painted once, then exit) and peak memory,
 # under the offscreen platform, for a bare Qt window, the editor on an empty
 # payload and the editor on a full one. Prints the median of N runs each.
 #   bench/startup/run.sh BUILD_DIR [N]

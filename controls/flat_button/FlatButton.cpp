@@ -99,9 +99,26 @@ void FlatButton::splitCaption() {
 }
 
 void FlatButton::drawLook(Look look) {
+  lookState_ = look;
+  pendingLook_ = look;
+  if (!isVisible()) {
+    drawPending_ = true;
+    return;
+  }
+  paintLook();
+}
+
+void FlatButton::onSurfaceNeeded() {
+  if (drawPending_) paintLook();
+}
+
+// The look last asked for; the state may have moved on without a drawing
+// (the disabled state in design mode keeps the raised one).
+void FlatButton::paintLook() {
+  drawPending_ = false;
+  const Look look = pendingLook_;
   // Each step stands alone: a line that fails to draw leaves the others.
   clear();
-  lookState_ = look;
   const double w = scaleWidth();
   const double h = scaleHeight();
   auto edges = [&](OleColor topLeft, OleColor bottomRight) {

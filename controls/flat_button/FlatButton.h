@@ -77,9 +77,13 @@ class FlatButton : public UserControlHost {
   void onGotFocus() override;
   void onLostFocus() override;
   bool onKeyDown(std::int16_t keyCode, std::int16_t shift) override;
+  void onSurfaceNeeded() override;
 
  private:
+  // Sets the look and draws it; a button nobody can see yet only notes it
+  // and draws once, when it is first shown or its surface is read.
   void drawLook(Look look);
+  void paintLook();
   void drawCaption(CaptionMode mode);
   void splitCaption();
   void printParts();
@@ -95,6 +99,8 @@ class FlatButton : public UserControlHost {
   QTimer timer_;
   bool loading_ = false;
   bool enabledShown_ = true;
+  bool drawPending_ = false;
+  Look pendingLook_ = Look::None;
   std::u16string caption_;
 };
 

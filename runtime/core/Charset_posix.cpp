@@ -3,6 +3,8 @@
 
 #include <iconv.h>
 
+#include <vector>
+
 namespace savepane {
 
 namespace {
@@ -25,16 +27,45 @@ const char* codePageOf(std::uint16_t charset) {
   }
 }
 
+constexpr const char* kUtf8 = "UTF-8";
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// One converter per code-page pair, opened on first use and kept: opening
+// one loads and sets up the code page's tables, which costs far more than a
+// conversion. Per thread, since a converter carries its shift state.
+class Converters {
+ public:
+  ~Converters() {
+    for (const Entry& e : entries_)
+      if (e.cd != kNoConverter) iconv_close(e.cd);
+  }
+  iconv_t get(const char* to, const char* from) {
+    for (const Entry& e : entries_)
+      if (e.to == to && e.from == from) return e.cd;
+    entries_.push_back(Entry{to, from, iconv_open(to, from)});
+    return entries_.back().cd;
+  }
+
+ private:
+  struct Entry {
+    const char* to;  // the code-page names are literals: one address each
+    const char* from;
+    iconv_t cd;
+  };
+  std::vector<Entry> entries_;
+};
+
 std::optional<std::string> convert(const char* to, const char* from, const char* data, std::size_t size) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  thread_local Converters converters;
+  iconv_t cd = converters.get(to, from);
+  if (cd == kNoConverter) return std::nullopt;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial shift state
   std::string out(size * 4 + 16, '\0');
   char* in = const_cast<char*>(data);
   std::size_t inLeft = size;
   char* outPtr = out.data();
   std::size_t outLeft = out.size();
   const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
   if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
   out.resize(out.size() - outLeft);
   return out;
@@ -44,7 +75,7 @@ std::optional<std::string> convert(const char* to, const char* from, const char*
 
 std::optional<std::u16string> decodeCharset(std::uint16_t charset, std::string_view bytes) {
   if (bytes.empty()) return std::u16string();
-  auto utf8 = convert("UTF-8", codePageOf(charset), bytes.data(), bytes.size());
+  auto utf8 = convert(kUtf8, codePageOf(charset), bytes.data(), bytes.size());
   if (!utf8) return std::nullopt;
   return fromUtf8(*utf8);
 }
@@ -52,7 +83,7 @@ std::optional<std::u16string> decodeCharset(std::uint16_t charset, std::string_v
 std::optional<std::string> encodeCharset(std::uint16_t charset, std::u16string_view text) {
   if (text.empty()) return std::string();
   const std::string utf8 = toUtf8(text);
-  return convert(codePageOf(charset), "UTF-8", utf8.data(), utf8.size());
+  return convert(codePageOf(charset), kUtf8, utf8.data(), utf8.size());
 }
 
 }  // namespace savepane

@@ -20,8 +20,20 @@ struct Pen {
   ColorRef color = 0;
 };
 
+// A null image takes no drawing; any other device does.
+bool drawable(const QPaintDevice* device) {
+  if (!device) return false;
+  return device->devType() != QInternal::Image || !static_cast<const QImage*>(device)->isNull();
+}
+
+// In the surface's own pixels: an image counts its device pixels at its ratio.
+QSizeF logicalSize(const QPaintDevice* device) {
+  if (device->devType() == QInternal::Image) return static_cast<const QImage*>(device)->deviceIndependentSize();
+  return QSizeF(device->width(), device->height());
+}
+
 struct DeviceContext {
-  QImage* image = nullptr;
+  QPaintDevice* image = nullptr;
   std::function<void()> changed;
   HGDIOBJ pen = 0;
   POINT current;
@@ -123,11 +135,11 @@ bool LineTo(HDC dc, int x, int y) {
   if (!context) return false;
   const POINT from = std::exchange(context->current, POINT{x, y});
   const Pen& pen = pens().at(context->pen);
-  if (pen.style == PS_NULL || !context->image || context->image->isNull()) return true;
+  if (pen.style == PS_NULL || !drawable(context->image)) return true;
   // A segment lies inside the box of its end points: one wholly off the
   // image paints nothing, and plotting it pixel by pixel could take seconds
   // (a frame whose ring count far exceeds its size walks such lines).
-  const QSizeF size = context->image->deviceIndependentSize();
+  const QSizeF size = logicalSize(context->image);
   const std::int64_t reach = pen.width / 2 + 1;
   if (std::max(from.x, x) + reach < 0 || std::max(from.y, y) + reach < 0 ||
       std::min<std::int64_t>(from.x, x) - reach > static_cast<std::int64_t>(size.width()) ||
@@ -148,7 +160,7 @@ bool LineTo(HDC dc, int x, int y) {
 bool DrawEdge(HDC dc, RECT* rect, unsigned edge, unsigned flags) {
   DeviceContext* context = findDC(dc);
   if (!context || !rect) return false;
-  if (!context->image || context->image->isNull()) return true;
+  if (!drawable(context->image)) return true;
   const unsigned outer = edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER);
   const unsigned inner = edge & (BDR_RAISEDINNER | BDR_SUNKENINNER);
   QPainter painter(context->image);
@@ -178,10 +190,14 @@ bool InflateRect(RECT* rect, int dx, int dy) {
   return true;
 }
 
-HDC createSurfaceDC(QImage* image, std::function<void()> changed) {
+HDC createSurfaceDC(QPaintDevice* image, std::function<void()> changed) {
   const HDC handle = nextDC++;
   contexts()[handle] = DeviceContext{image, std::move(changed), kStockBlackPen, POINT{}, false, Qt::white};
   return handle;
+}
+
+void retargetSurfaceDC(HDC dc, QPaintDevice* device) {
+  if (DeviceContext* context = findDC(dc)) context->image = device;
 }
 
 void deleteSurfaceDC(HDC dc) { contexts().erase(dc); }

@@ -11,7 +11,7 @@
 
 #include "runtime/ui/SystemColors.h"
 
-class QImage;
+class QPaintDevice;
 
 namespace savepane {
 
@@ -80,7 +80,10 @@ bool InflateRect(RECT* rect, int dx, int dy);
 
 // The surface side, for runtime/ui only. `changed` runs after every call
 // that painted, so the surface can schedule a repaint.
-HDC createSurfaceDC(QImage* image, std::function<void()> changed);
+HDC createSurfaceDC(QPaintDevice* image, std::function<void()> changed);
+// Points the context at another device: a surface that keeps no image draws
+// straight on its widget while it paints.
+void retargetSurfaceDC(HDC dc, QPaintDevice* device);
 void deleteSurfaceDC(HDC dc);
 // Whether the gaps of styled pens are filled (opaque) and with what colour.
 void setSurfaceDCBackground(HDC dc, bool opaque, const QColor& color);

@@ -111,6 +111,19 @@ void ComboList::wheelEvent(QWheelEvent* event) {
   QComboBox::wheelEvent(event);
 }
 
+void ComboList::appendItems(const QStringList& items) {
+  QStringList cut;
+  cut.reserve(items.size());
+  for (const QString& item : items) {
+    const qsizetype nul = item.indexOf(QChar(u'\0'));
+    cut.append(nul < 0 ? item : item.left(nul));
+  }
+  const int selected = currentIndex();
+  const QSignalBlocker quiet(this);
+  addItems(cut);
+  setCurrentIndex(selected);
+}
+
 std::intptr_t SendMessageA(std::int32_t hwnd, unsigned message, std::uintptr_t, std::intptr_t lParam) {
   auto* combo = dynamic_cast<ComboList*>(widgetOf(hwnd));
   if (!combo || message != CB_ADDSTRING || lParam == 0) return CB_ERR;

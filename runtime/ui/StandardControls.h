@@ -61,6 +61,9 @@ class ComboList : public QComboBox {
  public:
   explicit ComboList(QWidget* parent);
   QString tag;
+  // Appends the items as CB_ADDSTRING does one by one (each up to its first
+  // NUL, the selection kept, no change reported), in one layout pass.
+  void appendItems(const QStringList& items);
 
  protected:
   void wheelEvent(QWheelEvent* event) override;

@@ -7,10 +7,12 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -70,9 +72,7 @@ UserControlHost::UserControlHost(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   font_ = ambientFont();
   qfont_ = qFontFromPersisted(font_);
-  const qreal ratio = devicePixelRatioF();
-  image_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  image_.setDevicePixelRatio(ratio);
+  syncSurface();
   dc_ = createSurfaceDC(&image_, [this] {
     if (!inPaint_) update();
   });
@@ -88,8 +88,31 @@ bool UserControlHost::load(const PropertyBagContents& bag) { return onLoad(bag);
 bool UserControlHost::save(PropertyBagContents& bag) { return onSave(bag); }
 
 void UserControlHost::setAutoRedraw(bool on) {
-  autoRedraw_ = on;
+  if (autoRedraw_ != on) {
+    autoRedraw_ = on;
+    // Without auto-redraw nothing is retained; with it the image starts blank.
+    image_ = QImage();
+    surfaceSize_ = QSize();
+    syncSurface();
+  }
   update();
+}
+
+const QImage& UserControlHost::surfaceImage() {
+  onSurfaceNeeded();
+  if (!autoRedraw_) {
+    // Made for the reader only: what one repaint would put on the screen.
+    const qreal ratio = devicePixelRatioF();
+    image_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(ratio);
+    paintCycle();
+  }
+  return image_;
+}
+
+QPaintDevice* UserControlHost::target() {
+  if (straight_) return this;
+  return &image_;
 }
 
 QColor UserControlHost::backgroundFill() const {
@@ -110,8 +133,8 @@ void UserControlHost::clear() {
 bool UserControlHost::line(double x1, double y1, double x2, double y2, OleColor color) {
   const auto c = qColorFromOle(color);
   if (!c) return false;
-  if (image_.isNull()) return true;
-  QPainter painter(&image_);
+  if (!straight_ && image_.isNull()) return true;
+  QPainter painter(target());
   plotLine(painter, QPoint(toPixel(x1), toPixel(y1)), QPoint(toPixel(x2), toPixel(y2)),
            solidStyle(*c), LineEnd::Included);
   painter.end();
@@ -122,10 +145,10 @@ bool UserControlHost::line(double x1, double y1, double x2, double y2, OleColor 
 bool UserControlHost::outline(double x1, double y1, double x2, double y2, OleColor color) {
   const auto c = qColorFromOle(color);
   if (!c) return false;
-  if (image_.isNull()) return true;
+  if (!straight_ && image_.isNull()) return true;
   const QPoint a(toPixel(x1), toPixel(y1));
   const QPoint b(toPixel(x2), toPixel(y2));
-  QPainter painter(&image_);
+  QPainter painter(target());
   const LineStyle style = solidStyle(*c);
   plotLine(painter, a, QPoint(b.x(), a.y()), style, LineEnd::Included);
   plotLine(painter, QPoint(b.x(), a.y()), b, style, LineEnd::Included);
@@ -137,9 +160,19 @@ bool UserControlHost::outline(double x1, double y1, double x2, double y2, OleCol
 }
 
 bool UserControlHost::focusRect(double x1, double y1, double x2, double y2) {
-  if (image_.isNull()) return true;
   const int l = std::min(toPixel(x1), toPixel(x2)), r = std::max(toPixel(x1), toPixel(x2));
   const int t = std::min(toPixel(y1), toPixel(y2)), b = std::max(toPixel(y1), toPixel(y2));
+  if (straight_) {
+    // On the screen the same dots invert what is beneath them.
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setPen(Qt::black);
+    for (int x = l; x <= r; ++x)
+      for (int y = t; y <= b; ++y)
+        if ((x == l || x == r || y == t || y == b) && (x + y) % 2 == 0) painter.drawPoint(x, y);
+    return true;
+  }
+  if (image_.isNull()) return true;
   // In device pixels of the image; a ratio above 1 dots each logical pixel.
   const qreal ratio = image_.devicePixelRatio();
   const int span = std::max(1, static_cast<int>(std::ceil(ratio)));
@@ -165,21 +198,45 @@ bool UserControlHost::focusRect(double x1, double y1, double x2, double y2) {
   return true;
 }
 
+const QPaintDevice* UserControlHost::metricsDevice() const {
+  if (image_.isNull()) return this;
+  return &image_;
+}
+
+// Shaping a text with whole-pixel advances loads and hints every glyph
+// afresh; the buttons of one window measure the same few captions in the same
+// font over and over, so the advances are kept per font, resolution and text.
+double UserControlHost::advanceOf(const QString& text) const {
+  static QHash<QString, double> advances;
+  const QPaintDevice* device = metricsDevice();
+  QString key = qfont_.key();
+  key += QChar(u'\n');
+  key += QString::number(device->logicalDpiX());
+  key += QChar(u'\n');
+  key += text;
+  const auto it = advances.constFind(key);
+  if (it != advances.constEnd()) return *it;
+  const double advance = QFontMetricsF(qfont_, device).horizontalAdvance(text);
+  if (advances.size() >= 4096) advances.clear();
+  advances.insert(key, advance);
+  return advance;
+}
+
 double UserControlHost::textWidth(const std::u16string& text) const {
-  return QFontMetricsF(qfont_, &image_).horizontalAdvance(QString::fromStdU16String(text));
+  return advanceOf(QString::fromStdU16String(text));
 }
 
 double UserControlHost::textHeight(const std::u16string&) const {
   // The text cell is one line high whatever the characters.
-  return QFontMetricsF(qfont_, &image_).height();
+  return QFontMetricsF(qfont_, metricsDevice()).height();
 }
 
 bool UserControlHost::print(const std::u16string& text) {
   const QString s = QString::fromStdU16String(text);
-  const QFontMetricsF metrics(qfont_, &image_);
-  const double advance = metrics.horizontalAdvance(s);
-  if (!image_.isNull() && !s.isEmpty()) {
-    QPainter painter(&image_);
+  const QFontMetricsF metrics(qfont_, metricsDevice());
+  const double advance = advanceOf(s);
+  if ((straight_ || !image_.isNull()) && !s.isEmpty()) {
+    QPainter painter(target());
     if (!fontTransparent_)
       painter.fillRect(QRectF(pen_, QSizeF(advance, metrics.height())), backgroundFill());
     painter.setFont(qfont_);
@@ -239,7 +296,7 @@ void UserControlHost::paintCycle() {
 }
 
 void UserControlHost::refresh() {
-  if (!autoRedraw_) paintCycle();
+  // Without a retained image the cycle runs on the screen, in the repaint.
   update();
 }
 
@@ -336,12 +393,16 @@ void UserControlHost::propertyChanged(const std::u16string& name) {
 
 bool UserControlHost::syncSurface() {
   const qreal ratio = devicePixelRatioF();
-  if (image_.deviceIndependentSize() == QSizeF(size()) && image_.devicePixelRatio() == ratio &&
-      !(image_.isNull() && !size().isEmpty()))
-    return false;
-  image_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  image_.setDevicePixelRatio(ratio);
-  eraseImage();
+  if (surfaceSize_ == size() && surfaceRatio_ == ratio) return false;
+  surfaceSize_ = size();
+  surfaceRatio_ = ratio;
+  if (autoRedraw_) {
+    image_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(ratio);
+    eraseImage();
+  } else {
+    image_ = QImage();
+  }
   onResize();
   return true;
 }
@@ -359,13 +420,33 @@ bool UserControlHost::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-void UserControlHost::paintEvent(QPaintEvent*) {
+void UserControlHost::paintEvent(QPaintEvent* event) {
   const bool wasInPaint = std::exchange(inPaint_, true);
   syncSurface();
-  if (!autoRedraw_) paintCycle();
+  onSurfaceNeeded();
+  if (!autoRedraw_) {
+    paintStraight(event);
+    inPaint_ = wasInPaint;
+    return;
+  }
   inPaint_ = wasInPaint;
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), image_);
+}
+
+// The erase and onPaint() of a surface without an image, on the widget: the
+// same pixels as drawing on a cleared image and showing it, without one.
+void UserControlHost::paintStraight(QPaintEvent* event) {
+  const QColor fill = backgroundFill();
+  if (fill.alpha() != 0) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), fill);
+  }
+  straight_ = true;
+  retargetSurfaceDC(dc_, this);
+  onPaint();
+  retargetSurfaceDC(dc_, &image_);
+  straight_ = false;
 }
 
 void UserControlHost::resizeEvent(QResizeEvent* e) {

@@ -7,9 +7,10 @@
 //
 // Surface: pixel scale with the origin at the top-left (scale mode 3). With
 // auto-redraw on, the retained image is shown on every repaint without
-// calling the control; with it off, every repaint erases the image to the
-// background and calls onPaint() first, as a window without a persistent
-// image would.
+// calling the control; with it off, the surface keeps no image: every
+// repaint erases to the background and calls onPaint(), which draws straight
+// on the screen, as a window without a persistent image does. Reading the
+// image of such a surface runs that cycle on an image made for the reader.
 //
 // Using a control from a container:
 //   auto* c = new Command(form);        // creation handler runs here
@@ -73,7 +74,8 @@ class UserControlHost : public QWidget {
   bool save(PropertyBagContents& bag);
 
   // --- surface ---
-  const QImage& surfaceImage() const { return image_; }
+  // What the surface shows: a control that put off drawing draws first.
+  const QImage& surfaceImage();
   bool autoRedraw() const { return autoRedraw_; }
   void setAutoRedraw(bool on);
   double scaleLeft() const { return 0; }
@@ -115,8 +117,8 @@ class UserControlHost : public QWidget {
   void setFontUnderline(bool on);
 
   HDC hDC() const { return dc_; }
-  // Runs the paint cycle now (erase and onPaint() when auto-redraw is off)
-  // and schedules the widget's repaint.
+  // Schedules the widget's repaint, which runs the paint cycle (erase and
+  // onPaint()) when auto-redraw is off.
   void refresh();
 
   // --- host flags ---
@@ -167,6 +169,9 @@ class UserControlHost : public QWidget {
   virtual bool onSave(PropertyBagContents&) { return true; }
   virtual void onResize() {}
   virtual void onPaint() {}
+  // Before the surface is shown or read: a control that put off drawing
+  // while nobody could see it draws now.
+  virtual void onSurfaceNeeded() {}
   virtual void onShow() {}
   virtual int onHitTest(double, double) { return kHitResultHit; }
   virtual void onMouseDown(std::int16_t, std::int16_t, double, double) {}
@@ -207,7 +212,17 @@ class UserControlHost : public QWidget {
   void syncExtenderFromGeometry();
   bool hits(const QPointF& p);
 
+  // The painter of what the surface ops draw on: the image, or the widget
+  // itself while a surface without an image paints.
+  QPaintDevice* target();
+  const QPaintDevice* metricsDevice() const;
+  double advanceOf(const QString& text) const;
+  void paintStraight(QPaintEvent* event);
+
   QImage image_;
+  QSize surfaceSize_;
+  qreal surfaceRatio_ = 0;
+  bool straight_ = false;  // painting on the widget itself
   HDC dc_ = 0;
   bool autoRedraw_ = true;
   QPointF pen_;
