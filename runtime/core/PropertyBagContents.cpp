@@ -421,7 +421,8 @@ bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
     Cursor c(contents, at);
     std::uint16_t vt = 0, nameLen = 0;
     std::uint32_t hash = 0, rawLink = 0;
-    BagEntry e;
+    // Decoded where it is kept: no entry is built and then moved.
+    BagEntry& e = decoded.emplace_back();
     if (!c.u16(vt) || !c.u16(nameLen) || !c.u32(hash) || !c.u32(rawLink) || !c.utf16(nameLen, e.name)) return false;
     e.hash = hash;
     const auto link = static_cast<std::int32_t>(rawLink);
@@ -450,7 +451,6 @@ bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
     if (!plainPadding)
       e.fill.assign(contents.begin() + static_cast<std::ptrdiff_t>(valueEnd),
                     contents.begin() + static_cast<std::ptrdiff_t>(next));
-    decoded.push_back(std::move(e));
     if (last) {
       entries_ = std::move(decoded);
       rebuildIndex();
