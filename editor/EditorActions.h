@@ -6,20 +6,40 @@
 //
 //   clickButton(n)  runs what button n's ChooseType names: 0 open, 1 save,
 //                   anything else (a text that is no number too) nothing.
-//   open()          asks for a file, reads every present field at its base
-//                   address, then selects record 0 (which runs the record
-//                   switch through the file this action holds open).
+//   open()          asks for a file and opens it (openPath).
+//   openPath(p)     reads every present field at its base address, then
+//                   selects record 0 (which runs the record switch through
+//                   the file this action holds open), and remembers what the
+//                   file looked like.
 //   recordSwitch()  re-reads the fields whose K is 1 for the selected record.
-//   save()          saveFields (every field) then saveToggles (every ticked toggle).
+//   save()          saves the fields, then the ticked toggles, as one save;
+//                   saveFields() and saveToggles() save just one of them.
+//   fieldEdited(n)  the user typed into field n: marks it while its text
+//                   cannot be stored.
 //
-// Failures skip one slot and go on; nothing is reported. A field whose read
-// fails shows an empty text, never a value left over from another field. A
-// field or toggle whose type is no number is neither read nor written.
+// A field is written exactly where its text was last read: a field whose K
+// is 1 follows the selected record, every other field stays at its base
+// address (savePosition() states the same rule for the selected record).
+//
+// Reads continue past a failure: a field whose read fails shows an empty
+// text and a mark that says why, never a value left over from another
+// field. A field or toggle whose type is no number is neither read nor
+// written. A save never fails silently: it checks everything first (the
+// file can be opened for writing, it has not changed on disk since it was
+// opened, every value can be stored), asks or tells the user through the
+// window state, makes one backup copy per file and session, reserves the
+// file's blocks, writes each value whole or not at all, flushes, and then
+// leaves a sign that it went through or says which values were not written.
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "editor/DiskSnapshot.h"
 #include "editor/EditorDescription.h"
+#include "editor/SaveCheck.h"
 #include "editor/SaveFileAccess.h"
 
 namespace savepane {
@@ -35,10 +55,12 @@ class EditorActions {
 
   void clickButton(int number);
   void open();
+  void openPath(const std::string& path);
   void recordSwitch();
   void save();
   void saveFields();
   void saveToggles();
+  void fieldEdited(int number);
 
   // Empty until an open whose dialog returned a file; then the last one.
   const std::string& saveFilePath() const { return path_; }
@@ -50,7 +72,13 @@ class EditorActions {
 
  private:
   std::optional<std::int32_t> readInto(std::int64_t position, FieldWidth width);
-  std::optional<RecordPlace> selectorPlace() const;
+  void showRead(int number, std::optional<std::int64_t> position, FieldWidth width);
+  std::vector<ByteRange> savableRanges() const;
+  void runSave(SaveScope scope);
+  // Steps of the save; each returns false when the save ends there.
+  bool settleDiskChange();
+  bool backUpOnce();
+  void writeAll(const SaveCheck& check);
 
   const EditorDescription& description_;
   WindowState& window_;
@@ -60,6 +88,13 @@ class EditorActions {
   std::uint8_t byte_ = 0;
   std::int16_t word_ = 0;
   std::int32_t long_ = 0;
+
+  // Where each field's text was read, so the save writes it back there.
+  std::array<FieldOrigin, EditorDescription::kFields + 1> origins_{};
+  DiskSnapshot snapshot_;
+  // Files backed up this session, or whose backup the user declined.
+  std::set<std::string> backedUp_;
+  bool backupMadeNow_ = false;
 };
 
 }  // namespace savepane

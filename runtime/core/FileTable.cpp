@@ -1,13 +1,20 @@
 #include "runtime/core/FileTable.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <limits>
 
 namespace savepane {
+
+FileTable::FileTable() {
+  static const bool ignored = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+  (void)ignored;
+}
 
 FileTable::~FileTable() {
   for (int n = 1; n <= kMaxNumber; ++n) close(n);
@@ -47,6 +54,39 @@ bool FileTable::open(int number, const std::string& path) {
   return true;
 }
 
+OpenResult FileTable::openForWriting(int number, const std::string& path) {
+  Slot* s = slot(number);
+  if (!s || s->fd >= 0 || path.empty()) return {OpenFailure::Other, EBADF};
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int e = errno;
+    switch (e) {
+      case ENOENT: case ENOTDIR: return {OpenFailure::Missing, e};
+      case EACCES: case EPERM: case ETXTBSY: return {OpenFailure::Permission, e};
+      case EISDIR: return {OpenFailure::NotRegular, e};
+      case EROFS: return {OpenFailure::ReadOnlyFileSystem, e};
+      default: return {OpenFailure::Other, e};
+    }
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {OpenFailure::NotRegular, 0};
+  }
+  *s = Slot{fd, true, 1};
+  return {};
+}
+
+bool FileTable::adopt(int number, int fd, bool writable) {
+  Slot* s = slot(number);
+  if (!s || s->fd >= 0 || fd < 0) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  *s = Slot{fd, writable, 1};
+  return true;
+}
+
 void FileTable::close(int number) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return;
@@ -70,6 +110,26 @@ std::optional<std::int64_t> FileTable::length(int number) const {
   struct stat st {};
   if (::fstat(s->fd, &st) != 0) return std::nullopt;
   return static_cast<std::int64_t>(st.st_size);
+}
+
+std::optional<FileStatus> FileTable::status(int number) const {
+  const Slot* s = slot(number);
+  if (!s || s->fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(s->fd, &st) != 0) return std::nullopt;
+  FileStatus f;
+  f.device = static_cast<std::uint64_t>(st.st_dev);
+  f.inode = static_cast<std::uint64_t>(st.st_ino);
+  f.size = static_cast<std::int64_t>(st.st_size);
+  f.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  f.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  f.links = static_cast<std::uint64_t>(st.st_nlink);
+  return f;
+}
+
+int FileTable::descriptor(int number) const {
+  const Slot* s = slot(number);
+  return s ? s->fd : -1;
 }
 
 std::optional<std::int64_t> FileTable::position(int number) const {
@@ -103,19 +163,49 @@ bool FileTable::readAt(Slot& s, std::int64_t at, void* buf, std::size_t n) {
   return true;
 }
 
-bool FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n) {
-  if (at < 1 || !s.writable) return false;
-  if (at - 1 > std::numeric_limits<off_t>::max() - static_cast<std::int64_t>(n)) return false;
+int FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n) {
+  if (at < 1) return EINVAL;
+  if (!s.writable) return EBADF;
+  if (at - 1 > std::numeric_limits<off_t>::max() - static_cast<std::int64_t>(n)) return EFBIG;
+  const std::int64_t end = at - 1 + static_cast<std::int64_t>(n);
+  // Past the file-size limit the kernel writes what fits and stops: refuse
+  // the whole range instead of leaving it half written.
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<std::uint64_t>(end) > static_cast<std::uint64_t>(limit.rlim_cur)) {
+    return EFBIG;
+  }
+  // What was there, to put back should the write stop part-way.
+  std::vector<unsigned char> before(n);
+  struct stat st {};
+  const bool inside = ::fstat(s.fd, &st) == 0 && end <= static_cast<std::int64_t>(st.st_size);
+  const std::int64_t oldPos = s.pos;
+  if (inside && !readAt(s, at, before.data(), n)) return EIO;
+  s.pos = oldPos;
   const auto* p = static_cast<const unsigned char*>(buf);
   std::size_t done = 0;
   while (done < n) {
     const ssize_t r = ::pwrite(s.fd, p + done, n - done, static_cast<off_t>(at - 1 + done));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
+    if (r <= 0) {
+      const int e = r < 0 ? errno : EIO;
+      if (done > 0 && inside) {
+        // Bytes that were written sit in blocks the file already has, so
+        // rewriting the old ones goes through.
+        std::size_t undone = 0;
+        while (undone < done) {
+          const ssize_t u = ::pwrite(s.fd, before.data() + undone, done - undone, static_cast<off_t>(at - 1 + undone));
+          if (u < 0 && errno == EINTR) continue;
+          if (u <= 0) break;
+          undone += static_cast<std::size_t>(u);
+        }
+      }
+      return e;
+    }
     done += static_cast<std::size_t>(r);
   }
   s.pos = at + static_cast<std::int64_t>(n);
-  return true;
+  return 0;
 }
 
 std::optional<std::uint32_t> FileTable::read(int number, int width, std::optional<std::int64_t> at) {
@@ -133,7 +223,44 @@ bool FileTable::write(int number, int width, std::uint32_t value, std::optional<
   if (!s || s->fd < 0 || (width != 1 && width != 2 && width != 4)) return false;
   unsigned char b[4];
   for (int i = 0; i < width; ++i) b[i] = static_cast<unsigned char>(value >> (8 * i));
-  return writeAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width));
+  return writeAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width)) == 0;
+}
+
+std::optional<std::vector<std::uint8_t>> FileTable::readBytes(int number, std::int64_t at, std::size_t count) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes(count);
+  if (count > 0 && !readAt(*s, at, bytes.data(), count)) return std::nullopt;
+  return bytes;
+}
+
+int FileTable::writeBytes(int number, std::int64_t at, std::span<const std::uint8_t> bytes) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return EBADF;
+  return writeAt(*s, at, bytes.data(), bytes.size());
+}
+
+int FileTable::reserve(int number, std::int64_t at, std::int64_t count) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return EBADF;
+  if (at < 1 || count < 0) return EINVAL;
+  if (count == 0) return 0;
+  int r;
+  do {
+    r = ::fallocate(s->fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at - 1), static_cast<off_t>(count));
+  } while (r != 0 && errno == EINTR);
+  if (r == 0) return 0;
+  return errno == EOPNOTSUPP ? 0 : errno;
+}
+
+int FileTable::flush(int number) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return EBADF;
+  int r;
+  do {
+    r = ::fdatasync(s->fd);
+  } while (r != 0 && errno == EINTR);
+  return r == 0 ? 0 : errno;
 }
 
 std::optional<std::vector<std::uint8_t>> FileTable::readByteArray(int number, std::optional<std::int64_t> at) {
@@ -164,7 +291,7 @@ bool FileTable::writeByteArray(int number, const std::vector<std::uint8_t>& byte
   out[0] = 0x11; out[1] = 0x20; out[2] = 1; out[3] = 0;
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
   std::copy(bytes.begin(), bytes.end(), out.begin() + 12);
-  return writeAt(*s, at.value_or(s->pos), out.data(), out.size());
+  return writeAt(*s, at.value_or(s->pos), out.data(), out.size()) == 0;
 }
 
 FileTable& files() {
