@@ -248,6 +248,7 @@ void EditorActions::writeAll(const SaveCheck& check) {
   }
   for (const ByteRange& r : merged) {
     if (const int e = file_.reserve(r.position, r.length)) {
+      retake();  // reserving touches the file's times: no change by anyone else
       window_.tell(incompleteText(path_, WriteStage::Reserve, e, {}, {}));
       return;
     }
