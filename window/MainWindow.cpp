@@ -380,7 +380,8 @@ void MainWindow::savedSign(const std::u16string& text) {
     connect(savedSignTimer_, &QTimer::timeout, savedSign_, &QWidget::hide);
   }
   savedSign_->setText(qs(text));
-  const int h = savedSign_->sizeHint().height();
+  savedSign_->setWordWrap(true);
+  const int h = savedSign_->heightForWidth(width());
   savedSign_->setGeometry(0, height() - h, width(), h);
   savedSign_->raise();
   savedSign_->show();
