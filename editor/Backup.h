@@ -2,9 +2,10 @@
 // The backup copy a save makes before its first write to a file: the file's
 // bytes beside it as "<name>.bak". The copy is written to a temporary file
 // in the same folder, flushed and then renamed over any earlier backup, so
-// a ".bak" is always a whole copy. A reflink is used where the file system
-// offers one, else copy_file_range over the file's data only (holes stay
-// holes), else plain reads and writes.
+// a ".bak" is always a whole copy. On POSIX systems a reflink is used where
+// the file system offers one, else copy_file_range over the file's data only
+// (holes stay holes), else plain reads and writes; on Windows the system's
+// own file copy.
 #include <cstdint>
 #include <string>
 

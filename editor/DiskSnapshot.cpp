@@ -1,17 +1,10 @@
 #include "editor/DiskSnapshot.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <utility>
 
 namespace savepane {
 namespace {
-
 // Ranges this close together are remembered as one, which keeps a layout of
 // many small slots from costing one read each.
 constexpr std::int64_t kMergeGap = 32;
@@ -31,12 +24,10 @@ std::vector<ByteRange> merged(std::vector<ByteRange> ranges) {
   return out;
 }
 
-std::string fdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
 }  // namespace
 
 DiskSnapshot::~DiskSnapshot() {
-  if (held_ >= 0) ::close(held_);
+  if (held_ >= 0) release(held_);
 }
 
 DiskSnapshot::DiskSnapshot(DiskSnapshot&& other) noexcept
@@ -47,7 +38,7 @@ DiskSnapshot::DiskSnapshot(DiskSnapshot&& other) noexcept
 
 DiskSnapshot& DiskSnapshot::operator=(DiskSnapshot&& other) noexcept {
   if (this != &other) {
-    if (held_ >= 0) ::close(held_);
+    if (held_ >= 0) release(held_);
     held_ = std::exchange(other.held_, -1);
     status_ = other.status_;
     ranges_ = std::move(other.ranges_);
@@ -61,7 +52,7 @@ DiskSnapshot DiskSnapshot::take(FileTable& table, int number, std::vector<ByteRa
   const auto status = table.status(number);
   const int fd = table.descriptor(number);
   if (!status || fd < 0) return s;
-  s.held_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  s.held_ = hold(fd);
   if (s.held_ < 0) return s;
   s.status_ = *status;
   s.ranges_ = merged(std::move(ranges));
@@ -85,9 +76,7 @@ DiskChange DiskSnapshot::compare(FileTable& table, int number) const {
   const auto now = table.status(number);
   if (!now) return DiskChange::Changed;
   if (!now->sameFile(status_)) {
-    struct stat st {};
-    if (::fstat(held_, &st) != 0 || st.st_nlink == 0) return DiskChange::ReplacedGone;
-    return DiskChange::Replaced;
+    return openedStillNamed() ? DiskChange::Replaced : DiskChange::ReplacedGone;
   }
   if (now->size != status_.size || now->modifiedSeconds != status_.modifiedSeconds ||
       now->modifiedNanoseconds != status_.modifiedNanoseconds)
@@ -106,39 +95,6 @@ void DiskSnapshot::refresh(FileTable& table, int number) {
   if (!status || held_ < 0) return;
   status_ = *status;
   readRanges(table, number, ranges_);
-}
-
-int DiskSnapshot::reopenForWriting() const {
-  if (held_ < 0) {
-    errno = EBADF;
-    return -1;
-  }
-  // Opening the descriptor's own entry reaches the same file whatever its
-  // name is now, with the access checked afresh.
-  const int fd = ::open(fdPath(held_).c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  if (fd >= 0) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_dev == status_.device && st.st_ino == status_.inode) return fd;
-    ::close(fd);
-    errno = ESTALE;
-    return -1;
-  }
-  if (errno != ENOENT) return -1;
-  // No /proc: the held descriptor serves when it was opened for writing.
-  const int flags = ::fcntl(held_, F_GETFL);
-  if (flags < 0 || (flags & O_ACCMODE) != O_RDWR) {
-    errno = EACCES;
-    return -1;
-  }
-  return ::fcntl(held_, F_DUPFD_CLOEXEC, 0);
-}
-
-std::optional<std::string> DiskSnapshot::currentName() const {
-  if (held_ < 0) return std::nullopt;
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink(fdPath(held_).c_str(), buf, sizeof buf);
-  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return std::nullopt;
-  return std::string(buf, static_cast<std::size_t>(n));
 }
 
 }  // namespace savepane

@@ -1,13 +1,14 @@
 #pragma once
 // What the save file looked like when it was opened: its identity (device
-// and inode), size and modification time, and the bytes of every range a
+// and inode; volume and file index on Windows), size and modification time, and the bytes of every range a
 // save can write. Before a save writes, the file behind the path is
 // compared with it, so that values typed over stale numbers never silently
 // overwrite what another program (the game, typically) wrote meanwhile.
 //
 // The snapshot keeps a descriptor of the opened file, so that a save the
 // user makes "anyway" after a rename or a symlink swap still reaches the
-// file that was opened, never a different one that took its name.
+// file that was opened, never a different one that took its name (how it
+// holds and reopens it: DiskSnapshot_posix.cpp, DiskSnapshot_win32.cpp).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +68,11 @@ class DiskSnapshot {
     std::vector<std::uint8_t> bytes;
   };
   void readRanges(FileTable& table, int number, const std::vector<ByteRange>& ranges);
+  // A descriptor of its own for the file open as `fd`, or -1.
+  static int hold(int fd);
+  static void release(int held);
+  // The opened file still has a name somewhere.
+  bool openedStillNamed() const;
 
   int held_ = -1;
   FileStatus status_;

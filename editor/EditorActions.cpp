@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "editor/Backup.h"
 #include "editor/SaveMessages.h"
 #include "editor/WindowState.h"
+#include "runtime/core/Convert.h"
 #include "runtime/core/FileTable.h"
 
 namespace savepane {
@@ -24,7 +27,9 @@ EditorActions::EditorActions(const EditorDescription& description, WindowState& 
 void EditorActions::clickButton(int number) {
   if (number < 1 || number > EditorDescription::kButtons) return;
   switch (buttonAction(description_.buttons[number])) {
-    case ButtonAction::Open: open(); break;
+    case ButtonAction::Open:
+      if (settleEdits(EditScope::AllFields)) open();
+      break;
     case ButtonAction::Save: save(); break;
     case ButtonAction::None: break;
   }
@@ -41,28 +46,52 @@ std::optional<std::int32_t> EditorActions::readInto(std::int64_t position, Field
   return v;
 }
 
+// The clean text goes first, so that whoever watches the field's text sees
+// it unedited already.
 void EditorActions::showRead(int n, std::optional<std::int64_t> pos, FieldWidth width) {
   const auto v = pos ? readInto(*pos, width) : std::nullopt;
   origins_[n] = FieldOrigin{true, pos, !v};
   if (v) {
     const std::u16string text = toText(*v);
+    edits_.markClean(n, text);
     window_.setFieldText(n, text);
     window_.markField(n, FieldMark{});
     return;
   }
+  edits_.markClean(n, std::u16string());
   window_.setFieldText(n, std::u16string());
   const auto size = file_.length();
   const ReadFailure why = !pos ? ReadFailure::NoPlace : !size ? ReadFailure::NoFile : ReadFailure::PastTheEnd;
   window_.markField(n, FieldMark{FieldMarkKind::Unread, unreadTip(why, pos, size.value_or(0))});
 }
 
+bool EditorActions::tracked(int n) const {
+  if (n < 1 || n > EditorDescription::kFields) return false;
+  const FieldSlot& f = description_.fields[n];
+  return f.present && fieldWidthForType(std::u16string_view(f.widthType)).has_value();
+}
+
+bool EditorActions::readByRecordSwitch(int n) const {
+  return tracked(n) && window_.fieldVisible(n) && description_.fields[n].recordFactor.equalsNumber(1) == true;
+}
+
 void EditorActions::open() {
   const auto chosen = window_.chooseOpenFile(description_.window.filter);
   if (!chosen || chosen->empty()) return;
-  openPath(*chosen);
+  openFile(*chosen);
 }
 
-void EditorActions::openPath(const std::string& path) {
+GivenFileOutcome EditorActions::openGiven(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (path.empty() || ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+    return GivenFileOutcome::NoSuchFile;
+  if (!settleEdits(EditScope::AllFields)) return GivenFileOutcome::Kept;
+  openFile(path);
+  return GivenFileOutcome::Opened;
+}
+
+void EditorActions::openFile(const std::string& path) {
   if (path.empty() || openRunning_) return;
   path_ = path;
   origins_ = {};
@@ -104,7 +133,7 @@ void EditorActions::recordSwitch() {
   if (ownHandle) file_.close();
 }
 
-void EditorActions::fieldEdited(int n) {
+void EditorActions::fieldTyped(int n) {
   if (n < 1 || n > EditorDescription::kFields) return;
   const FieldSlot& f = description_.fields[n];
   const auto width = fieldWidthForType(std::u16string_view(f.widthType));
@@ -137,9 +166,9 @@ std::vector<ByteRange> EditorActions::savableRanges() const {
   return ranges;
 }
 
-void EditorActions::save() { runSave(SaveScope::FieldsThenToggles); }
-void EditorActions::saveFields() { runSave(SaveScope::Fields); }
-void EditorActions::saveToggles() { runSave(SaveScope::Toggles); }
+bool EditorActions::save() { return runSave(SaveScope::FieldsThenToggles); }
+bool EditorActions::saveFields() { return runSave(SaveScope::Fields); }
+bool EditorActions::saveToggles() { return runSave(SaveScope::Toggles); }
 
 namespace {
 // Closes the save file however the save ends.
@@ -158,28 +187,30 @@ OpenResult openResultOf(int code) {
 }
 }  // namespace
 
-void EditorActions::runSave(SaveScope scope) {
-  if (path_.empty() || openRunning_) return;
+bool EditorActions::runSave(SaveScope scope) {
+  if (path_.empty() || openRunning_) return false;
   const OpenResult opened = file_.openForWriting(path_);
   if (!opened) {
     window_.tell(openFailureText(path_, opened));
-    return;
+    return false;
   }
   Closing closing{file_};
-  if (!settleDiskChange()) return;
+  if (!settleDiskChange()) return false;
 
   const auto size = file_.length();
   if (!size) {
     window_.tell(openFailureText(path_, openResultOf(EIO)));
-    return;
+    return false;
   }
   const SaveCheck check = checkSave(description_, window_, scope, origins_, *size);
   if (!check.refused.empty() &&
       window_.ask(unstorableQuestion(description_, path_, check.refused, !check.writes.empty())) != Answer::SaveOthers)
-    return;
-  if (check.writes.empty()) return;
-  if (!backUpOnce()) return;
-  writeAll(check);
+    return false;
+  // Values left out (the user let them go) mean the save did not write
+  // everything it should have.
+  if (check.writes.empty()) return check.refused.empty();
+  if (!backUpOnce()) return false;
+  return writeAll(check) && check.refused.empty();
 }
 
 bool EditorActions::settleDiskChange() {
@@ -188,7 +219,7 @@ bool EditorActions::settleDiskChange() {
   const Answer answer = window_.ask(changedQuestion(path_, change, snapshot_.currentName()));
   if (answer == Answer::Reload) {
     file_.close();
-    openPath(path_);
+    openFile(path_);
     return false;
   }
   if (answer != Answer::SaveAnyway) return false;
@@ -225,7 +256,7 @@ bool EditorActions::backUpOnce() {
   return true;
 }
 
-void EditorActions::writeAll(const SaveCheck& check) {
+bool EditorActions::writeAll(const SaveCheck& check) {
   const auto nameOf = [&](const SlotWrite& w) { return slotName(description_, w.kind, w.number, w.position); };
   const auto retake = [&] {
     if (snapshot_.valid())
@@ -250,7 +281,7 @@ void EditorActions::writeAll(const SaveCheck& check) {
     if (const int e = file_.reserve(r.position, r.length)) {
       retake();  // reserving touches the file's times: no change by anyone else
       window_.tell(incompleteText(path_, WriteStage::Reserve, e, {}, {}));
-      return;
+      return false;
     }
   }
 
@@ -264,17 +295,57 @@ void EditorActions::writeAll(const SaveCheck& check) {
       notWritten.push_back(nameOf(w));
     } else {
       written.push_back(nameOf(w));
+      if (w.kind == SlotKind::Field) edits_.markClean(w.number, window_.fieldText(w.number));
     }
   }
   const int flushed = written.empty() ? 0 : file_.flush();
   retake();
   if (firstError) {
     window_.tell(incompleteText(path_, WriteStage::Write, firstError, written, notWritten));
-  } else if (flushed) {
-    window_.tell(incompleteText(path_, WriteStage::Flush, flushed, written, {}));
-  } else {
-    window_.savedSign(savedText(path_, written.size(), check.refused.size(), backupMadeNow_));
+    return false;
   }
+  if (flushed) {
+    window_.tell(incompleteText(path_, WriteStage::Flush, flushed, written, {}));
+    return false;
+  }
+  window_.savedSign(savedText(path_, written.size(), check.refused.size(), backupMadeNow_));
+  return true;
+}
+
+bool EditorActions::fieldEdited(int n) const {
+  // Without a file nothing typed could be kept, so nothing counts as lost.
+  if (path_.empty() || !tracked(n)) return false;
+  return edits_.edited(n, window_.fieldText(n));
+}
+
+bool EditorActions::hasEdits(EditScope scope) const {
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    if (scope == EditScope::RecordFields && !readByRecordSwitch(n)) continue;
+    if (fieldEdited(n)) return true;
+  }
+  return false;
+}
+
+bool EditorActions::settleEdits(EditScope scope) {
+  if (!hasEdits(scope)) return true;
+  switch (window_.askAboutEdits()) {
+    case EditAnswer::Discard: return true;
+    case EditAnswer::Cancel: return false;
+    case EditAnswer::Save:
+      // A failed save, or a text the save could not write, keeps the step
+      // from dropping what is still only on screen.
+      return save() && !hasEdits(scope);
+  }
+  return false;
+}
+
+std::u16string EditorActions::windowTitle() const {
+  std::u16string title = description_.window.caption;
+  if (path_.empty()) return title;
+  if (!title.empty()) title += u" \u2014 ";
+  title += fromUtf8(std::filesystem::path(path_).filename().string());
+  if (hasEdits()) title += u" *";
+  return title;
 }
 
 }  // namespace savepane

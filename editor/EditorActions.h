@@ -6,15 +6,15 @@
 //
 //   clickButton(n)  runs what button n's ChooseType names: 0 open, 1 save,
 //                   anything else (a text that is no number too) nothing.
-//   open()          asks for a file and opens it (openPath).
-//   openPath(p)     reads every present field at its base address, then
+//   open()          asks for a file and opens it (openFile).
+//   openFile(p)     reads every present field at its base address, then
 //                   selects record 0 (which runs the record switch through
 //                   the file this action holds open), and remembers what the
 //                   file looked like.
 //   recordSwitch()  re-reads the fields whose K is 1 for the selected record.
 //   save()          saves the fields, then the ticked toggles, as one save;
 //                   saveFields() and saveToggles() save just one of them.
-//   fieldEdited(n)  the user typed into field n: marks it while its text
+//   fieldTyped(n)   the user typed into field n: marks it while its text
 //                   cannot be stored.
 //
 // A field is written exactly where its text was last read: a field whose K
@@ -30,6 +30,11 @@
 // window state, makes one backup copy per file and session, reserves the
 // file's blocks, writes each value whole or not at all, flushes, and then
 // leaves a sign that it went through or says which values were not written.
+//
+// Edits: while a save file is chosen, a field whose text differs from what
+// was last read into it or saved from it is edited. Whatever would drop an
+// edit asks first (settleEdits): the open button, a file given from outside
+// (openGiven), and the window for a record switch and for closing.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -38,16 +43,22 @@
 #include <vector>
 
 #include "editor/DiskSnapshot.h"
+#include "editor/EditTracker.h"
 #include "editor/EditorDescription.h"
 #include "editor/SaveCheck.h"
 #include "editor/SaveFileAccess.h"
+#include "editor/WindowState.h"
 
 namespace savepane {
 
-class WindowState;
-
 enum class ButtonAction { Open, Save, None };
 ButtonAction buttonAction(const ButtonSlot& button);
+
+// The edits a step would drop: a record switch re-reads only the fields
+// whose K is 1; opening another file or closing loses every field's.
+enum class EditScope { AllFields, RecordFields };
+
+enum class GivenFileOutcome { Opened, NoSuchFile, Kept };
 
 class EditorActions {
  public:
@@ -55,12 +66,33 @@ class EditorActions {
 
   void clickButton(int number);
   void open();
-  void openPath(const std::string& path);
+  // Steps 5 on of the open action for a path the user already chose.
+  void openFile(const std::string& path);
+  // A file named on the command line or dropped on the window: as if chosen
+  // in the open dialog, which offers only existing files, after asking
+  // about edits. Kept when the user cancelled the question.
+  GivenFileOutcome openGiven(const std::string& path);
   void recordSwitch();
-  void save();
-  void saveFields();
-  void saveToggles();
-  void fieldEdited(int number);
+  // True only when every value the save should have written was written:
+  // false when no file is chosen, the save ends at a question or a failure,
+  // or some value (one that cannot be stored, one whose write failed) was
+  // left out. Values written are no longer edits.
+  bool save();
+  bool saveFields();
+  bool saveToggles();
+  // The user typed into field n: marks it while its text cannot be stored.
+  void fieldTyped(int number);
+
+  bool fieldEdited(int number) const;
+  bool hasEdits(EditScope scope = EditScope::AllFields) const;
+  // Before a step that would drop the edits in `scope`: true when it may go
+  // on, because there are none, the user let them go, or the user chose to
+  // save and the save kept every one of them.
+  bool settleEdits(EditScope scope);
+
+  // "Caption — file name", with " *" while there are edits; the caption
+  // alone before a file is chosen.
+  std::u16string windowTitle() const;
 
   // Empty until an open whose dialog returned a file; then the last one.
   const std::string& saveFilePath() const { return path_; }
@@ -72,17 +104,22 @@ class EditorActions {
 
  private:
   std::optional<std::int32_t> readInto(std::int64_t position, FieldWidth width);
+  // A field that the actions read and write: present, with a width.
+  bool tracked(int number) const;
+  bool readByRecordSwitch(int number) const;
   void showRead(int number, std::optional<std::int64_t> position, FieldWidth width);
   std::vector<ByteRange> savableRanges() const;
-  void runSave(SaveScope scope);
+  bool runSave(SaveScope scope);
   // Steps of the save; each returns false when the save ends there.
   bool settleDiskChange();
   bool backUpOnce();
-  void writeAll(const SaveCheck& check);
+  // True when every value was written and flushed.
+  bool writeAll(const SaveCheck& check);
 
   const EditorDescription& description_;
   WindowState& window_;
   SaveFileAccess file_;
+  EditTracker edits_;
   std::string path_;
   bool openRunning_ = false;  // the record switch then reads through open()'s handle
   std::uint8_t byte_ = 0;

@@ -17,6 +17,16 @@ class KeyReader {
   explicit KeyReader(const PropertyBagContents& bag) : bag_(bag) {}
 
   std::u16string text(std::string_view key) const { return bag_.readText(key).value_or(std::u16string()); }
+  // A key that holds a number: any numeric kind becomes a text that reads
+  // back as the same number (a date its days, a truth value -1 or 0), and a
+  // kind that is no number becomes its type name, a text that is no number
+  // either, so it behaves like one.
+  std::u16string numberText(std::string_view key) const {
+    const RawValue& v = bag_.read(key);
+    if (auto t = v.toNumberText()) return std::move(*t);
+    return std::u16string(v.typeName());
+  }
+  std::u16string numberText(std::string_view prefix, int number) const { return numberText(key(prefix, number)); }
   // A number beyond a single's range fails like a text that is no number.
   float number(std::string_view key) const {
     const double v = bag_.readNumber(key).value_or(0.0);
@@ -42,21 +52,21 @@ class KeyReader {
 template <typename Slot>
 void readBox(const KeyReader& r, std::string_view family, int n, Slot& s) {
   const std::string f(family);
-  s.top = r.text(f + "Top", n);
-  s.left = r.text(f + "Left", n);
-  s.width = r.text(f + "Width", n);
-  s.height = r.text(f + "Height", n);
+  s.top = r.numberText(f + "Top", n);
+  s.left = r.numberText(f + "Left", n);
+  s.width = r.numberText(f + "Width", n);
+  s.height = r.numberText(f + "Height", n);
   s.present = !s.height.empty();
 }
 
 void readSelector(const KeyReader& r, RecordSelector& sel) {
-  sel.top = r.text("ComboTop");
-  sel.left = r.text("ComboLeft");
-  sel.width = r.text("ComboWidth");
+  sel.top = r.numberText("ComboTop");
+  sel.left = r.numberText("ComboLeft");
+  sel.width = r.numberText("ComboWidth");
   sel.present = !sel.width.empty();
   if (!sel.present) return;
-  sel.itemCount = r.text("ComboU");
-  sel.stride = r.text("ComboT");
+  sel.itemCount = r.numberText("ComboU");
+  sel.stride = r.numberText("ComboT");
   // A count that is no number gives no items.
   const auto count = textToNumber(std::u16string_view(sel.itemCount));
   if (!count) return;
@@ -118,7 +128,7 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag, Descrip
     if (!s.present) continue;
     s.address = r.raw("TextAddr", n);
     s.recordFactor = r.raw("TextK", n);
-    s.widthType = r.text("TextT", n);
+    s.widthType = r.numberText("TextT", n);
     listener.fieldRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kPictures; ++n) {

@@ -3,8 +3,7 @@
 #include "editor/EditorDescription.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/FileTable.h"
-
-#include <unistd.h>
+#include "runtime/core/NativeFile.h"
 
 #include <cerrno>
 
@@ -164,7 +163,7 @@ OpenResult SaveFileAccess::openForWriting(const std::string& path) {
 
 bool SaveFileAccess::adopt(int fd) {
   if (open_) {
-    ::close(fd);
+    nativefile::close(fd);
     return false;
   }
   open_ = files().adopt(kFileNumber, fd, true);

@@ -28,6 +28,10 @@ struct FieldMark {
   bool operator==(const FieldMark&) const = default;
 };
 
+// What the user answers when a step would drop edits: save them first, let
+// them go, or leave everything as it is.
+enum class EditAnswer { Save, Discard, Cancel };
+
 class WindowState {
  public:
   virtual ~WindowState() = default;
@@ -64,6 +68,10 @@ class WindowState {
   virtual void savedSign(const std::u16string& text) = 0;
   // Field n's mark; FieldMarkKind::None removes it.
   virtual void markField(int number, const FieldMark& mark) = 0;
+
+  // Asks whether to save the edits that the coming step (another record,
+  // another file, closing) would drop.
+  virtual EditAnswer askAboutEdits() = 0;
 };
 
 }  // namespace savepane

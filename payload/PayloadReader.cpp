@@ -1,6 +1,7 @@
 #include "payload/PayloadReader.h"
 
 #include "runtime/core/AppPaths.h"
+#include "runtime/core/ByteArrayHeader.h"
 #include "runtime/core/FileTable.h"
 
 namespace savepane {
@@ -13,7 +14,7 @@ std::filesystem::path PayloadReader::ownExecutablePath() { return savepane::ownE
 
 std::vector<std::uint8_t> PayloadReader::read(const std::filesystem::path& path) {
   FileTable& f = files();
-  if (!f.open(kFileNumber, path.string())) return {};
+  if (!f.open(kFileNumber, pathToUtf8(path))) return {};
   std::vector<std::uint8_t> bytes;
   // Each step may fail; a failed step leaves nothing for the next to use.
   if (const auto len = f.length(kFileNumber); len && *len >= 4) {
@@ -33,19 +34,17 @@ std::vector<std::uint8_t> PayloadReader::read(const std::filesystem::path& path)
 std::optional<LocatedPayload> locatePayload(std::span<const std::uint8_t> image) {
   const std::size_t len = image.size();
   if (len < 4) return std::nullopt;
-  const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(image[i]); };
-  const auto p = static_cast<std::int32_t>(at(len - 4) | (at(len - 3) << 8) | (at(len - 2) << 16) | (at(len - 1) << 24));
+  const auto p = static_cast<std::int32_t>(le::load32(image.data() + len - 4));
   if (p < 1 || static_cast<std::size_t>(p) > len - 4) return std::nullopt;
   const std::size_t o = static_cast<std::size_t>(p) - 1;
-  if (len - o < 12) return std::nullopt;
-  const auto vt = at(o) | (at(o + 1) << 8);
-  const auto dims = at(o + 2) | (at(o + 3) << 8);
-  const std::uint32_t count = at(o + 4) | (at(o + 5) << 8) | (at(o + 6) << 16) | (at(o + 7) << 24);
-  if (vt != 0x2011 || dims != 1 || count > len - o - 12) return std::nullopt;
+  const auto header = ByteArrayHeader::parse(image.subspan(o));
+  if (!header) return std::nullopt;
+  const std::uint32_t count = header->count;
+  if (count > len - o - ByteArrayHeader::kSize) return std::nullopt;
   LocatedPayload out;
   out.position = p;
-  out.bytes.assign(image.begin() + static_cast<std::ptrdiff_t>(o + 12),
-                   image.begin() + static_cast<std::ptrdiff_t>(o + 12 + count));
+  out.bytes.assign(image.begin() + static_cast<std::ptrdiff_t>(o + ByteArrayHeader::kSize),
+                   image.begin() + static_cast<std::ptrdiff_t>(o + ByteArrayHeader::kSize + count));
   return out;
 }
 

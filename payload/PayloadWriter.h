@@ -1,6 +1,7 @@
 #pragma once
 // The authoring side's half: serializing a payload and appending it to an
 // executable image exactly as finished editors carry it.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,5 +17,11 @@ std::vector<std::uint8_t> serializeByteArray(std::span<const std::uint8_t> bytes
 // payload and gives an empty result.
 std::vector<std::uint8_t> appendPayload(std::span<const std::uint8_t> image,
                                         std::span<const std::uint8_t> payload);
+
+// The pieces appendPayload joins, for writers that stream them: the array's
+// header, the trailer holding P, and whether the sizes fit them at all.
+std::array<std::uint8_t, 12> byteArrayHeader(std::uint32_t count);
+std::array<std::uint8_t, 4> payloadTrailer(std::uint32_t position);
+bool canCarryPayload(std::uint64_t imageSize, std::uint64_t payloadSize);
 
 }  // namespace savepane

@@ -3,12 +3,19 @@
 #include <cmath>
 #include <limits>
 
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <QUrl>
 
 #include "controls/flat_button/FlatButton.h"
 #include "controls/border_frame/BorderFrame.h"
@@ -27,6 +34,9 @@ namespace {
 struct TwipsRect {
   double left, top, width, height;
 };
+// The open dialog asks for a file that exists and hides the read-only box.
+constexpr std::int32_t kOpenExistingFile = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+
 constexpr TwipsRect kLabelTemplate{240, 120, 90, 180};
 constexpr TwipsRect kButtonTemplate{1560, 960, 615, 255};
 constexpr TwipsRect kToggleTemplate{600, 120, 735, 255};
@@ -113,11 +123,28 @@ void placeUserControl(Host& c, const TwipsRect& r) {
   c.setExtenderRect(r.left, r.top, r.width, r.height);
 }
 
+// The file a drop carries: its first local file that is no folder.
+std::optional<std::string> droppedFile(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls()) return std::nullopt;
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) continue;
+    const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    std::error_code ec;
+    if (!path.empty() && !std::filesystem::is_directory(path, ec)) return path;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : Form(parent), actions_(description_, *this) {
   setWindowIcon(QIcon(builtInIcon()));
+  setAcceptDrops(true);
   createTemplates();
+  auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+  connect(open, &QShortcut::activated, this, [this] { clickFirstButton(ButtonAction::Open); });
+  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  connect(save, &QShortcut::activated, this, [this] { clickFirstButton(ButtonAction::Save); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -142,6 +169,7 @@ void MainWindow::createTemplates() {
 
   fields_[0] = new EditBox(this);
   fields_[0]->setGeometry(pixelRect(kFieldTemplate));
+  fields_[0]->setAcceptDrops(false);
   fields_[0]->hide();
   registerControl("TextBox", fields_[0]);
 
@@ -168,14 +196,44 @@ void MainWindow::createTemplates() {
   });
 }
 
-void MainWindow::load() { load(PayloadReader::ownExecutablePath()); }
+MainWindow::PayloadStatus MainWindow::load() { return load(PayloadReader::ownExecutablePath()); }
 
-void MainWindow::load(const std::filesystem::path& image) {
-  bag_.load(PayloadReader::read(image));
+MainWindow::PayloadStatus MainWindow::load(const std::filesystem::path& image) {
+  const std::vector<std::uint8_t> payload = PayloadReader::read(image);
+  const bool decoded = bag_.load(payload);
+  // Lets the window finish showing its templates before the slots are made:
+  // controls created from here on copy a template that is fully set up.
   processPendingEvents();
   description_ = buildEditorDescription(bag_, *this);
-  FlattenEditControls(*this);
+  flattenEditControls(*this);
+  setUpTabOrder();
+  refreshTitle();
+  if (payload.empty()) return PayloadStatus::Missing;
+  return decoded ? PayloadStatus::Attached : PayloadStatus::Unreadable;
 }
+
+void MainWindow::setUpTabOrder() {
+  std::vector<QWidget*> order;
+  for (int n = 1; n <= EditorDescription::kFields; ++n)
+    if (fields_[n]) order.push_back(fields_[n]);
+  if (selectorShown()) order.push_back(selector_);
+  for (int n = 1; n <= EditorDescription::kToggles; ++n)
+    if (toggles_[n]) order.push_back(toggles_[n]);
+  for (int n = 1; n <= EditorDescription::kButtons; ++n)
+    if (buttons_[n]) order.push_back(buttons_[n]);
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  if (!order.empty()) order.front()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::clickFirstButton(ButtonAction action) {
+  for (int n = 1; n <= EditorDescription::kButtons; ++n) {
+    if (!buttons_[n] || !buttons_[n]->isEnabled() || buttonAction(description_.buttons[n]) != action) continue;
+    buttonClick(n);
+    return;
+  }
+}
+
+void MainWindow::refreshTitle() { setWindowTitle(qs(actions_.windowTitle())); }
 
 void MainWindow::windowRead(const WindowSettings& w) {
   setWindowTitle(qs(w.caption));
@@ -235,9 +293,12 @@ void MainWindow::fieldRead(int n, const FieldSlot& slot) {
   e->setGeometry(pixelRect(r));
   e->show();
   e->tag = qs(slot.widthType);
+  // A file dropped on a field is a file for the window, not text.
+  e->setAcceptDrops(false);
+  connect(e, &QLineEdit::textChanged, this, &MainWindow::refreshTitle);
   fields_[n] = e;
   // Only the user's typing: the actions' own reads set texts without it.
-  connect(e, &QLineEdit::textEdited, this, [this, n] { actions_.fieldEdited(n); });
+  connect(e, &QLineEdit::textEdited, this, [this, n] { actions_.fieldTyped(n); });
 }
 
 void MainWindow::pictureRead(int n, const PictureSlot& slot) {
@@ -308,7 +369,7 @@ void MainWindow::selectRecord(int index) {
 
 std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filter) {
   if (!dialogs_) dialogs_ = std::make_unique<CommonDialog>();
-  dialogs_->setFlags(4100);
+  dialogs_->setFlags(kOpenExistingFile);
   dialogs_->setFilter(filter);
   if (!dialogs_->showOpen().chosen()) return std::nullopt;
   const auto name = dialogs_->fileName();
@@ -399,24 +460,87 @@ void MainWindow::markField(int n, const FieldMark& mark) {
   e->setToolTip(qs(mark.tip));
 }
 
+EditAnswer MainWindow::askAboutEdits() {
+  const std::string path = actions_.saveFilePath();
+  const QString file = qs(fromUtf8(std::filesystem::path(path).filename().string()));
+  QMessageBox box(QMessageBox::Warning, qs(description_.window.caption),
+                  tr("Save the changes to %1?").arg(file),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setInformativeText(tr("Values typed since the last save are lost otherwise."));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save: return EditAnswer::Save;
+    case QMessageBox::Discard: return EditAnswer::Discard;
+    default: return EditAnswer::Cancel;
+  }
+}
+
+GivenFileOutcome MainWindow::openGiven(const std::string& path) {
+  const GivenFileOutcome outcome = actions_.openGiven(path);
+  refreshTitle();
+  return outcome;
+}
+
 void MainWindow::buttonClick(int n) {
   if (n >= 1 && n <= EditorDescription::kButtons) actions_.clickButton(n);
+  refreshTitle();
 }
 
 void MainWindow::selectorClick() {
   // A switch only sets field texts; the guard keeps it from ever running
   // inside itself should a text change reach back to the list.
   if (switching_) return;
+  const int wanted = selectedRecord();
+  if (shownRecord_ >= 0 && wanted != shownRecord_ && actions_.hasEdits(EditScope::RecordFields)) {
+    // The list shows the fields' record again while the user decides, so
+    // that a save writes the edits where they were read.
+    {
+      const QSignalBlocker quiet(selector_);
+      selector_->setCurrentIndex(shownRecord_);
+    }
+    switching_ = true;
+    const bool goOn = actions_.settleEdits(EditScope::RecordFields);
+    switching_ = false;
+    refreshTitle();
+    if (!goOn) return;
+    const QSignalBlocker quiet(selector_);
+    selector_->setCurrentIndex(wanted);
+  }
   switching_ = true;
   actions_.recordSwitch();
+  shownRecord_ = selectedRecord();
   switching_ = false;
+  refreshTitle();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (actions_.settleEdits(EditScope::AllFields)) event->accept();
+  else event->ignore();
+  refreshTitle();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (droppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (droppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const auto path = droppedFile(event->mimeData());
+  if (!path) return;
+  event->acceptProposedAction();
+  // The question may come up; let the drag finish before it does.
+  QTimer::singleShot(0, this, [this, p = *path] { openGiven(p); });
 }
 
 void MainWindow::labelClick(int n) {
   const LabelControl* l = label(n);
   if (!l || n == 0 || l->tag.empty()) return;
   const std::string link = toUtf8(l->tag);
-  ShellExecuteA(0, "open", link.c_str(), "", "", 5);
+  ShellExecuteA(0, "open", link.c_str(), "", "", SW_SHOW);
 }
 
 }  // namespace savepane

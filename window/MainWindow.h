@@ -6,7 +6,13 @@
 // switches records, linked labels go to the shell's "open".
 //
 // It is the editor actions' window state: field texts and visibility, toggle
-// ticks, the record selector, and the open dialog through CommonDialog.
+// ticks, the record selector, the open dialog through CommonDialog, and the
+// question about unsaved edits. Nothing drops an edit without that question:
+// the open button, another record, a dropped file, closing.
+//
+// Keyboard: Tab runs through the fields, the record selector, the toggles
+// and the buttons, each in slot order; the first field has the focus first.
+// Ctrl+O and Ctrl+S click the first button that opens or saves.
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -35,10 +41,15 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
+  enum class PayloadStatus { Attached, Missing, Unreadable };
+
   // The start-up sequence; `image` is the file the payload is read from
   // (the running image by default).
-  void load(const std::filesystem::path& image);
-  void load();
+  PayloadStatus load(const std::filesystem::path& image);
+  PayloadStatus load();
+
+  // A save file named on the command line or dropped on the window.
+  GivenFileOutcome openGiven(const std::string& path);
 
   // WindowState.
   std::u16string fieldText(int number) const override;
@@ -56,6 +67,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
 
   // The sign a save leaves, while it shows (null before the first).
   QLabel* savedSignLabel() const { return savedSign_; }
+  EditAnswer askAboutEdits() override;
 
   // The click handlers, also what tests drive.
   void buttonClick(int number);
@@ -76,6 +88,12 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   const EditorActions& actions() const { return actions_; }
   CommonDialog* dialogs() const { return dialogs_.get(); }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   template <class T, std::size_t N>
   static bool valid(int n, const std::array<T, N>&) {
@@ -92,6 +110,9 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   void selectorRead(const RecordSelector& selector) override;
 
   void createTemplates();
+  void setUpTabOrder();
+  void clickFirstButton(ButtonAction action);
+  void refreshTitle();
 
   PropertyBagContents bag_;
   EditorDescription description_;
@@ -109,6 +130,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   bool switching_ = false;
   QLabel* savedSign_ = nullptr;
   QTimer* savedSignTimer_ = nullptr;
+  int shownRecord_ = -1;  // the record the fields show
 };
 
 }  // namespace savepane

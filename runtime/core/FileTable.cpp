@@ -1,20 +1,16 @@
 #include "runtime/core/FileTable.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <limits>
+
+#include "runtime/core/ByteArrayHeader.h"
+#include "runtime/core/LittleEndian.h"
+#include "runtime/core/NativeFile.h"
 
 namespace savepane {
 
-FileTable::FileTable() {
-  static const bool ignored = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
-  (void)ignored;
-}
+FileTable::FileTable() { nativefile::ignoreSizeLimitSignal(); }
 
 FileTable::~FileTable() {
   for (int n = 1; n <= kMaxNumber; ++n) close(n);
@@ -33,21 +29,9 @@ const FileTable::Slot* FileTable::slot(int number) const {
 bool FileTable::open(int number, const std::string& path) {
   Slot* s = slot(number);
   if (!s || s->fd >= 0 || path.empty()) return false;
-  // Never O_CREAT: a path that has gone missing must not turn into a new,
-  // empty file that later writes would grow.
-  // O_NONBLOCK so that a FIFO given as a path cannot stall the open; only
-  // regular files are kept, for which the flag means nothing.
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  bool writable = fd >= 0;
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EPERM)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  }
+  bool writable = false;
+  const int fd = nativefile::openExisting(path, writable);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   s->fd = fd;
   s->writable = writable;
   s->pos = 1;
@@ -57,21 +41,17 @@ bool FileTable::open(int number, const std::string& path) {
 OpenResult FileTable::openForWriting(int number, const std::string& path) {
   Slot* s = slot(number);
   if (!s || s->fd >= 0 || path.empty()) return {OpenFailure::Other, EBADF};
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  int e = 0;
+  const int fd = nativefile::openForWriting(path, e);
   if (fd < 0) {
-    const int e = errno;
     switch (e) {
+      case 0: return {OpenFailure::NotRegular, 0};
       case ENOENT: case ENOTDIR: return {OpenFailure::Missing, e};
       case EACCES: case EPERM: case ETXTBSY: return {OpenFailure::Permission, e};
       case EISDIR: return {OpenFailure::NotRegular, e};
       case EROFS: return {OpenFailure::ReadOnlyFileSystem, e};
       default: return {OpenFailure::Other, e};
     }
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {OpenFailure::NotRegular, 0};
   }
   *s = Slot{fd, true, 1};
   return {};
@@ -80,7 +60,7 @@ OpenResult FileTable::openForWriting(int number, const std::string& path) {
 bool FileTable::adopt(int number, int fd, bool writable) {
   Slot* s = slot(number);
   if (!s || s->fd >= 0 || fd < 0) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) nativefile::close(fd);
     return false;
   }
   *s = Slot{fd, writable, 1};
@@ -90,7 +70,7 @@ bool FileTable::adopt(int number, int fd, bool writable) {
 void FileTable::close(int number) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return;
-  ::close(s->fd);
+  nativefile::close(s->fd);
   *s = Slot{};
 }
 
@@ -107,24 +87,13 @@ bool FileTable::isWritable(int number) const {
 std::optional<std::int64_t> FileTable::length(int number) const {
   const Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(s->fd, &st) != 0) return std::nullopt;
-  return static_cast<std::int64_t>(st.st_size);
+  return nativefile::size(s->fd);
 }
 
 std::optional<FileStatus> FileTable::status(int number) const {
   const Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(s->fd, &st) != 0) return std::nullopt;
-  FileStatus f;
-  f.device = static_cast<std::uint64_t>(st.st_dev);
-  f.inode = static_cast<std::uint64_t>(st.st_ino);
-  f.size = static_cast<std::int64_t>(st.st_size);
-  f.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-  f.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-  f.links = static_cast<std::uint64_t>(st.st_nlink);
-  return f;
+  return nativefile::status(s->fd);
 }
 
 int FileTable::descriptor(int number) const {
@@ -147,18 +116,11 @@ bool FileTable::seek(int number, std::int64_t position) {
 
 bool FileTable::readAt(Slot& s, std::int64_t at, void* buf, std::size_t n) {
   if (at < 1) return false;
-  struct stat st {};
-  if (::fstat(s.fd, &st) != 0) return false;
+  const auto size = nativefile::size(s.fd);
+  if (!size) return false;
   // Every byte must lie inside the file: a short read is a failure, not zeros.
-  if (at - 1 > static_cast<std::int64_t>(st.st_size) - static_cast<std::int64_t>(n)) return false;
-  auto* p = static_cast<unsigned char*>(buf);
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::pread(s.fd, p + done, n - done, static_cast<off_t>(at - 1 + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
+  if (at - 1 > *size - static_cast<std::int64_t>(n)) return false;
+  if (!nativefile::readAt(s.fd, at - 1, buf, n)) return false;
   s.pos = at + static_cast<std::int64_t>(n);
   return true;
 }
@@ -166,43 +128,27 @@ bool FileTable::readAt(Slot& s, std::int64_t at, void* buf, std::size_t n) {
 int FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n) {
   if (at < 1) return EINVAL;
   if (!s.writable) return EBADF;
-  if (at - 1 > std::numeric_limits<off_t>::max() - static_cast<std::int64_t>(n)) return EFBIG;
+  if (at - 1 > std::numeric_limits<std::int64_t>::max() - static_cast<std::int64_t>(n)) return EFBIG;
   const std::int64_t end = at - 1 + static_cast<std::int64_t>(n);
-  // Past the file-size limit the kernel writes what fits and stops: refuse
+  // Past the file-size limit the system writes what fits and stops: refuse
   // the whole range instead of leaving it half written.
-  struct rlimit limit {};
-  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      static_cast<std::uint64_t>(end) > static_cast<std::uint64_t>(limit.rlim_cur)) {
-    return EFBIG;
-  }
+  if (nativefile::beyondSizeLimit(end)) return EFBIG;
   // What was there, to put back should the write stop part-way.
   std::vector<unsigned char> before(n);
-  struct stat st {};
-  const bool inside = ::fstat(s.fd, &st) == 0 && end <= static_cast<std::int64_t>(st.st_size);
+  const auto size = nativefile::size(s.fd);
+  const bool inside = size && end <= *size;
   const std::int64_t oldPos = s.pos;
   if (inside && !readAt(s, at, before.data(), n)) return EIO;
   s.pos = oldPos;
-  const auto* p = static_cast<const unsigned char*>(buf);
   std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::pwrite(s.fd, p + done, n - done, static_cast<off_t>(at - 1 + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      const int e = r < 0 ? errno : EIO;
-      if (done > 0 && inside) {
-        // Bytes that were written sit in blocks the file already has, so
-        // rewriting the old ones goes through.
-        std::size_t undone = 0;
-        while (undone < done) {
-          const ssize_t u = ::pwrite(s.fd, before.data() + undone, done - undone, static_cast<off_t>(at - 1 + undone));
-          if (u < 0 && errno == EINTR) continue;
-          if (u <= 0) break;
-          undone += static_cast<std::size_t>(u);
-        }
-      }
-      return e;
+  if (const int e = nativefile::writeCounted(s.fd, at - 1, buf, n, done)) {
+    if (done > 0 && inside) {
+      // Bytes that were written sit in blocks the file already has, so
+      // rewriting the old ones goes through.
+      std::size_t undone = 0;
+      nativefile::writeCounted(s.fd, at - 1, before.data(), done, undone);
     }
-    done += static_cast<std::size_t>(r);
+    return e;
   }
   s.pos = at + static_cast<std::int64_t>(n);
   return 0;
@@ -213,16 +159,14 @@ std::optional<std::uint32_t> FileTable::read(int number, int width, std::optiona
   if (!s || s->fd < 0 || (width != 1 && width != 2 && width != 4)) return std::nullopt;
   unsigned char b[4] = {};
   if (!readAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width))) return std::nullopt;
-  std::uint32_t v = 0;
-  for (int i = width - 1; i >= 0; --i) v = (v << 8) | b[i];
-  return v;
+  return static_cast<std::uint32_t>(le::loadWidth(b, width));
 }
 
 bool FileTable::write(int number, int width, std::uint32_t value, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0 || (width != 1 && width != 2 && width != 4)) return false;
   unsigned char b[4];
-  for (int i = 0; i < width; ++i) b[i] = static_cast<unsigned char>(value >> (8 * i));
+  le::storeWidth(b, value, width);
   return writeAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width)) == 0;
 }
 
@@ -245,36 +189,23 @@ int FileTable::reserve(int number, std::int64_t at, std::int64_t count) {
   if (!s || s->fd < 0) return EBADF;
   if (at < 1 || count < 0) return EINVAL;
   if (count == 0) return 0;
-  int r;
-  do {
-    r = ::fallocate(s->fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at - 1), static_cast<off_t>(count));
-  } while (r != 0 && errno == EINTR);
-  if (r == 0) return 0;
-  return errno == EOPNOTSUPP ? 0 : errno;
+  return nativefile::reserve(s->fd, at - 1, count);
 }
 
 int FileTable::flush(int number) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return EBADF;
-  int r;
-  do {
-    r = ::fdatasync(s->fd);
-  } while (r != 0 && errno == EINTR);
-  return r == 0 ? 0 : errno;
+  return nativefile::flush(s->fd);
 }
 
 std::optional<std::vector<std::uint8_t>> FileTable::readByteArray(int number, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;
-  unsigned char h[12];
+  std::uint8_t h[ByteArrayHeader::kSize];
   if (!readAt(*s, at.value_or(s->pos), h, sizeof h)) return std::nullopt;
-  const auto u16 = [&](int o) { return static_cast<std::uint16_t>(h[o] | (h[o + 1] << 8)); };
-  const auto u32 = [&](int o) {
-    return static_cast<std::uint32_t>(h[o]) | (static_cast<std::uint32_t>(h[o + 1]) << 8) |
-           (static_cast<std::uint32_t>(h[o + 2]) << 16) | (static_cast<std::uint32_t>(h[o + 3]) << 24);
-  };
-  if (u16(0) != 0x2011 || u16(2) != 1) return std::nullopt;
-  const std::uint32_t count = u32(4);
+  const auto header = ByteArrayHeader::parse(h);
+  if (!header) return std::nullopt;
+  const std::uint32_t count = header->count;
   const auto len = length(number);
   // Check the count against the file before allocating anything for it.
   if (!len || static_cast<std::int64_t>(count) > *len - (s->pos - 1)) return std::nullopt;
@@ -286,11 +217,10 @@ std::optional<std::vector<std::uint8_t>> FileTable::readByteArray(int number, st
 bool FileTable::writeByteArray(int number, const std::vector<std::uint8_t>& bytes, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0 || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-  std::vector<std::uint8_t> out(12 + bytes.size());
-  const auto n = static_cast<std::uint32_t>(bytes.size());
-  out[0] = 0x11; out[1] = 0x20; out[2] = 1; out[3] = 0;
-  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
-  std::copy(bytes.begin(), bytes.end(), out.begin() + 12);
+  std::vector<std::uint8_t> out;
+  out.reserve(ByteArrayHeader::kSize + bytes.size());
+  ByteArrayHeader{static_cast<std::uint32_t>(bytes.size()), 0}.appendTo(out);
+  out.insert(out.end(), bytes.begin(), bytes.end());
   return writeAt(*s, at.value_or(s->pos), out.data(), out.size()) == 0;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/NativeFile.h"
+
 namespace savepane {
 
 // Why a file could not be opened for writing; `code` keeps the errno value.
@@ -19,16 +21,7 @@ struct OpenResult {
   explicit operator bool() const { return failure == OpenFailure::None; }
 };
 
-// What identifies a file and tells that it changed.
-struct FileStatus {
-  std::uint64_t device = 0, inode = 0;
-  std::int64_t size = 0;
-  std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
-  std::uint64_t links = 0;  // 0: the file has no name any more
-  bool sameFile(const FileStatus& o) const { return device == o.device && inode == o.inode; }
-};
-
-// Constructing a table sets SIGXFSZ to be ignored for the process: a write
+// Constructing a table sets SIGXFSZ (where there is one) to be ignored for the process: a write
 // beyond the file-size limit then fails with EFBIG instead of killing the
 // program in the middle of a save.
 class FileTable {

@@ -60,11 +60,16 @@ class CheckBox : public QCheckBox {
   QString tag;
 };
 
-// A drop-down list that is neither editable nor sorted.
+// A drop-down list that is neither editable nor sorted. The mouse wheel
+// turns its selection only while it has the focus, as the system's own list
+// does; a wheel turned over it otherwise is not its business.
 class ComboList : public QComboBox {
  public:
   explicit ComboList(QWidget* parent);
   QString tag;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
 };
 
 constexpr unsigned CB_ADDSTRING = 0x0143;

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -45,13 +47,41 @@ LineStyle solidStyle(const QColor& c) {
 
 int toPixel(double v) { return static_cast<int>(roundHalfEven(v)); }
 
+// The platform's code for a key; 0 for one the controls have no use for.
+std::int16_t keyCode(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Tab: return kKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyReturn;
+    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Space: return kKeySpace;
+    default: break;
+  }
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+    return static_cast<std::int16_t>(qtKey);
+  return 0;
+}
+
 
 }  // namespace
 
+// A face the font system has, or one the start-up maps to an installed face.
+bool faceAvailable(std::u16string_view face) {
+  const QString name = QString::fromStdU16String(std::u16string(face));
+  if (!QFont::substitutes(name).isEmpty()) return true;
+  static const QStringList families = QFontDatabase::families();
+  return families.contains(name, Qt::CaseInsensitive);
+}
+
 QFont qFontFromPersisted(const PersistedFont& font) {
-  QFont f(QString::fromStdU16String(font.faceName()));
+  const std::u16string face = font.faceName(faceAvailable);
+  // No face name shows in the default sans face, as the runtime does.
+  QFont f = face.empty() ? QFont() : QFont(QString::fromStdU16String(face));
+  if (face.empty()) f.setStyleHint(QFont::SansSerif);
   if (font.points() > 0) f.setPointSizeF(font.points());
-  f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(font.weight, 1, 1000)));
+  // Weight 0 means "don't care", which the runtime shows at normal weight.
+  const int weight = font.weight == 0 ? static_cast<int>(QFont::Normal) : std::clamp<int>(font.weight, 1, 1000);
+  f.setWeight(static_cast<QFont::Weight>(weight));
   f.setItalic(font.style & PersistedFont::kItalic);
   f.setUnderline(font.style & PersistedFont::kUnderline);
   f.setStrikeOut(font.style & PersistedFont::kStrikeOut);
@@ -155,6 +185,35 @@ bool UserControlHost::outline(double x1, double y1, double x2, double y2, OleCol
   return true;
 }
 
+bool UserControlHost::focusRect(double x1, double y1, double x2, double y2) {
+  if (image_.isNull()) return true;
+  const int l = std::min(toPixel(x1), toPixel(x2)), r = std::max(toPixel(x1), toPixel(x2));
+  const int t = std::min(toPixel(y1), toPixel(y2)), b = std::max(toPixel(y1), toPixel(y2));
+  // In device pixels of the image; a ratio above 1 dots each logical pixel.
+  const qreal ratio = image_.devicePixelRatio();
+  const int span = std::max(1, static_cast<int>(std::ceil(ratio)));
+  const auto invert = [&](int x, int y) {
+    if ((x + y) % 2 != 0) return;
+    for (int dy = 0; dy < span; ++dy)
+      for (int dx = 0; dx < span; ++dx) {
+        const int px = static_cast<int>(x * ratio) + dx, py = static_cast<int>(y * ratio) + dy;
+        if (px < 0 || py < 0 || px >= image_.width() || py >= image_.height()) continue;
+        const QRgb p = image_.pixel(px, py);
+        image_.setPixel(px, py, qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p)));
+      }
+  };
+  for (int x = l; x <= r; ++x) {
+    invert(x, t);
+    if (b != t) invert(x, b);
+  }
+  for (int y = t + 1; y < b; ++y) {
+    invert(l, y);
+    if (r != l) invert(r, y);
+  }
+  if (!inPaint_) update();
+  return true;
+}
+
 double UserControlHost::textWidth(const std::u16string& text) const {
   return QFontMetricsF(qfont_, &image_).horizontalAdvance(QString::fromStdU16String(text));
 }
@@ -251,11 +310,11 @@ PersistedFont UserControlHost::ambientFont() const {
 }
 
 double UserControlHost::unitsPerPixelX() const {
-  return containerScaleMode() == 3 ? 1.0 : kTwipsPerPixel;
+  return containerScaleMode() == kPixelScaleMode ? 1.0 : kTwipsPerPixel;
 }
 
 double UserControlHost::unitsPerPixelY() const {
-  return containerScaleMode() == 3 ? 1.0 : kTwipsPerPixel;
+  return containerScaleMode() == kPixelScaleMode ? 1.0 : kTwipsPerPixel;
 }
 
 void UserControlHost::setExtenderRect(double left, double top, double width, double height) {
@@ -406,6 +465,25 @@ void UserControlHost::mouseReleaseEvent(QMouseEvent* e) {
   QPointer<UserControlHost> self(this);
   onMouseUp(buttonValue(e->button()), shiftValue(e->modifiers()), p.x(), p.y());
   if (self && click) onClick();
+}
+
+void UserControlHost::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  onGotFocus();
+}
+
+void UserControlHost::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  onLostFocus();
+}
+
+void UserControlHost::keyPressEvent(QKeyEvent* e) {
+  const std::int16_t code = keyCode(e->key());
+  if (e->isAutoRepeat() || code == 0 || !onKeyDown(code, shiftValue(e->modifiers()))) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  e->accept();
 }
 
 void UserControlHost::mouseDoubleClickEvent(QMouseEvent* e) {

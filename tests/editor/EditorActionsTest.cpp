@@ -52,7 +52,7 @@ struct Editor {
   // As the user types: the text, then the window's notice.
   void type(int n, const std::u16string& t) {
     window.text[n] = t;
-    actions.fieldEdited(n);
+    actions.fieldTyped(n);
   }
   EditorDescription description;
   PlainWindow window;
@@ -220,6 +220,7 @@ TEST_F(EditorActionsTest, ButtonsFollowChooseType) {
     e.actions.open();  // a file is chosen, so a save has somewhere to go
     e.window.text[1] = u"9";
     e.window.answers.push_back(save.string());
+    e.window.editAnswers.push_back(EditAnswer::Discard);  // an opening button asks about the 9 first
     e.actions.clickButton(1);
     const char* label = c.chooseType ? *c.chooseType : "(missing)";
     EXPECT_EQ(e.window.filtersOffered.size(), c.opens ? 2u : 1u) << label;

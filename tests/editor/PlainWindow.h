@@ -4,7 +4,8 @@
 // as the real record selector does; the chooser returns a queued answer and
 // counts how often it was asked. Questions take their answers from a queue
 // too (or `defaultAnswer` once it is empty, when that is offered, else
-// Cancel); every question, message, sign and mark is kept.
+// Cancel); every question, message, sign and mark is kept. The question
+// about edits takes queued answers as well (none left: cancel) and counts.
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -39,6 +40,8 @@ class PlainWindow : public WindowState {
   std::vector<std::u16string> messages;
   std::vector<std::u16string> signs;
   std::array<FieldMark, EditorDescription::kFields + 1> marks{};
+  std::deque<EditAnswer> editAnswers;
+  int editQuestions = 0;
 
   std::u16string fieldText(int n) const override { return text[n]; }
   void setFieldText(int n, const std::u16string& t) override { text[n] = t; }
@@ -56,6 +59,14 @@ class PlainWindow : public WindowState {
     if (answers.empty()) return std::nullopt;
     auto a = answers.front();
     answers.pop_front();
+    return a;
+  }
+
+  EditAnswer askAboutEdits() override {
+    ++editQuestions;
+    if (editAnswers.empty()) return EditAnswer::Cancel;
+    const EditAnswer a = editAnswers.front();
+    editAnswers.pop_front();
     return a;
   }
 

@@ -1,10 +1,12 @@
 // The save over real files in every way it can go wrong: each case must end
 // with the user told, the save file holding exactly the bytes it should
 // (compared whole), and the backup present after the first save.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,9 @@
 #include "runtime/core/PropertyBagContents.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"
+#ifndef _WIN32
 #include "tests/editor/ForkedChild.h"
+#endif
 #include "tests/editor/PlainWindow.h"
 
 namespace savepane {
@@ -91,7 +95,7 @@ struct Editor {
   }
   void type(int n, const char16_t* t) {
     window.text[n] = t;
-    actions.fieldEdited(n);
+    actions.fieldTyped(n);
   }
   EditorDescription description;
   test::PlainWindow window;
@@ -255,6 +259,9 @@ TEST_F(SaveTest, AFileThatCannotBeOpenedForWritingIsNamedWithTheReason) {
 }
 
 TEST_F(SaveTest, AReadOnlyFileIsReportedAsAPermissionMatter) {
+#ifdef _WIN32
+  GTEST_SKIP() << "runs as another user in a forked child";
+#else
   test::writeFile(save, original);
   fs::permissions(save, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -278,9 +285,13 @@ TEST_F(SaveTest, AReadOnlyFileIsReportedAsAPermissionMatter) {
   EXPECT_EQ(child.text, "");
   EXPECT_TRUE(test::readFile(save) == original);
   EXPECT_FALSE(fs::exists(backup));
+#endif
 }
 
 TEST_F(SaveTest, AChangeOnDiskIsAskedAbout) {
+#ifdef _WIN32
+  GTEST_SKIP() << "sets modification times through POSIX calls";
+#else
   const struct {
     const char* name;
     Answer answer;
@@ -327,9 +338,13 @@ TEST_F(SaveTest, AChangeOnDiskIsAskedAbout) {
     if (c.answer == Answer::Reload) EXPECT_EQ(e.window.text[2], u"99");
     fs::remove(backup);
   }
+#endif
 }
 
 TEST_F(SaveTest, ASymlinkSwappedInNeverReceivesTheWrites) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need rights a test does not have on Windows";
+#else
   const fs::path other = dir / "other.sav", moved = dir / "game.old";
   const Bytes theirs = patterned(80);
   for (Answer answer : {Answer::Cancel, Answer::SaveAnyway, Answer::Reload}) {
@@ -374,6 +389,7 @@ TEST_F(SaveTest, ASymlinkSwappedInNeverReceivesTheWrites) {
   ASSERT_EQ(e.window.questions.size(), 1u);
   EXPECT_EQ(e.window.questions[0].answers, (std::vector<Answer>{Answer::Reload, Answer::Cancel}));
   EXPECT_TRUE(test::readFile(save) == theirs);
+#endif
 }
 
 TEST_F(SaveTest, OneBackupPerFileAndSession) {
@@ -403,6 +419,8 @@ TEST_F(SaveTest, OneBackupPerFileAndSession) {
     EXPECT_TRUE(entry.path() == save || entry.path() == backup) << "left behind: " << entry.path();
 
   // No backup can be made (the folder refuses new files): nothing is saved.
+  // Folder permission bits mean nothing on Windows.
+#ifndef _WIN32
   if (::geteuid() != 0) {
     Editor e(smallBag());
     e.openFile(save);
@@ -414,9 +432,13 @@ TEST_F(SaveTest, OneBackupPerFileAndSession) {
     EXPECT_TRUE(contains(e.window.messages[0], "could not be made")) << u8(e.window.messages[0]);
     EXPECT_TRUE(test::readFile(save) == before);
   }
+#endif
 }
 
 TEST_F(SaveTest, AFileOverTheBackupSizeAsksOnceAndKeepsItsHoles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "sparse files and their blocks are a POSIX matter here";
+#else
   // Sparse: 300 MiB that take no room; one field at its far end.
   const std::int64_t size = std::int64_t{300} << 20;
   {
@@ -450,9 +472,13 @@ TEST_F(SaveTest, AFileOverTheBackupSizeAsksOnceAndKeepsItsHoles) {
       EXPECT_LT(st.st_blocks * 512, std::int64_t{1} << 20) << "holes were copied as data";
     }
   }
+#endif
 }
 
 TEST_F(SaveTest, BeyondTheFileSizeLimitEachValueIsWholeOrNotWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "there is no file-size limit on Windows";
+#else
   // The limit falls inside the toggle's two bytes at 0x28: the fields at 0x10
   // and 0x20 lie below it, the toggle across it, the field at 0x30 beyond.
   test::writeFile(save, original);
@@ -494,9 +520,13 @@ TEST_F(SaveTest, BeyondTheFileSizeLimitEachValueIsWholeOrNotWritten) {
   expected[0x20] = 7;
   EXPECT_TRUE(test::readFile(save) == expected) << "nothing at or beyond the limit, the toggle not half-written";
   EXPECT_TRUE(test::readFile(backup) == original);
+#endif
 }
 
 TEST_F(SaveTest, AFullFileSystemRefusesBeforeTheFirstByte) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a private mount in a forked child";
+#else
   const fs::path mountPoint = dir / "fs";
   fs::create_directory(mountPoint);
   const fs::path game = mountPoint / "game.sav", gameBackup = mountPoint / "game.sav.bak";
@@ -573,6 +603,7 @@ TEST_F(SaveTest, AFullFileSystemRefusesBeforeTheFirstByte) {
   ASSERT_TRUE(child.exited) << "signal " << child.signal;
   if (child.text.rfind("skip:", 0) == 0) GTEST_SKIP() << child.text;
   EXPECT_EQ(child.text, "");
+#endif
 }
 
 TEST_F(SaveTest, NamesComeFromTheNearestCloseLabel) {

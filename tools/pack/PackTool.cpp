@@ -40,25 +40,30 @@ const std::vector<Command>& commands() {
        "Usage: savepane-pack build DESCRIPTION -o EDITOR [--program PATH]\n"
        "Writes EDITOR: the savepane program followed by the payload built from\n"
        "DESCRIPTION, executable. The program is the 'savepane' file beside this tool\n"
-       "unless --program names another. Nothing is written when the description has\n"
-       "an error; the message names the file, line and column.\n",
+       "unless --program names another, which must be an ELF or PE program. Nothing\n"
+       "is written when the description has an error (the message names the file,\n"
+       "line and column) or when EDITOR is one of the inputs.\n",
        runBuild},
       {"port", "put another editor's payload behind the savepane program",
        "Usage: savepane-pack port OTHER_EDITOR -o EDITOR [--program PATH]\n"
        "Takes the payload behind OTHER_EDITOR (for example one made for Windows) and\n"
-       "writes EDITOR: the savepane program followed by that payload, unchanged.\n",
+       "writes EDITOR: the savepane program followed by that payload, unchanged.\n"
+       "The program must be an ELF or PE program; EDITOR may not be one of the inputs.\n",
        runPort},
       {"show", "print the editor description as a person reads it",
        "Usage: savepane-pack show EDITOR|DESCRIPTION\n"
        "Prints the window settings, each present slot with its position, address,\n"
-       "width, record-relative flag and value, and the record selector with its items.\n",
+       "width, record-relative flag and value, the record selector with its items,\n"
+       "and every entry of the payload with its type and value.\n",
        runShow},
       {"check", "report what will not work in an editor",
        "Usage: savepane-pack check EDITOR|DESCRIPTION [--save FILE]\n"
        "Reports, with slot and key: addresses that are not hexadecimal, widths other\n"
        "than 0, 1 or 2, a ChooseType other than 0 or 1, keys of slots that have no\n"
        "height (and so do not show), items beyond the count, slots whose bytes\n"
-       "overlap, and with --save, positions outside FILE for some record.\n"
+       "overlap, pictures this build cannot show and PNG pictures (which the classic\n"
+       "Windows picture loader does not read), and with --save, positions outside\n"
+       "FILE for some record.\n"
        "Exit status 0 when clean, 1 with problems.\n",
        runCheck},
   };
@@ -77,9 +82,8 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     printHelp(out);
     return kOk;
   }
-  for (const auto* cs : {&commands(), &extra})
-    for (const Command& c : *cs)
-      if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+  if (const Command* c = findCommand(args[0]))
+    return c->run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
   err << "savepane-pack: unknown command '" << args[0] << "'\n";
   printHelp(err);
   return kUsage;
@@ -89,14 +93,18 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 namespace savepane::pack {
 
-std::optional<Arguments> commandArguments(const char* command, const std::vector<std::string>& args,
-                                          const std::set<std::string>& valueOptions, std::size_t operandCount,
-                                          std::ostream& out, std::ostream& err, int& status) {
-  const Command* self = nullptr;
+const Command* findCommand(std::string_view name) {
   for (const auto* cs : {&commands(), extraCommands})
     if (cs)
       for (const Command& c : *cs)
-        if (std::string(c.name) == command) self = &c;
+        if (name == c.name) return &c;
+  return nullptr;
+}
+
+std::optional<Arguments> commandArguments(const char* command, const std::vector<std::string>& args,
+                                          const std::set<std::string>& valueOptions, std::size_t operandCount,
+                                          std::ostream& out, std::ostream& err, int& status) {
+  const Command* self = findCommand(command);
   std::string error;
   auto a = parseArguments(args, valueOptions, error);
   if (a && a->help) {

@@ -6,6 +6,7 @@
 #include "editor/EditorDescription.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/PictureFormat.h"
 
 namespace savepane::pack {
 namespace {
@@ -128,6 +129,7 @@ class Checker {
     toggles();
     fields();
     hiddenKeys();
+    pictures();
     overlaps();
     if (saveLength_) outsideSaveFile();
     return std::move(problems_);
@@ -240,6 +242,34 @@ class Checker {
             "key present but " + std::string(f.prefix) + "Height" + std::to_string(k->number) +
                 " is empty or missing, so the slot does not show");
       }
+    }
+  }
+
+  // Every picture in the bag, wherever it is read: a format the window here
+  // cannot show, and PNG, which this build shows but the classic picture
+  // loader of the editors' first platform does not.
+  void pictures() {
+    for (const BagEntry& e : bag_.entries()) {
+      const Picture* p = e.value.pictureValue();
+      if (!p) continue;
+      const PictureFormat format = pictureFormatOf(p->data);
+      const std::string n = lower(toUtf8(e.name));
+      const auto slotKey = parseSlotKey(n);
+      const bool icon = n == "formico";
+      const bool slotPicture = slotKey && slotKey->property == "Picture";
+      const std::string slot = icon ? "window" : slotPicture ? "picture " + std::to_string(slotKey->number) : "entry";
+      const std::string keyName = icon          ? "FormIco"
+                                  : slotPicture ? "PicPicture" + std::to_string(slotKey->number)
+                                                : toUtf8(e.name);
+      const std::string what = std::string(pictureFormatName(format));
+      if (!showsOnThisBuild(format))
+        add(slot, keyName,
+            format == PictureFormat::Unknown ? "picture data of no known image format; this build cannot show it"
+                                             : what + " picture; this build cannot show it");
+      else if (!classicLoaderReads(format))
+        add(slot, keyName,
+            what + " picture; shown here, but the classic Windows picture loader (BMP, ICO, CUR, GIF, JPEG, "
+                   "WMF, EMF) does not read it");
     }
   }
 

@@ -6,6 +6,8 @@
 #include "editor/EditorDescription.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/PictureFormat.h"
+#include "tools/pack/DescriptionPrinter.h"
 #include "tools/pack/Commands.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Problems.h"
@@ -20,8 +22,24 @@ std::string q(const std::u16string& t) { return quoteText(t); }
 std::string raw(const RawValue& v) {
   if (v.isEmpty()) return "(none)";
   if (const auto* t = v.textValue()) return quoteText(*t);
-  const auto t = v.toText();
-  return t ? toUtf8(*t) : "(object)";
+  if (const auto t = v.toText()) return toUtf8(*t);
+  return "(" + toUtf8(v.typeName()) + ")";
+}
+
+// One entry as the description would spell it; pictures by size and format
+// rather than by a file name.
+std::string entryLine(const BagEntry& e) {
+  std::string value;
+  if (const Picture* p = e.value.pictureValue(); p && !p->data.empty()) {
+    value = "picture " + std::to_string(p->data.size()) + " bytes " +
+            std::string(pictureFormatName(pictureFormatOf(p->data)));
+    if (e.value.objectType() == RawValue::ObjectType::Unknown) value += " vartype=13";
+  } else {
+    value = printValue(e.value);
+  }
+  constexpr std::size_t kLongest = 120;  // a byte run of a kilobyte helps nobody here
+  if (value.size() > kLongest) value = value.substr(0, kLongest) + "...";
+  return "  " + printName(e.name) + "  " + value + "\n";
 }
 
 std::string box(const std::u16string& top, const std::u16string& left, const std::u16string& width,
@@ -120,6 +138,12 @@ std::string describe(const EditorDescription& d) {
   return o.str();
 }
 
+std::string listEntries(const Description& d) {
+  std::string out = "\nEntries: " + std::to_string(d.entries.size()) + "\n";
+  for (const BagEntry& e : d.entries) out += entryLine(e);
+  return out;
+}
+
 }  // namespace
 
 int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -132,7 +156,7 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "savepane-pack show: " << error << "\n";
     return kFailed;
   }
-  out << describe(buildEditorDescription(toBag(source->description)));
+  out << describe(buildEditorDescription(toBag(source->description))) << listEntries(source->description);
   return kOk;
 }
 

@@ -3,15 +3,17 @@
 #include "payload/PayloadReader.h"
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/FileIo.h"
+#include "tools/pack/InputFile.h"
+#include "tools/pack/ProgramImage.h"
 
 namespace savepane::pack {
 namespace {
 
 std::optional<Description> parseFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-                                     std::string& error) {
+                                     std::string& error, bool leavePicturesInFiles = false) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  auto parsed = parseDescription(text, path.string(), folderPictureLoader(folder));
+  auto parsed = parseDescription(text, path.string(), folderPictureLoader(folder, leavePicturesInFiles));
   if (auto* e = std::get_if<ParseError>(&parsed)) {
     error = e->toString();
     return std::nullopt;
@@ -22,20 +24,26 @@ std::optional<Description> parseFile(const std::filesystem::path& path, const st
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem::path& path, std::string& error) {
-  auto bytes = readWholeFile(path, error);
-  if (!bytes) return std::nullopt;
-  auto located = locatePayload(*bytes);
-  if (!located) {
-    error = path.string() + ": no payload found (the last four bytes do not lead to a serialized byte array)";
+  // Only the payload is read, not the program in front of it.
+  auto editor = InputFile::open(path, error);
+  if (!editor) return std::nullopt;
+  std::string readError;
+  const auto place = findPayload(*editor, readError);
+  if (!place) {
+    error = !readError.empty() ? readError
+                               : path.string() + ": no payload found (the last four bytes do not lead to a serialized byte array)";
     return std::nullopt;
   }
-  return std::move(located->bytes);
+  std::vector<std::uint8_t> payload(place->size);
+  if (!editor->readAt(place->offset, payload, error)) return std::nullopt;
+  return payload;
 }
 
-std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error) {
+std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error,
+                                               bool leavePicturesInFiles) {
   auto bytes = readWholeFile(path, error);
   if (!bytes) return std::nullopt;
-  return parseFile(path, *bytes, error);
+  return parseFile(path, *bytes, error, leavePicturesInFiles);
 }
 
 std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::string& error) {

@@ -21,7 +21,9 @@ std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::s
 // A finished editor's payload bytes; nullopt when no payload is found.
 std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem::path& path, std::string& error);
 
-// A description file, pictures read from its folder.
-std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error);
+// A description file, pictures read from its folder (or, with
+// leavePicturesInFiles, only looked at: see Description::pictureFiles).
+std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error,
+                                               bool leavePicturesInFiles = false);
 
 }  // namespace savepane::pack
