@@ -57,6 +57,8 @@ _xdrive_start_xvfb() {
   rm -f "$fifo"
   [ -n "$display" ] || return 1
   export DISPLAY=":${display}"
+  # And a client gets in.
+  xdrive_until xdpyinfo >/dev/null 2>&1
 }
 xdrive_start_xvfb() {
   _xdrive_xvfb_locked _xdrive_start_xvfb && return 0
