@@ -6,26 +6,46 @@
 //
 //   clickButton(n)  runs what button n's ChooseType names: 0 open, 1 save,
 //                   anything else (a text that is no number too) nothing.
-//   open()          asks for a file, reads every present field at its base
-//                   address, then selects record 0 (which runs the record
-//                   switch through the file this action holds open).
+//   open()          asks for a file and opens it (openFile).
+//   openFile(p)     reads every present field at its base address, then
+//                   selects record 0 (which runs the record switch through
+//                   the file this action holds open), and remembers what the
+//                   file looked like.
 //   recordSwitch()  re-reads the fields whose K is 1 for the selected record.
-//   save()          saveFields (every field) then saveToggles (every ticked toggle).
+//   save()          saves the fields, then the ticked toggles, as one save;
+//                   saveFields() and saveToggles() save just one of them.
+//   fieldTyped(n)   the user typed into field n: marks it while its text
+//                   cannot be stored.
 //
-// Failures skip one slot and go on; nothing is reported. A field whose read
-// fails shows an empty text, never a value left over from another field. A
-// field or toggle whose type is no number is neither read nor written.
+// A field is written exactly where its text was last read: a field whose K
+// is 1 follows the selected record, every other field stays at its base
+// address (savePosition() states the same rule for the selected record).
+//
+// Reads continue past a failure: a field whose read fails shows an empty
+// text and a mark that says why, never a value left over from another
+// field. A field or toggle whose type is no number is neither read nor
+// written. A save never fails silently: it checks everything first (the
+// file can be opened for writing, it has not changed on disk since it was
+// opened, every value can be stored), asks or tells the user through the
+// window state, makes one backup copy per file and session, reserves the
+// file's blocks, writes each value whole or not at all, flushes, and then
+// leaves a sign that it went through or says which values were not written.
 //
 // Edits: while a save file is chosen, a field whose text differs from what
 // was last read into it or saved from it is edited. Whatever would drop an
 // edit asks first (settleEdits): the open button, a file given from outside
 // (openGiven), and the window for a record switch and for closing.
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "editor/DiskSnapshot.h"
 #include "editor/EditTracker.h"
 #include "editor/EditorDescription.h"
+#include "editor/SaveCheck.h"
 #include "editor/SaveFileAccess.h"
 #include "editor/WindowState.h"
 
@@ -53,12 +73,15 @@ class EditorActions {
   // about edits. Kept when the user cancelled the question.
   GivenFileOutcome openGiven(const std::string& path);
   void recordSwitch();
-  // False when something the save should have written was not: no file
-  // chosen, the file did not open, or a write failed. Fields whose text is
-  // no value of their width are skipped as ever; they stay edited.
+  // True only when every value the save should have written was written:
+  // false when no file is chosen, the save ends at a question or a failure,
+  // or some value (one that cannot be stored, one whose write failed) was
+  // left out. Values written are no longer edits.
   bool save();
   bool saveFields();
   bool saveToggles();
+  // The user typed into field n: marks it while its text cannot be stored.
+  void fieldTyped(int number);
 
   bool fieldEdited(int number) const;
   bool hasEdits(EditScope scope = EditScope::AllFields) const;
@@ -81,11 +104,17 @@ class EditorActions {
 
  private:
   std::optional<std::int32_t> readInto(std::int64_t position, FieldWidth width);
-  std::optional<RecordPlace> selectorPlace() const;
   // A field that the actions read and write: present, with a width.
   bool tracked(int number) const;
   bool readByRecordSwitch(int number) const;
-  void showRead(int number, std::u16string text);
+  void showRead(int number, std::optional<std::int64_t> position, FieldWidth width);
+  std::vector<ByteRange> savableRanges() const;
+  bool runSave(SaveScope scope);
+  // Steps of the save; each returns false when the save ends there.
+  bool settleDiskChange();
+  bool backUpOnce();
+  // True when every value was written and flushed.
+  bool writeAll(const SaveCheck& check);
 
   const EditorDescription& description_;
   WindowState& window_;
@@ -96,6 +125,13 @@ class EditorActions {
   std::uint8_t byte_ = 0;
   std::int16_t word_ = 0;
   std::int32_t long_ = 0;
+
+  // Where each field's text was read, so the save writes it back there.
+  std::array<FieldOrigin, EditorDescription::kFields + 1> origins_{};
+  DiskSnapshot snapshot_;
+  // Files backed up this session, or whose backup the user declined.
+  std::set<std::string> backedUp_;
+  bool backupMadeNow_ = false;
 };
 
 }  // namespace savepane

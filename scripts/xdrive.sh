@@ -22,27 +22,58 @@ xdrive_until() {
   done
 }
 
+# X servers starting and stopping at the same moment trip over each other:
+# one that is going away removes the socket file of its display after
+# giving up the display's lock, and a server that has just taken that
+# display is left without a socket no client can find. Our servers start and
+# stop one at a time, under a lock shared by every run on this machine.
+XDRIVE_XVFB_LOCK=/tmp/xdrive-xvfb.lock
+_xdrive_xvfb_locked() {
+  local status
+  # Another user's lock file that we may not open: go on without the lock.
+  if exec {XDRIVE_LOCK_FD}>>"$XDRIVE_XVFB_LOCK" 2>/dev/null; then
+    chmod a+rw "$XDRIVE_XVFB_LOCK" 2>/dev/null || true
+    flock -w "$XDRIVE_DEADLINE" "$XDRIVE_LOCK_FD" || { exec {XDRIVE_LOCK_FD}>&-; return 1; }
+  else
+    exec {XDRIVE_LOCK_FD}</dev/null
+  fi
+  "$@"
+  status=$?
+  exec {XDRIVE_LOCK_FD}>&-
+  return "$status"
+}
+
 # Starts Xvfb on a display it picks itself and exports DISPLAY. Sets
 # XVFB_PID. Xvfb writes the display's number once it accepts clients, so no
 # other server can be mistaken for ours.
-xdrive_start_xvfb() {
+_xdrive_start_xvfb() {
   local fifo display=""
   fifo=$(mktemp -u "${TMPDIR:-/tmp}/xdrive-display.XXXXXX")
   mkfifo "$fifo" || return 1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # Not holding the lock: it is for starting, not for the server's life.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 {XDRIVE_LOCK_FD}>&- &
   XVFB_PID=$!
   read -r -t "$XDRIVE_DEADLINE" display <"$fifo" || true
   rm -f "$fifo"
-  if [ -z "$display" ]; then
-    echo "xdrive: could not start Xvfb" >&2
-    return 1
-  fi
+  [ -n "$display" ] || return 1
   export DISPLAY=":${display}"
+  # And a client gets in.
+  xdrive_until xdpyinfo >/dev/null 2>&1
+}
+xdrive_start_xvfb() {
+  _xdrive_xvfb_locked _xdrive_start_xvfb && return 0
+  echo "xdrive: could not start Xvfb" >&2
+  return 1
 }
 
-xdrive_stop_xvfb() {
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+_xdrive_stop_xvfb() {
+  kill "$XVFB_PID" 2>/dev/null
   wait "$XVFB_PID" 2>/dev/null || true
+}
+xdrive_stop_xvfb() {
+  [ -n "${XVFB_PID:-}" ] || return 0
+  _xdrive_xvfb_locked _xdrive_stop_xvfb || _xdrive_stop_xvfb
+  XVFB_PID=""
 }
 
 # The first visible window whose title matches (a regular expression).

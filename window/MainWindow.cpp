@@ -6,10 +6,12 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -331,6 +333,8 @@ void MainWindow::fieldRead(int n, const FieldSlot& slot) {
   e->setAcceptDrops(false);
   connect(e, &QLineEdit::textChanged, this, &MainWindow::refreshTitle);
   fields_[n] = e;
+  // Only the user's typing: the actions' own reads set texts without it.
+  connect(e, &QLineEdit::textEdited, this, [this, n] { actions_.fieldTyped(n); });
 }
 
 void MainWindow::pictureRead(int n, const PictureSlot& slot) {
@@ -409,6 +413,89 @@ std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filt
   const auto name = dialogs_->fileName();
   if (!name || name->empty()) return std::nullopt;
   return toUtf8(*name);
+}
+
+namespace {
+
+// The colours of a field's mark: a pale tint and a strong edge.
+constexpr QRgb kNotStorableTint = 0xFFFFDCDC, kNotStorableEdge = 0xFFD01818;
+constexpr QRgb kUnreadTint = 0xFFFFF3C4, kUnreadEdge = 0xFFC08A00;
+// How long the sign of a finished save stays.
+constexpr int kSavedSignMs = 5000;
+
+QString answerCaption(Answer a) {
+  switch (a) {
+    case Answer::SaveOthers: return QStringLiteral("Save the others");
+    case Answer::Reload: return QStringLiteral("Reload");
+    case Answer::SaveAnyway: return QStringLiteral("Save anyway");
+    case Answer::BackUp: return QStringLiteral("Back up and save");
+    case Answer::SkipBackup: return QStringLiteral("Save without backup");
+    case Answer::Cancel: return QStringLiteral("Cancel");
+  }
+  return {};
+}
+
+}  // namespace
+
+Answer MainWindow::ask(const Question& question) {
+  QMessageBox box(QMessageBox::Warning, windowTitle(), qs(question.text), QMessageBox::NoButton, this);
+  std::vector<std::pair<QAbstractButton*, Answer>> buttons;
+  for (Answer a : question.answers) {
+    if (a == Answer::Cancel) {
+      // Offered alone, the box only tells: its one button is OK.
+      QAbstractButton* b = box.addButton(question.answers.size() == 1 ? QMessageBox::Ok : QMessageBox::Cancel);
+      box.setEscapeButton(b);
+      buttons.emplace_back(b, a);
+    } else {
+      buttons.emplace_back(box.addButton(answerCaption(a), QMessageBox::AcceptRole), a);
+    }
+  }
+  if (!buttons.empty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front().first));
+  box.exec();
+  for (const auto& [button, answer] : buttons)
+    if (box.clickedButton() == button) return answer;
+  return Answer::Cancel;
+}
+
+void MainWindow::tell(const std::u16string& text) {
+  QMessageBox box(QMessageBox::Critical, windowTitle(), qs(text), QMessageBox::Ok, this);
+  box.exec();
+}
+
+void MainWindow::savedSign(const std::u16string& text) {
+  if (!savedSign_) {
+    // A strip along the window's foot, above the controls; not a control of
+    // the form, so the edit styling never walks it.
+    savedSign_ = new QLabel(this);
+    savedSign_->setObjectName(QStringLiteral("savedSign"));
+    savedSign_->setAutoFillBackground(true);
+    QPalette pal = savedSign_->palette();
+    pal.setColor(QPalette::Window, QColor(0xE3, 0xF4, 0xE1));
+    pal.setColor(QPalette::WindowText, QColor(0x1E, 0x5B, 0x20));
+    savedSign_->setPalette(pal);
+    savedSign_->setContentsMargins(6, 2, 6, 2);
+    savedSignTimer_ = new QTimer(this);
+    savedSignTimer_->setSingleShot(true);
+    connect(savedSignTimer_, &QTimer::timeout, savedSign_, &QWidget::hide);
+  }
+  savedSign_->setText(qs(text));
+  savedSign_->setWordWrap(true);
+  const int h = savedSign_->heightForWidth(width());
+  savedSign_->setGeometry(0, height() - h, width(), h);
+  savedSign_->raise();
+  savedSign_->show();
+  savedSignTimer_->start(kSavedSignMs);
+}
+
+void MainWindow::markField(int n, const FieldMark& mark) {
+  EditBox* e = field(n);
+  if (!e || n == 0) return;
+  switch (mark.kind) {
+    case FieldMarkKind::None: e->setMark(QColor(), QColor()); break;
+    case FieldMarkKind::NotStorable: e->setMark(QColor::fromRgba(kNotStorableTint), QColor::fromRgba(kNotStorableEdge)); break;
+    case FieldMarkKind::Unread: e->setMark(QColor::fromRgba(kUnreadTint), QColor::fromRgba(kUnreadEdge)); break;
+  }
+  e->setToolTip(qs(mark.tip));
 }
 
 EditAnswer MainWindow::askAboutEdits() {

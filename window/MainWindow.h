@@ -25,6 +25,9 @@
 #include "runtime/core/PropertyBagContents.h"
 #include "runtime/ui/Form.h"
 
+class QLabel;
+class QTimer;
+
 namespace savepane {
 
 class CommonDialog;
@@ -57,6 +60,13 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   int selectedRecord() const override;
   void selectRecord(int index) override;
   std::optional<std::string> chooseOpenFile(const std::u16string& filter) override;
+  Answer ask(const Question& question) override;
+  void tell(const std::u16string& text) override;
+  void savedSign(const std::u16string& text) override;
+  void markField(int number, const FieldMark& mark) override;
+
+  // The sign a save leaves, while it shows (null before the first).
+  QLabel* savedSignLabel() const { return savedSign_; }
   EditAnswer askAboutEdits() override;
 
   // The click handlers, also what tests drive.
@@ -126,6 +136,8 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   std::array<BorderFrame*, EditorDescription::kFrames + 1> frames_{};
   ComboList* selector_ = nullptr;
   bool switching_ = false;
+  QLabel* savedSign_ = nullptr;
+  QTimer* savedSignTimer_ = nullptr;
   int shownRecord_ = -1;  // the record the fields show
 };
 

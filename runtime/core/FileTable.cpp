@@ -1,14 +1,16 @@
 #include "runtime/core/FileTable.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 
 #include "runtime/core/ByteArrayHeader.h"
 #include "runtime/core/LittleEndian.h"
-#include <limits>
-
 #include "runtime/core/NativeFile.h"
 
 namespace savepane {
+
+FileTable::FileTable() { nativefile::ignoreSizeLimitSignal(); }
 
 FileTable::~FileTable() {
   for (int n = 1; n <= kMaxNumber; ++n) close(n);
@@ -36,6 +38,35 @@ bool FileTable::open(int number, const std::string& path) {
   return true;
 }
 
+OpenResult FileTable::openForWriting(int number, const std::string& path) {
+  Slot* s = slot(number);
+  if (!s || s->fd >= 0 || path.empty()) return {OpenFailure::Other, EBADF};
+  int e = 0;
+  const int fd = nativefile::openForWriting(path, e);
+  if (fd < 0) {
+    switch (e) {
+      case 0: return {OpenFailure::NotRegular, 0};
+      case ENOENT: case ENOTDIR: return {OpenFailure::Missing, e};
+      case EACCES: case EPERM: case ETXTBSY: return {OpenFailure::Permission, e};
+      case EISDIR: return {OpenFailure::NotRegular, e};
+      case EROFS: return {OpenFailure::ReadOnlyFileSystem, e};
+      default: return {OpenFailure::Other, e};
+    }
+  }
+  *s = Slot{fd, true, 1};
+  return {};
+}
+
+bool FileTable::adopt(int number, int fd, bool writable) {
+  Slot* s = slot(number);
+  if (!s || s->fd >= 0 || fd < 0) {
+    if (fd >= 0) nativefile::close(fd);
+    return false;
+  }
+  *s = Slot{fd, writable, 1};
+  return true;
+}
+
 void FileTable::close(int number) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return;
@@ -57,6 +88,17 @@ std::optional<std::int64_t> FileTable::length(int number) const {
   const Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;
   return nativefile::size(s->fd);
+}
+
+std::optional<FileStatus> FileTable::status(int number) const {
+  const Slot* s = slot(number);
+  if (!s || s->fd < 0) return std::nullopt;
+  return nativefile::status(s->fd);
+}
+
+int FileTable::descriptor(int number) const {
+  const Slot* s = slot(number);
+  return s ? s->fd : -1;
 }
 
 std::optional<std::int64_t> FileTable::position(int number) const {
@@ -83,11 +125,33 @@ bool FileTable::readAt(Slot& s, std::int64_t at, void* buf, std::size_t n) {
   return true;
 }
 
-bool FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n) {
-  if (at < 1 || !s.writable) return false;
-  if (!nativefile::writeAt(s.fd, at - 1, buf, n)) return false;
+int FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n) {
+  if (at < 1) return EINVAL;
+  if (!s.writable) return EBADF;
+  if (at - 1 > std::numeric_limits<std::int64_t>::max() - static_cast<std::int64_t>(n)) return EFBIG;
+  const std::int64_t end = at - 1 + static_cast<std::int64_t>(n);
+  // Past the file-size limit the system writes what fits and stops: refuse
+  // the whole range instead of leaving it half written.
+  if (nativefile::beyondSizeLimit(end)) return EFBIG;
+  // What was there, to put back should the write stop part-way.
+  std::vector<unsigned char> before(n);
+  const auto size = nativefile::size(s.fd);
+  const bool inside = size && end <= *size;
+  const std::int64_t oldPos = s.pos;
+  if (inside && !readAt(s, at, before.data(), n)) return EIO;
+  s.pos = oldPos;
+  std::size_t done = 0;
+  if (const int e = nativefile::writeCounted(s.fd, at - 1, buf, n, done)) {
+    if (done > 0 && inside) {
+      // Bytes that were written sit in blocks the file already has, so
+      // rewriting the old ones goes through.
+      std::size_t undone = 0;
+      nativefile::writeCounted(s.fd, at - 1, before.data(), done, undone);
+    }
+    return e;
+  }
   s.pos = at + static_cast<std::int64_t>(n);
-  return true;
+  return 0;
 }
 
 std::optional<std::uint32_t> FileTable::read(int number, int width, std::optional<std::int64_t> at) {
@@ -103,7 +167,35 @@ bool FileTable::write(int number, int width, std::uint32_t value, std::optional<
   if (!s || s->fd < 0 || (width != 1 && width != 2 && width != 4)) return false;
   unsigned char b[4];
   le::storeWidth(b, value, width);
-  return writeAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width));
+  return writeAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width)) == 0;
+}
+
+std::optional<std::vector<std::uint8_t>> FileTable::readBytes(int number, std::int64_t at, std::size_t count) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes(count);
+  if (count > 0 && !readAt(*s, at, bytes.data(), count)) return std::nullopt;
+  return bytes;
+}
+
+int FileTable::writeBytes(int number, std::int64_t at, std::span<const std::uint8_t> bytes) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return EBADF;
+  return writeAt(*s, at, bytes.data(), bytes.size());
+}
+
+int FileTable::reserve(int number, std::int64_t at, std::int64_t count) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return EBADF;
+  if (at < 1 || count < 0) return EINVAL;
+  if (count == 0) return 0;
+  return nativefile::reserve(s->fd, at - 1, count);
+}
+
+int FileTable::flush(int number) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return EBADF;
+  return nativefile::flush(s->fd);
 }
 
 std::optional<std::vector<std::uint8_t>> FileTable::readByteArray(int number, std::optional<std::int64_t> at) {
@@ -129,7 +221,7 @@ bool FileTable::writeByteArray(int number, const std::vector<std::uint8_t>& byte
   out.reserve(ByteArrayHeader::kSize + bytes.size());
   ByteArrayHeader{static_cast<std::uint32_t>(bytes.size()), 0}.appendTo(out);
   out.insert(out.end(), bytes.begin(), bytes.end());
-  return writeAt(*s, at.value_or(s->pos), out.data(), out.size());
+  return writeAt(*s, at.value_or(s->pos), out.data(), out.size()) == 0;
 }
 
 FileTable& files() {

@@ -37,7 +37,7 @@ void EditBox::applyExStyle(std::uint32_t exStyle) {
 void EditBox::paintEvent(QPaintEvent* event) {
   {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Base));
+    p.fillRect(rect(), tint_.isValid() ? tint_ : palette().color(QPalette::Base));
   }
   QLineEdit::paintEvent(event);
   QPainter p(this);
@@ -59,6 +59,17 @@ void EditBox::paintEvent(QPaintEvent* event) {
   } else if (edge_ & WS_EX_STATICEDGE) {
     ring(0, shadow, highlight);
   }
+  if (tint_.isValid()) ring(0, markEdge_, markEdge_);
+}
+
+void EditBox::setMark(const QColor& tint, const QColor& edge) {
+  tint_ = tint;
+  markEdge_ = edge;
+  // The text area draws its own background; let the tint show through it.
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, tint.isValid() ? tint : QPalette().color(QPalette::Base));
+  setPalette(pal);
+  update();
 }
 
 EditBox* EditBox::clone(QWidget* parent) const {

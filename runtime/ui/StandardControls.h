@@ -37,11 +37,17 @@ class EditBox : public QLineEdit, public StyledFrame {
   EditBox* clone(QWidget* parent) const;
   QString tag;
 
+  // A mark over the box: its background tinted and its outer edge drawn in
+  // `edge`. An invalid tint removes the mark.
+  void setMark(const QColor& tint, const QColor& edge);
+  QColor markTint() const { return tint_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   std::uint32_t edge_ = WS_EX_CLIENTEDGE;
+  QColor tint_, markEdge_;
 };
 
 class CheckBox : public QCheckBox {

@@ -58,6 +58,7 @@ place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 fail() {
   echo "e2e: $*" >&2
+  kill -0 "$XVFB_PID" 2>/dev/null || echo "e2e: our X server (pid $XVFB_PID) is no longer running" >&2
   xdrive_screenshot "$shots/e2e${variant}-failure.png" || true
   [ -s "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
   exit 1
@@ -74,7 +75,7 @@ echo "e2e: X display $DISPLAY (Xvfb $XVFB_PID)"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 "$editor" >"$work/editor.log" 2>&1 &
 editor_pid=$!
-win=$(xdrive_wait_window "$(value_of Caption)") || { cat "$work/editor.log"; exit 1; }
+win=$(xdrive_wait_window "$(value_of Caption)") || fail "the editor's window did not come up"
 xdrive_focus "$win" || fail "the window did not get the keyboard"
 
 # OPEN, then the dialog: the path typed into its name box.

@@ -89,10 +89,12 @@ TEST_F(EditTrackingTest, TypedSavedReReadAndSwitched) {
   e.window.text[3] = u"anything";  // never read, never written: never edited
   EXPECT_FALSE(e.actions.hasEdits());
 
-  // Saved: clean again, unless the text could not be written.
+  // Saved: clean again, unless the text could not be written; a save that
+  // had to leave a value out says so.
   e.window.text[1] = u"12";
   e.window.text[2] = u"300";  // no byte
-  EXPECT_TRUE(e.actions.save());
+  e.window.replies.push_back(Answer::SaveOthers);
+  EXPECT_FALSE(e.actions.save());
   EXPECT_FALSE(e.actions.fieldEdited(1));
   EXPECT_TRUE(e.actions.fieldEdited(2));
   EXPECT_EQ(test::readFile(save)[0], 12);

@@ -10,6 +10,9 @@ cleanup() { rm -rf "$root"; }
 trap cleanup EXIT
 mkdir "$root/home" "$root/config" "$root/cache" "$root/data" "$root/state" "$root/runtime" "$root/tmp" || exit 1
 chmod 0700 "$root/runtime"
+# Passable for others (not readable), so a test that drops root to check
+# permissions still reaches the files it made in its own folder.
+chmod 0711 "$root"
 export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" \
   XDG_DATA_HOME="$root/data" XDG_STATE_HOME="$root/state" XDG_RUNTIME_DIR="$root/runtime" TMPDIR="$root/tmp"
 # The desktop of whoever runs the tests stays out: no window on their screen,
