@@ -13,6 +13,8 @@ packages=(
   qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream man-db groff-base bsdextrautils
   time
+  # bench/ratios.sh: instruction counts and the save's system calls.
+  valgrind strace bc
   # The Windows build: a mingw-w64 cross compiler, GoogleTest's sources to build
   # with it, and wine to run the result (the X libraries wine loads at run time
   # are only recommended by its packages).

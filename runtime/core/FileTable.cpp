@@ -84,10 +84,24 @@ bool FileTable::isWritable(int number) const {
   return s && s->fd >= 0 && s->writable;
 }
 
+std::optional<std::int64_t> FileTable::knownSize(const Slot& s) {
+  if (s.size < 0) {
+    const auto size = nativefile::size(s.fd);
+    if (!size) return std::nullopt;
+    s.size = *size;
+  }
+  return s.size;
+}
+
+std::int64_t FileTable::knownSizeLimit(const Slot& s) {
+  if (s.sizeLimit < 0) s.sizeLimit = nativefile::fileSizeLimit();
+  return s.sizeLimit;
+}
+
 std::optional<std::int64_t> FileTable::length(int number) const {
   const Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;
-  return nativefile::size(s->fd);
+  return knownSize(*s);
 }
 
 std::optional<FileStatus> FileTable::status(int number) const {
@@ -116,7 +130,7 @@ bool FileTable::seek(int number, std::int64_t position) {
 
 bool FileTable::readAt(Slot& s, std::int64_t at, void* buf, std::size_t n) {
   if (at < 1) return false;
-  const auto size = nativefile::size(s.fd);
+  const auto size = knownSize(s);
   if (!size) return false;
   // Every byte must lie inside the file: a short read is a failure, not zeros.
   if (at - 1 > *size - static_cast<std::int64_t>(n)) return false;
@@ -132,16 +146,19 @@ int FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n)
   const std::int64_t end = at - 1 + static_cast<std::int64_t>(n);
   // Past the file-size limit the system writes what fits and stops: refuse
   // the whole range instead of leaving it half written.
-  if (nativefile::beyondSizeLimit(end)) return EFBIG;
+  if (end > knownSizeLimit(s)) return EFBIG;
   // What was there, to put back should the write stop part-way.
   std::vector<unsigned char> before(n);
-  const auto size = nativefile::size(s.fd);
+  const auto size = knownSize(s);
   const bool inside = size && end <= *size;
   const std::int64_t oldPos = s.pos;
   if (inside && !readAt(s, at, before.data(), n)) return EIO;
   s.pos = oldPos;
   std::size_t done = 0;
-  if (const int e = nativefile::writeCounted(s.fd, at - 1, buf, n, done)) {
+  const int e = nativefile::writeCounted(s.fd, at - 1, buf, n, done);
+  // A write past the end lengthens the file by what it wrote.
+  if (size && done > 0) s.size = std::max(*size, at - 1 + static_cast<std::int64_t>(done));
+  if (e) {
     if (done > 0 && inside) {
       // Bytes that were written sit in blocks the file already has, so
       // rewriting the old ones goes through.

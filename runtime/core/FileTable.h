@@ -84,7 +84,14 @@ class FileTable {
     int fd = -1;
     bool writable = false;
     std::int64_t pos = 1;
+    // The length, taken the first time it is needed after the open and kept
+    // up to date by the slot's own writes (-1: not taken yet); the same for
+    // the process's file-size limit.
+    mutable std::int64_t size = -1;
+    mutable std::int64_t sizeLimit = -1;
   };
+  static std::optional<std::int64_t> knownSize(const Slot& s);
+  static std::int64_t knownSizeLimit(const Slot& s);
   Slot* slot(int number);
   const Slot* slot(int number) const;
   bool readAt(Slot& s, std::int64_t at, void* buf, std::size_t n);

@@ -47,6 +47,8 @@ int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n
 // True when a write ending at byte `end` (0-based, exclusive) would pass the
 // process's file-size limit.
 bool beyondSizeLimit(std::int64_t end);
+// The process's file-size limit in bytes (the largest int64 when none).
+std::int64_t fileSizeLimit();
 // Makes sure the blocks of [offset, offset + count) exist without changing
 // the file's length; success where the system cannot do that.
 int reserve(int handle, std::int64_t offset, std::int64_t count);

@@ -106,9 +106,16 @@ int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n
 
 bool beyondSizeLimit(std::int64_t end) {
   // Past the limit the kernel writes what fits and stops.
+  return end > fileSizeLimit();
+}
+
+std::int64_t fileSizeLimit() {
   struct rlimit limit {};
-  return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-         static_cast<std::uint64_t>(end) > static_cast<std::uint64_t>(limit.rlim_cur);
+  constexpr auto kNone = std::numeric_limits<std::int64_t>::max();
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNone;
+  return static_cast<std::uint64_t>(limit.rlim_cur) > static_cast<std::uint64_t>(kNone)
+             ? kNone
+             : static_cast<std::int64_t>(limit.rlim_cur);
 }
 
 int reserve(int handle, std::int64_t offset, std::int64_t count) {

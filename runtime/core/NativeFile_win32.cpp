@@ -162,6 +162,8 @@ int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n
 
 bool beyondSizeLimit(std::int64_t) { return false; }
 
+std::int64_t fileSizeLimit() { return std::numeric_limits<std::int64_t>::max(); }
+
 // The blocks come with the write; there is no cheap way to claim them first.
 int reserve(int, std::int64_t, std::int64_t) { return 0; }
 
