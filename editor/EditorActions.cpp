@@ -1,5 +1,9 @@
 #include "editor/EditorActions.h"
 
+#include "editor/BitToggle.h"
+#include "editor/Checksum.h"
+#include "editor/FieldKind.h"
+#include "editor/FileIdentity.h"
 #include "editor/WindowState.h"
 
 namespace savepane {
@@ -43,24 +47,54 @@ std::optional<RecordPlace> EditorActions::selectorPlace() const {
 void EditorActions::open() {
   const auto chosen = window_.chooseOpenFile(description_.window.filter);
   if (!chosen || chosen->empty()) return;
-  path_ = *chosen;
+  openFile(*chosen);
+}
 
+void EditorActions::openFile(const std::string& path) {
+  if (path.empty()) return;
   // A file that does not open leaves every read failing; the path stays, so
   // a later save tries it again.
-  file_.open(path_);
+  file_.open(path);
+  if (!identityMatches(path)) {
+    file_.close();
+    return;
+  }
+  path_ = path;
   openRunning_ = true;
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
-    if (!f.present) continue;
-    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-    if (!width) continue;
-    const auto pos = openPosition(f);
-    const auto v = pos ? readInto(*pos, *width) : std::nullopt;
-    window_.setFieldText(n, v ? toText(*v) : std::u16string());
+    if (f.present) readField(n, openPosition(f));
+  }
+  for (int n = 1; n <= EditorDescription::kToggles; ++n) {
+    const ToggleSlot& t = description_.toggles[n];
+    if (!t.present || !isBitToggle(t)) continue;
+    if (const auto v = readToggleBit(file_, t)) window_.setToggleValue(n, *v);
   }
   if (window_.selectorShown()) window_.selectRecord(0);
   openRunning_ = false;
   file_.close();
+}
+
+void EditorActions::readField(int n, std::optional<std::int64_t> pos) {
+  const FieldSlot& f = description_.fields[n];
+  if (!f.kind.empty()) {
+    const auto codec = FieldCodec::of(f);
+    if (!codec) return;  // an unusable kind is neither read nor written
+    const auto text = pos ? readKindField(file_, *codec, *pos) : std::nullopt;
+    window_.setFieldText(n, text.value_or(std::u16string()));
+    return;
+  }
+  const auto width = fieldWidthForType(std::u16string_view(f.widthType));
+  if (!width) return;
+  const auto v = pos ? readInto(*pos, *width) : std::nullopt;
+  window_.setFieldText(n, v ? toText(*v) : std::u16string());
+}
+
+bool EditorActions::identityMatches(const std::string& path) {
+  const auto why = fileIdentityMismatch(description_.identity, file_);
+  if (!why) return true;
+  window_.fileRefused(path, *why);
+  return false;
 }
 
 void EditorActions::recordSwitch() {
@@ -75,18 +109,22 @@ void EditorActions::recordSwitch() {
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
     if (!f.present || !window_.fieldVisible(n) || f.recordFactor.equalsNumber(1) != true) continue;
-    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-    if (!width) continue;
-    const auto pos = recordSwitchPosition(f, place);
-    const auto v = pos ? readInto(*pos, *width) : std::nullopt;
-    window_.setFieldText(n, v ? toText(*v) : std::u16string());
+    readField(n, recordSwitchPosition(f, place));
   }
   if (ownHandle) file_.close();
 }
 
 void EditorActions::save() {
+  if (!path_.empty() && description_.identity.declared()) {
+    // The file may have been replaced by another since it was opened.
+    file_.open(path_);
+    const bool matches = identityMatches(path_);
+    file_.close();
+    if (!matches) return;
+  }
   saveFields();
   saveToggles();
+  saveChecksums();
 }
 
 void EditorActions::saveFields() {
@@ -96,11 +134,18 @@ void EditorActions::saveFields() {
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
     if (!f.present) continue;
+    if (!f.kind.empty()) {
+      const auto codec = FieldCodec::of(f);
+      const auto pos = savePosition(f, place);
+      if (codec && pos) writeKindField(file_, *codec, *pos, window_.fieldText(n));
+      continue;
+    }
     const auto width = fieldWidthForType(std::u16string_view(f.widthType));
     if (!width) continue;
     const auto pos = savePosition(f, place);
     if (!pos) continue;
-    if (const auto v = toInteger(std::u16string_view(window_.fieldText(n)), *width)) file_.write(*pos, *width, *v);
+    const auto v = toInteger(std::u16string_view(window_.fieldText(n)), *width);
+    if (v && withinFieldLimits(f, *v)) file_.write(*pos, *width, *v);
   }
   file_.close();
 }
@@ -110,13 +155,27 @@ void EditorActions::saveToggles() {
   if (!file_.open(path_)) return;
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     const ToggleSlot& t = description_.toggles[n];
-    if (!t.present || window_.toggleValue(n) != 1) continue;
+    if (!t.present) continue;
+    if (isBitToggle(t)) {
+      writeToggleBit(file_, t, window_.toggleValue(n));
+      continue;
+    }
+    if (window_.toggleValue(n) != 1) continue;
     const auto width = fieldWidthForType(t.widthType);  // a missing T is 0: one byte
     if (!width) continue;
     const auto pos = togglePosition(t);
     if (!pos) continue;
     if (const auto v = toInteger(t.tickedValue, *width)) file_.write(*pos, *width, *v);
   }
+  file_.close();
+}
+
+void EditorActions::saveChecksums() {
+  if (path_.empty()) return;
+  bool any = false;
+  for (const ChecksumSlot& c : description_.checksums) any = any || c.present;
+  if (!any || !file_.open(path_)) return;
+  updateChecksums(file_, description_, selectorPlace());
   file_.close();
 }
 

@@ -9,8 +9,15 @@
 //   open()          asks for a file, reads every present field at its base
 //                   address, then selects record 0 (which runs the record
 //                   switch through the file this action holds open).
+//   openFile(path)  the same without asking.
 //   recordSwitch()  re-reads the fields whose K is 1 for the selected record.
-//   save()          saveFields (every field) then saveToggles (every ticked toggle).
+//   save()          saveFields (every field) then saveToggles (every ticked
+//                   toggle), then the checksums.
+//
+// A description with a file identity opens and saves only files that match
+// it; any other file is refused before a byte is read or written, and the
+// window is told why. Fields with a kind, bit toggles and checksums follow
+// FieldKind, BitToggle and Checksum.
 //
 // Failures skip one slot and go on; nothing is reported. A field whose read
 // fails shows an empty text, never a value left over from another field. A
@@ -35,10 +42,12 @@ class EditorActions {
 
   void clickButton(int number);
   void open();
+  void openFile(const std::string& path);
   void recordSwitch();
   void save();
   void saveFields();
   void saveToggles();
+  void saveChecksums();
 
   // Empty until an open whose dialog returned a file; then the last one.
   const std::string& saveFilePath() const { return path_; }
@@ -50,6 +59,10 @@ class EditorActions {
 
  private:
   std::optional<std::int32_t> readInto(std::int64_t position, FieldWidth width);
+  // Reads field n at the position into its edit box.
+  void readField(int number, std::optional<std::int64_t> position);
+  // True when the open file may be used; otherwise tells the window why.
+  bool identityMatches(const std::string& path);
   std::optional<RecordPlace> selectorPlace() const;
 
   const EditorDescription& description_;

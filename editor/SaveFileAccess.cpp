@@ -153,4 +153,21 @@ bool SaveFileAccess::write(std::int64_t position, FieldWidth width, std::int32_t
   return files().write(kFileNumber, static_cast<int>(width), static_cast<std::uint32_t>(value), position);
 }
 
+bool SaveFileAccess::readBytes(std::int64_t position, std::span<std::uint8_t> bytes) {
+  if (!open_ || position < 1) return false;
+  return files().readBytes(kFileNumber, position, bytes.data(), bytes.size());
+}
+
+bool SaveFileAccess::writeBytes(std::int64_t position, std::span<const std::uint8_t> bytes) {
+  if (!open_ || position < 1) return false;
+  const auto length = files().length(kFileNumber);
+  if (!length || position - 1 > *length - static_cast<std::int64_t>(bytes.size())) return false;
+  return files().writeBytes(kFileNumber, position, bytes.data(), bytes.size());
+}
+
+std::optional<std::int64_t> SaveFileAccess::length() const {
+  if (!open_) return std::nullopt;
+  return files().length(kFileNumber);
+}
+
 }  // namespace savepane

@@ -13,6 +13,7 @@
 // value whose bytes do not all lie inside it is not written.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,12 @@ class SaveFileAccess {
   // Writes in place; fails (writing nothing) when any byte would lie outside
   // the file, the value does not fit the width, or the file is read only.
   bool write(std::int64_t position, FieldWidth width, std::int32_t value);
+
+  // A run of bytes in file order, under the same rules: every byte must lie
+  // inside the file.
+  bool readBytes(std::int64_t position, std::span<std::uint8_t> bytes);
+  bool writeBytes(std::int64_t position, std::span<const std::uint8_t> bytes);
+  std::optional<std::int64_t> length() const;
 
  private:
   bool open_ = false;

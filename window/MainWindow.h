@@ -42,10 +42,18 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   void setFieldText(int number, const std::u16string& text) override;
   bool fieldVisible(int number) const override;
   int toggleValue(int number) const override;
+  void setToggleValue(int number, int value) override;
   bool selectorShown() const override;
   int selectedRecord() const override;
   void selectRecord(int index) override;
   std::optional<std::string> chooseOpenFile(const std::u16string& filter) override;
+  // Shows the reason in a message box that does not hold up the caller.
+  void fileRefused(const std::string& path, const std::u16string& reason) override;
+
+  // Opens a save file as the open action does, without asking for it.
+  void openFile(const std::string& path);
+  // Why the last file was refused; empty when none was.
+  const std::u16string& lastRefusal() const { return lastRefusal_; }
 
   // The click handlers, also what tests drive.
   void buttonClick(int number);
@@ -97,6 +105,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   std::array<BorderFrame*, EditorDescription::kFrames + 1> frames_{};
   ComboList* selector_ = nullptr;
   bool switching_ = false;
+  std::u16string lastRefusal_;
 };
 
 }  // namespace savepane

@@ -136,6 +136,18 @@ bool FileTable::write(int number, int width, std::uint32_t value, std::optional<
   return writeAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width));
 }
 
+bool FileTable::readBytes(int number, std::int64_t at, std::uint8_t* bytes, std::size_t count) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return false;
+  return readAt(*s, at, bytes, count);
+}
+
+bool FileTable::writeBytes(int number, std::int64_t at, const std::uint8_t* bytes, std::size_t count) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return false;
+  return writeAt(*s, at, bytes, count);
+}
+
 std::optional<std::vector<std::uint8_t>> FileTable::readByteArray(int number, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;

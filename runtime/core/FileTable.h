@@ -38,6 +38,11 @@ class FileTable {
   // Writing past the end lengthens the file, as binary access does.
   bool write(int number, int width, std::uint32_t value, std::optional<std::int64_t> at = {});
 
+  // A run of bytes at a 1-based position, in file order: fails when any byte
+  // lies outside the file (reading) or on a read-only file (writing).
+  bool readBytes(int number, std::int64_t at, std::uint8_t* bytes, std::size_t count);
+  bool writeBytes(int number, std::int64_t at, const std::uint8_t* bytes, std::size_t count);
+
   // One serialized one-dimensional byte array: VARTYPE 0x2011, one
   // dimension, element count, lower bound, elements. Fails for anything else
   // or a count that runs past the end of the file.
