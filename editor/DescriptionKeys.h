@@ -59,7 +59,7 @@ inline constexpr std::array<FamilyInfo, 10> kKeyFamilies{{
     {KeyFamily::Picture, "Pic", "picture", "Pictures", kPictureSlots, "Height", false},
     {KeyFamily::Frame, "Frame", "frame", "Frames", kFrameSlots, "Height", false},
     {KeyFamily::Selector, "Combo", "record selector", "Record selector", 0, "Width", false},
-    {KeyFamily::FileIdentity, "File", "file identity", "File identity", 0, "Magic", true},
+    {KeyFamily::FileIdentity, "File", "file identity", "File identity", 0, "", true},
     {KeyFamily::Checksum, "Sum", "checksum", "Checksums", kChecksumSlots, "Kind", true},
 }};
 

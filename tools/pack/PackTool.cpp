@@ -51,16 +51,27 @@ const std::vector<Command>& commands() {
       {"show", "print the editor description as a person reads it",
        "Usage: savepane-pack show EDITOR|DESCRIPTION\n"
        "Prints the window settings, each present slot with its position, address,\n"
-       "width, record-relative flag and value, and the record selector with its items.\n",
+       "width or kind, record-relative flag and value, the record selector with its\n"
+       "items, the checksums and the file identity.\n",
        runShow},
       {"check", "report what will not work in an editor",
        "Usage: savepane-pack check EDITOR|DESCRIPTION [--save FILE]\n"
-       "Reports, with slot and key: addresses that are not hexadecimal, widths other\n"
-       "than 0, 1 or 2, a ChooseType other than 0 or 1, keys of slots that have no\n"
-       "height (and so do not show), items beyond the count, slots whose bytes\n"
-       "overlap, and with --save, positions outside FILE for some record.\n"
+       "Reports, with slot and key: unknown keys (with the key meant, when one is\n"
+       "near), addresses that are not hexadecimal, widths other than 0, 1 or 2, a\n"
+       "ChooseType other than 0 or 1, places and sizes the window cannot take, keys of\n"
+       "slots that are not present, items beyond the count, slots whose bytes overlap,\n"
+       "and every field kind, bit, limit, checksum or file identity that is invalid.\n"
+       "With --save FILE also positions outside FILE for some record, whether FILE\n"
+       "matches the file identity, and whether each checksum stored in FILE is the\n"
+       "one its declaration computes.\n"
        "Exit status 0 when clean, 1 with problems.\n",
        runCheck},
+      {"keys", "print the reference of every payload key",
+       "Usage: savepane-pack keys [--markdown]\n"
+       "Prints every key a description can hold, grouped by family, with its type,\n"
+       "unit (twips, hex, decimal), default and meaning. --markdown prints the tables\n"
+       "the README carries.\n",
+       runKeys},
   };
   return list;
 }
