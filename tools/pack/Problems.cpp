@@ -57,6 +57,7 @@ struct Span {
   std::int64_t offset = 0;  // 0-based, record 0
   int width = 0;
   bool relative = false;    // moves with the record selector
+  int bit = -1;             // a bit toggle's bit within the byte at offset
 };
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -210,7 +211,11 @@ class Checker {
         const std::string bit = toggleBitProblem(t);
         if (!bit.empty()) add(name("toggle", n), key(F::Toggle, "Bit", n), bit);
       }
-      if (a && w) spans_.push_back(Span{name("toggle", n), key(F::Toggle, "Addr", n), *a, *w, false});
+      const auto bit = toggleBit(t);
+      if (a && w && bit)
+        spans_.push_back(Span{name("toggle", n), key(F::Toggle, "Addr", n), *a + *bit / 8, 1, false, *bit % 8});
+      else if (a && w && !isBitToggle(t))
+        spans_.push_back(Span{name("toggle", n), key(F::Toggle, "Addr", n), *a, *w, false});
     }
   }
 
@@ -225,6 +230,7 @@ class Checker {
       if (f.kind.empty()) {
         w = width(RawValue::text(f.widthType));
         if (!w) add(slot, key(F::Field, "T", n), "width \"" + toUtf8(f.widthType) + "\" is not 0, 1 or 2");
+        textOnlyKeys(n, f);
       } else {
         w = kindField(n, f);
       }
@@ -249,16 +255,19 @@ class Checker {
       add(slot, key(F::Field, why.rfind("code page", 0) == 0 ? "Codepage" : "Len", n), why);
       return std::nullopt;
     }
-    if (*kind != FieldKind::Text) {
-      if (!f.textLength.empty()) add(slot, key(F::Field, "Len", n), "TextLen only applies to kind text; it is ignored");
-      if (!f.codePage.empty()) add(slot, key(F::Field, "Codepage", n), "TextCodepage only applies to kind text; it is ignored");
-    }
+    if (*kind != FieldKind::Text) textOnlyKeys(n, f);
     const std::u16string closest = closestWidthType(*kind);
     if (f.widthType != closest)
       add(slot, key(F::Field, "T", n),
           "width \"" + toUtf8(f.widthType) + "\" is not the one closest to kind " + toUtf8(f.kind) + " (\"" +
               toUtf8(closest) + "\"), which runtimes that ignore TextKind" + std::to_string(n) + " read instead");
     return static_cast<int>(FieldCodec::of(f)->width());
+  }
+
+  void textOnlyKeys(int n, const FieldSlot& f) {
+    const std::string slot = name("field", n);
+    if (!f.textLength.empty()) add(slot, key(F::Field, "Len", n), "TextLen only applies to kind text; it is ignored");
+    if (!f.codePage.empty()) add(slot, key(F::Field, "Codepage", n), "TextCodepage only applies to kind text; it is ignored");
   }
 
   void limits(int n, const FieldSlot& f) {
@@ -366,6 +375,8 @@ class Checker {
       for (std::size_t j = i + 1; j < spans_.size(); ++j) {
         const Span& a = spans_[i];
         const Span& b = spans_[j];
+        // Bit toggles share a byte without touching each other's bits.
+        if (a.bit >= 0 && b.bit >= 0 && a.bit != b.bit) continue;
         const bool mixed = a.relative != b.relative && stride_ && count > 0;
         std::optional<std::int64_t> record;
         if (!mixed) {
