@@ -24,9 +24,9 @@ trap 'kill "${editor_pid:-0}" 2>/dev/null || true; xdrive_stop_xvfb' EXIT
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 "$editor" >/dev/null 2>&1 &
 editor_pid=$!
-win=$(xdrive_wait_window "技能修改")
+win=$(xdrive_wait_window "星落传说")
 sleep 0.5
-xdrive_click_twips "$win" 2400 7800 1215 375  # OPEN
+xdrive_click_twips "$win" 2400 5400 1215 375  # OPEN
 xdrive_wait_title Open
 sleep 0.3
 xdotool type --delay 5 "$(realpath "$save")"
