@@ -1,10 +1,19 @@
 #include "editor/Checksum.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "editor/EditorDescription.h"
 #include "runtime/core/Convert.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <wmmintrin.h>
+#endif
 
 namespace savepane {
 namespace {
@@ -58,8 +67,68 @@ struct Crc16Tables {
 };
 constexpr Crc16Tables kCrc16;
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// CRC-32 by folding with carry-less multiplication (Gopal et al., "Fast CRC
+// Computation for Generic Polynomials Using PCLMULQDQ", bit-reflected
+// constants for 0x04C11DB7): four 16-byte lanes are folded 64 bytes ahead,
+// then into one lane, then reduced to 32 bits (Barrett). Takes the register
+// and at least 64 bytes, a multiple of 16.
+__attribute__((target("pclmul,sse2"))) inline __m128i foldLane(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+__attribute__((target("pclmul,sse2"))) std::uint32_t crc32Folded(std::uint32_t crc, const std::uint8_t* p,
+                                                                  std::size_t n) {
+  const __m128i foldBy4 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+  const __m128i foldBy1 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  const __m128i fold64 = _mm_set_epi64x(0, 0x0163cd6124);
+  const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+  const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const auto fold = foldLane;
+
+  __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+  p += 64;
+  n -= 64;
+  for (; n >= 64; p += 64, n -= 64) {
+    x1 = fold(x1, foldBy4, load(p));
+    x2 = fold(x2, foldBy4, load(p + 16));
+    x3 = fold(x3, foldBy4, load(p + 32));
+    x4 = fold(x4, foldBy4, load(p + 48));
+  }
+  x1 = fold(x1, foldBy1, x2);
+  x1 = fold(x1, foldBy1, x3);
+  x1 = fold(x1, foldBy1, x4);
+  for (; n >= 16; p += 16, n -= 16) x1 = fold(x1, foldBy1, load(p));
+
+  // 128 bits to 64, then to 32 by Barrett reduction.
+  __m128i x2r = _mm_clmulepi64_si128(x1, foldBy1, 0x10);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2r);
+  x2r = _mm_srli_si128(x1, 4);
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), fold64, 0x00), x2r);
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
+  t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), barrett, 0x00);
+  x1 = _mm_xor_si128(x1, t);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(x1, 4)));
+}
+
+bool hasCarrylessMultiply() {
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+  return has;
+}
+#endif
+
 std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
   const auto& t = kCrc32.t;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (n >= 64 && hasCarrylessMultiply()) {
+    const std::size_t whole = n & ~std::size_t{15};
+    crc = crc32Folded(crc, p, whole);
+    p += whole;
+    n -= whole;
+  }
+#endif
   while (n >= 8) {
     const std::uint32_t lo = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
     crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
@@ -83,7 +152,66 @@ std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* p, std::size_t 
   return crc;
 }
 
+// The sum of all bytes, eight at a time: each 16-bit lane of the
+// accumulator gathers at most 510 per word, so it is folded every 128 words.
+std::uint64_t byteSum(const std::uint8_t* p, std::size_t n) {
+  constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+  std::uint64_t total = 0;
+  while (n >= 8) {
+    const std::size_t words = std::min<std::size_t>(n / 8, 128);
+    std::uint64_t acc = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+      std::uint64_t w;
+      std::memcpy(&w, p + 8 * i, 8);
+      acc += (w & kLanes) + ((w >> 8) & kLanes);
+    }
+    total += (acc & 0xFFFF) + ((acc >> 16) & 0xFFFF) + ((acc >> 32) & 0xFFFF) + (acc >> 48);
+    p += 8 * words;
+    n -= 8 * words;
+  }
+  while (n--) total += *p++;
+  return total;
+}
+
 constexpr std::uint32_t kAdlerBase = 65521;
+
+#if defined(__SSE2__)
+// Adler over whole 16-byte chunks (fewer than 5553 bytes in all), with SSE2:
+// a's part of each chunk by sums of absolute differences against zero, b's
+// part by multiplying the bytes with their weights 16..1; the sums of a
+// before each chunk gather in prefix and count 16 times.
+void adlerChunks(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* p, std::size_t chunks) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  __m128i sums = zero, prefix = zero, weighted = zero;
+  for (std::size_t c = 0; c < chunks; ++c) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * c));
+    prefix = _mm_add_epi32(prefix, sums);
+    sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
+    weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
+    weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
+  }
+  alignas(16) std::uint32_t s[4], q[4], w[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(s), sums);
+  _mm_store_si128(reinterpret_cast<__m128i*>(q), prefix);
+  _mm_store_si128(reinterpret_cast<__m128i*>(w), weighted);
+  const std::uint64_t sum = static_cast<std::uint64_t>(s[0]) + s[2];
+  const std::uint64_t before = static_cast<std::uint64_t>(q[0]) + q[2];
+  const std::uint64_t weights = static_cast<std::uint64_t>(w[0]) + w[1] + w[2] + w[3];
+  b = static_cast<std::uint32_t>((b + 16 * chunks * static_cast<std::uint64_t>(a) + 16 * before + weights) % kAdlerBase);
+  a = static_cast<std::uint32_t>((a + sum) % kAdlerBase);
+}
+#else
+void adlerChunks(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* p, std::size_t chunks) {
+  for (std::size_t i = 0; i < 16 * chunks; ++i) {
+    a += p[i];
+    b += a;
+  }
+  a %= kAdlerBase;
+  b %= kAdlerBase;
+}
+#endif
 // The most bytes before b can overflow 32 bits (zlib's bound).
 constexpr std::size_t kAdlerBlock = 5552;
 
@@ -153,9 +281,7 @@ void ChecksumState::update(std::span<const std::uint8_t> bytes) {
     case ChecksumKind::Sum32Be: {
       // A 64-bit total of bytes cannot overflow within any file; it wraps
       // to the width when read.
-      std::uint64_t s = 0;
-      for (std::size_t i = 0; i < n; ++i) s += p[i];
-      sum_ += s;
+      sum_ += byteSum(p, n);
       break;
     }
     case ChecksumKind::Xor8: {
@@ -173,15 +299,18 @@ void ChecksumState::update(std::span<const std::uint8_t> bytes) {
       auto a = static_cast<std::uint32_t>(sum_);
       std::uint32_t b = b_;
       while (n > 0) {
-        const std::size_t block = n < kAdlerBlock ? n : kAdlerBlock;
-        for (std::size_t i = 0; i < block; ++i) {
-          a += p[i];
+        std::size_t block = n < kAdlerBlock ? n : kAdlerBlock;
+        n -= block;
+        const std::size_t chunks = block / 16;
+        adlerChunks(a, b, p, chunks);
+        p += 16 * chunks;
+        block -= 16 * chunks;
+        while (block--) {
+          a += *p++;
           b += a;
         }
         a %= kAdlerBase;
         b %= kAdlerBase;
-        p += block;
-        n -= block;
       }
       sum_ = a;
       b_ = b;

@@ -310,6 +310,45 @@ TEST(Checksums, PiecesGiveTheSameValueAsOneRun) {
   EXPECT_EQ(a.value(), static_cast<std::uint32_t>((sb << 16) | sa));
 }
 
+// The definitions, one bit at a time, against the fast paths (slices, the
+// vector and carry-less paths) over every length near their seams.
+TEST(Checksums, FastPathsAgreeWithTheDefinitions) {
+  const Bytes data = patterned(6000);
+  const auto crc32 = [](std::span<const std::uint8_t> b) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::uint8_t x : b) {
+      c ^= x;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+  };
+  const auto crc16 = [](std::span<const std::uint8_t> b) {
+    std::uint32_t c = 0xFFFF;
+    for (std::uint8_t x : b) {
+      c ^= static_cast<std::uint32_t>(x) << 8;
+      for (int k = 0; k < 8; ++k) c = (c & 0x8000) ? ((c << 1) ^ 0x1021) & 0xFFFF : (c << 1) & 0xFFFF;
+    }
+    return c;
+  };
+  const auto adler = [](std::span<const std::uint8_t> b) {
+    std::uint32_t a = 1, s = 0;
+    for (std::uint8_t x : b) {
+      a = (a + x) % 65521;
+      s = (s + a) % 65521;
+    }
+    return (s << 16) | a;
+  };
+  for (std::size_t len : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 1000u, 5551u, 5552u, 5553u, 6000u}) {
+    const auto part = std::span(data).first(len);
+    EXPECT_EQ(checksumOf(ChecksumKind::Crc32, part), crc32(part)) << len;
+    EXPECT_EQ(checksumOf(ChecksumKind::Crc16Ccitt, part), crc16(part)) << len;
+    EXPECT_EQ(checksumOf(ChecksumKind::Adler32, part), adler(part)) << len;
+    std::uint32_t sum = 0;
+    for (std::uint8_t x : part) sum += x;
+    EXPECT_EQ(checksumOf(ChecksumKind::Sum32Le, part), sum) << len;
+  }
+}
+
 TEST_F(ExtensionsTest, ChecksumsAreRecomputedOnSaveInOrder) {
   Bytes original = patterned(0x60000);  // larger than one read block
   const std::string check = "123456789";
