@@ -77,7 +77,7 @@ std::string fileIdentityProblem(const FileIdentity& id) {
 }
 
 std::optional<std::u16string> fileIdentityMismatch(const FileIdentity& id, SaveFileAccess& file) {
-  if (!id.declared() && id.magicAddress.empty()) return std::nullopt;
+  if (!id.declared()) return std::nullopt;  // a FileMagicAddr alone vouches for nothing (check says so)
   if (const std::string p = fileIdentityProblem(id); !p.empty())
     return u"This editor's description of its save files is broken (" + fromUtf8(p) + u"), so it opens no file.";
   const auto length = file.length();
