@@ -395,9 +395,11 @@ std::optional<std::vector<std::uint8_t>> FieldCodec::toBytes(std::u16string_view
 
 bool withinFieldLimits(const FieldSlot& field, std::int64_t value) {
   const WideInteger v{value < 0, value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value)};
-  const auto lo = field.minimum.empty() ? std::nullopt : parseWideInteger(field.minimum);
-  const auto hi = field.maximum.empty() ? std::nullopt : parseWideInteger(field.maximum);
-  return inLimits(v, lo, hi);
+  if (!field.minimum.empty())
+    if (const auto lo = parseWideInteger(field.minimum); lo && v < *lo) return false;
+  if (!field.maximum.empty())
+    if (const auto hi = parseWideInteger(field.maximum); hi && *hi < v) return false;
+  return true;
 }
 
 std::optional<std::u16string> readKindField(SaveFileAccess& file, const FieldCodec& codec, std::int64_t position) {

@@ -23,7 +23,9 @@ std::optional<double> twipsOf(std::u16string_view text, TwipsUse use) {
 
 std::string twipsProblem(std::u16string_view text, TwipsUse use) {
   if (text.empty() || twipsOf(text, use)) return {};
-  const std::string t = "\"" + toUtf8(text) + "\"";
+  std::string t = "\"";
+  t += toUtf8(text);
+  t += '"';
   const auto v = textToNumber(text);
   if (!v) return t + " is not a number";
   if (use == TwipsUse::Size)
