@@ -1,15 +1,33 @@
-// The editor program: a window built from the payload behind its own image.
+// The editor program: a window built from the payload behind its own image,
+// with the save file named as its first argument opened at start-up.
+#include <iostream>
+
 #include <QApplication>
 
 #include "app/AppSetup.h"
 #include "window/MainWindow.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  savepane::StartupArguments args = savepane::readStartupArguments(argc, argv);
+  QApplication app(args.qtArgc, args.qtArgv.data());
   savepane::setUpApplication(app);
   savepane::MainWindow window;
-  window.load();
+  // The window stays as it is, empty without a description; the line says why.
+  switch (window.load()) {
+    case savepane::MainWindow::PayloadStatus::Attached: break;
+    case savepane::MainWindow::PayloadStatus::Missing:
+      std::cerr << args.programName
+                << ": no editor description is attached to this program; `savepane-pack build` makes one\n";
+      break;
+    case savepane::MainWindow::PayloadStatus::Unreadable:
+      std::cerr << args.programName
+                << ": the editor description attached to this program cannot be read; `savepane-pack build`"
+                   " makes a new one\n";
+      break;
+  }
   window.centreOnScreen();
+  if (args.saveFile && window.openGiven(*args.saveFile) == savepane::GivenFileOutcome::NoSuchFile)
+    std::cerr << args.programName << ": " << *args.saveFile << ": no such save file\n";
   window.show();
   return QApplication::exec();
 }

@@ -29,9 +29,9 @@ CommonDialog::CommonDialog(const DialogPlatform& platform) : platform_(platform)
 
 std::optional<std::int32_t> CommonDialog::ownerWindow() const { return activeWindowHandle(); }
 
-std::optional<DialogError> CommonDialog::prepareDialog(int kind) {
+std::optional<DialogError> CommonDialog::prepareDialog(DialogKind kind) {
   switch (kind) {
-    case 1: {
+    case DialogKind::File: {
       file_.Flags = flags_;
       std::u16string filter = filter_.value_or(u"");
       std::replace(filter.begin(), filter.end(), u'|', u'\0');
@@ -50,7 +50,7 @@ std::optional<DialogError> CommonDialog::prepareDialog(int kind) {
       if (hasText(title_)) file_.lpstrTitle = title_;
       return std::nullopt;
     }
-    case 2: {
+    case DialogKind::Folder: {
       const auto owner = ownerWindow();
       if (!owner) return DialogError::NoActiveWindow;
       folder_.hwndOwner = *owner;
@@ -59,7 +59,7 @@ std::optional<DialogError> CommonDialog::prepareDialog(int kind) {
       if (hasText(title_)) folder_.lpszTitle = title_;
       return std::nullopt;
     }
-    case 3: {
+    case DialogKind::Color: {
       custColors_ = kPalette;
       color_.Flags = flags_;
       color_.lpfnHook = hookProc_;
@@ -71,7 +71,7 @@ std::optional<DialogError> CommonDialog::prepareDialog(int kind) {
       color_.lpCustColors = custColors_.data();
       return std::nullopt;
     }
-    case 4: {
+    case DialogKind::Font: {
       fontRecord_.Flags = flags_ == 0 ? (CF_SCREENFONTS | CF_PRINTERFONTS) : flags_;
       fontRecord_.hInstance = moduleInstance();
       fontRecord_.lpfnHook = hookProc_;
@@ -95,7 +95,7 @@ std::u16string CommonDialog::cutAtTerminator(std::u16string& text, std::u16strin
 }
 
 DialogResult CommonDialog::showOpen() {
-  if (auto error = prepareDialog(1)) return DialogResult::failure(*error);
+  if (auto error = prepareDialog(DialogKind::File)) return DialogResult::failure(*error);
   if (callWithRecord(file_, platform_.getOpenFileName) == 0) return DialogResult::truth(false);
   std::u16string& buffer = *file_.lpstrFile;
   const std::u16string list = cutAtTerminator(buffer, std::u16string_view(u"\0\0", 2), false);
@@ -105,7 +105,7 @@ DialogResult CommonDialog::showOpen() {
 }
 
 DialogResult CommonDialog::showSave() {
-  if (auto error = prepareDialog(1)) return DialogResult::failure(*error);
+  if (auto error = prepareDialog(DialogKind::File)) return DialogResult::failure(*error);
   if (callWithRecord(file_, platform_.getSaveFileName) == 0) return DialogResult::truth(false);
   std::u16string path = *file_.lpstrFile;
   fileName_ = cutAtTerminator(path, std::u16string_view(u"\0", 1), false);
@@ -113,7 +113,7 @@ DialogResult CommonDialog::showSave() {
 }
 
 DialogResult CommonDialog::showFolder() {
-  if (auto error = prepareDialog(2)) return DialogResult::failure(*error);
+  if (auto error = prepareDialog(DialogKind::Folder)) return DialogResult::failure(*error);
   const std::int32_t itemList = callWithRecord(folder_, platform_.browseForFolder);
   if (itemList <= 0) return DialogResult::truth(false);
   std::string path(kMaxPath, '\0');
@@ -129,7 +129,7 @@ DialogResult CommonDialog::showFolder() {
 }
 
 DialogResult CommonDialog::showColor() {
-  if (auto error = prepareDialog(3)) return DialogResult::failure(*error);
+  if (auto error = prepareDialog(DialogKind::Color)) return DialogResult::failure(*error);
   if (callWithRecord(color_, platform_.chooseColor) == 0) return DialogResult::truth(false);
   rgbColor_ = color_.rgbResult;
   return DialogResult::truth(true);
@@ -137,7 +137,7 @@ DialogResult CommonDialog::showColor() {
 
 DialogResult CommonDialog::showFont() {
   fontRecord_.lpLogFont = &logFont_;
-  if (auto error = prepareDialog(4)) return DialogResult::failure(*error);
+  if (auto error = prepareDialog(DialogKind::Font)) return DialogResult::failure(*error);
   if (callWithRecord(fontRecord_, platform_.chooseFont) == 0) return DialogResult::truth(false);
   auto font = std::make_shared<StdFont>();
   font->Bold = logFont_.lfWeight >= 600;

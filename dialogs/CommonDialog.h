@@ -88,7 +88,7 @@ class CommonDialog {
                                        std::int32_t hIcon = 0);
   // Note the order: the file first, the owner after it; the platform's
   // result comes back untouched (above 32 is success).
-  std::int32_t shell(std::u16string_view file, std::int32_t hwnd = 0, std::int32_t showCommand = 5,
+  std::int32_t shell(std::u16string_view file, std::int32_t hwnd = 0, std::int32_t showCommand = SW_SHOW,
                      std::u16string_view operation = u"open", std::u16string_view parameters = {},
                      std::u16string_view directory = {});
 
@@ -120,7 +120,9 @@ class CommonDialog {
 
  private:
   std::optional<std::int32_t> ownerWindow() const;
-  std::optional<DialogError> prepareDialog(int kind);
+  // Which record a Show operation prepares: open and save share one.
+  enum class DialogKind { File, Folder, Color, Font };
+  std::optional<DialogError> prepareDialog(DialogKind kind);
 
   DialogPlatform platform_;
   FileRecord file_;

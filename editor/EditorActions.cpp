@@ -1,10 +1,19 @@
 #include "editor/EditorActions.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/Backup.h"
 #include "editor/BitToggle.h"
 #include "editor/Checksum.h"
 #include "editor/FieldKind.h"
 #include "editor/FileIdentity.h"
+#include "editor/SaveMessages.h"
 #include "editor/WindowState.h"
+#include "runtime/core/Convert.h"
+#include "runtime/core/FileTable.h"
 
 namespace savepane {
 
@@ -22,7 +31,9 @@ EditorActions::EditorActions(const EditorDescription& description, WindowState& 
 void EditorActions::clickButton(int number) {
   if (number < 1 || number > EditorDescription::kButtons) return;
   switch (buttonAction(description_.buttons[number])) {
-    case ButtonAction::Open: open(); break;
+    case ButtonAction::Open:
+      if (settleEdits(EditScope::AllFields)) open();
+      break;
     case ButtonAction::Save: save(); break;
     case ButtonAction::None: break;
   }
@@ -39,55 +50,44 @@ std::optional<std::int32_t> EditorActions::readInto(std::int64_t position, Field
   return v;
 }
 
-std::optional<RecordPlace> EditorActions::selectorPlace() const {
-  if (!window_.selectorShown()) return std::nullopt;
-  return RecordPlace{description_.selector.stride, window_.selectedRecord()};
-}
-
-void EditorActions::open() {
-  const auto chosen = window_.chooseOpenFile(description_.window.filter);
-  if (!chosen || chosen->empty()) return;
-  openFile(*chosen);
-}
-
-void EditorActions::openFile(const std::string& path) {
-  if (path.empty()) return;
-  // A file that does not open leaves every read failing; the path stays, so
-  // a later save tries it again.
-  file_.open(path);
-  if (!identityMatches(path)) {
-    file_.close();
-    return;
-  }
-  path_ = path;
-  openRunning_ = true;
-  for (int n = 1; n <= EditorDescription::kFields; ++n) {
-    const FieldSlot& f = description_.fields[n];
-    if (f.present) readField(n, openPosition(f));
-  }
-  for (int n = 1; n <= EditorDescription::kToggles; ++n) {
-    const ToggleSlot& t = description_.toggles[n];
-    if (!t.present || !isBitToggle(t)) continue;
-    if (const auto v = readToggleBit(file_, t)) window_.setToggleValue(n, *v);
-  }
-  if (window_.selectorShown()) window_.selectRecord(0);
-  openRunning_ = false;
-  file_.close();
-}
-
-void EditorActions::readField(int n, std::optional<std::int64_t> pos) {
+// The clean text goes first, so that whoever watches the field's text sees
+// it unedited already.
+void EditorActions::showRead(int n, std::optional<std::int64_t> pos) {
   const FieldSlot& f = description_.fields[n];
+  std::optional<std::u16string> read;
   if (!f.kind.empty()) {
     const auto codec = FieldCodec::of(f);
     if (!codec) return;  // an unusable kind is neither read nor written
-    const auto text = pos ? readKindField(file_, *codec, *pos) : std::nullopt;
-    window_.setFieldText(n, text.value_or(std::u16string()));
+    if (pos) read = readKindField(file_, *codec, *pos);
+  } else {
+    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
+    if (!width) return;
+    if (pos)
+      if (const auto v = readInto(*pos, *width)) read = toText(*v);
+  }
+  origins_[n] = FieldOrigin{true, pos, !read};
+  if (read) {
+    const std::u16string text = *read;
+    edits_.markClean(n, text);
+    window_.setFieldText(n, text);
+    window_.markField(n, FieldMark{});
     return;
   }
-  const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-  if (!width) return;
-  const auto v = pos ? readInto(*pos, *width) : std::nullopt;
-  window_.setFieldText(n, v ? toText(*v) : std::u16string());
+  edits_.markClean(n, std::u16string());
+  window_.setFieldText(n, std::u16string());
+  const auto size = file_.length();
+  const ReadFailure why = !pos ? ReadFailure::NoPlace : !size ? ReadFailure::NoFile : ReadFailure::PastTheEnd;
+  window_.markField(n, FieldMark{FieldMarkKind::Unread, unreadTip(why, pos, size.value_or(0))});
+}
+
+bool EditorActions::tracked(int n) const {
+  if (n < 1 || n > EditorDescription::kFields) return false;
+  return fieldInUse(description_.fields[n]);
+}
+
+std::optional<RecordPlace> EditorActions::selectorPlace() const {
+  if (!window_.selectorShown()) return std::nullopt;
+  return RecordPlace{description_.selector.stride, window_.selectedRecord()};
 }
 
 bool EditorActions::identityMatches(const std::string& path) {
@@ -97,8 +97,57 @@ bool EditorActions::identityMatches(const std::string& path) {
   return false;
 }
 
+bool EditorActions::readByRecordSwitch(int n) const {
+  return tracked(n) && window_.fieldVisible(n) && description_.fields[n].recordFactor.equalsNumber(1) == true;
+}
+
+void EditorActions::open() {
+  const auto chosen = window_.chooseOpenFile(description_.window.filter);
+  if (!chosen || chosen->empty()) return;
+  openFile(*chosen);
+}
+
+GivenFileOutcome EditorActions::openGiven(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (path.empty() || ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+    return GivenFileOutcome::NoSuchFile;
+  if (!settleEdits(EditScope::AllFields)) return GivenFileOutcome::Kept;
+  openFile(path);
+  return GivenFileOutcome::Opened;
+}
+
+void EditorActions::openFile(const std::string& path) {
+  if (path.empty() || openRunning_) return;
+  // A file that does not open leaves every read failing; the path stays, so
+  // a later save tries it again (and says what it finds). A file that is not
+  // one this editor is for is refused before anything changes.
+  file_.open(path);
+  if (!identityMatches(path)) {
+    file_.close();
+    return;
+  }
+  path_ = path;
+  origins_ = {};
+  openRunning_ = true;
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    const FieldSlot& f = description_.fields[n];
+    if (f.present) showRead(n, openPosition(f));
+  }
+  for (int n = 1; n <= EditorDescription::kToggles; ++n) {
+    const ToggleSlot& t = description_.toggles[n];
+    if (!t.present || !isBitToggle(t)) continue;
+    if (const auto v = readToggleBit(file_, t)) window_.setToggleValue(n, *v);
+  }
+  if (window_.selectorShown()) window_.selectRecord(0);
+  snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, savableRanges());
+  openRunning_ = false;
+  file_.close();
+}
+
 void EditorActions::recordSwitch() {
-  if (path_.empty()) return;
+  // A selector that is not shown has no records to switch to.
+  if (path_.empty() || !window_.selectorShown()) return;
   const int index = window_.selectedRecord();
   if (index < 0) return;
   // Inside open() the file is already held as file number 1; a second
@@ -109,74 +158,292 @@ void EditorActions::recordSwitch() {
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
     if (!f.present || !window_.fieldVisible(n) || f.recordFactor.equalsNumber(1) != true) continue;
-    readField(n, recordSwitchPosition(f, place));
+    showRead(n, recordSwitchPosition(f, place));
   }
   if (ownHandle) file_.close();
 }
 
-void EditorActions::save() {
-  if (!path_.empty() && description_.identity.declared()) {
-    // The file may have been replaced by another since it was opened.
-    file_.open(path_);
-    const bool matches = identityMatches(path_);
-    file_.close();
-    if (!matches) return;
-  }
-  saveFields();
-  saveToggles();
-  saveChecksums();
+void EditorActions::fieldTyped(int n) {
+  if (n < 1 || n > EditorDescription::kFields) return;
+  const FieldSlot& f = description_.fields[n];
+  if (!fieldInUse(f)) return;
+  origins_[n].unread = false;  // typed into: its text is saved, or named when it cannot be
+  window_.markField(n, valueMark(window_.fieldText(n), f));
 }
 
-void EditorActions::saveFields() {
-  if (path_.empty()) return;
-  if (!file_.open(path_)) return;  // every write would fail
-  const auto place = selectorPlace();
+std::vector<ByteRange> EditorActions::savableRanges() const {
+  // Every place any save can write: each field at its base address and, when
+  // it follows the records, at every record; each toggle at its address;
+  // each checksum's result, at every record for one that follows them.
+  std::vector<ByteRange> ranges;
+  const int records = description_.selector.present ? static_cast<int>(description_.selector.items.size()) : 0;
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
-    if (!f.present) continue;
-    if (!f.kind.empty()) {
-      const auto codec = FieldCodec::of(f);
-      const auto pos = savePosition(f, place);
-      if (codec && pos) writeKindField(file_, *codec, *pos, window_.fieldText(n));
-      continue;
+    const auto length = fieldLength(f);
+    if (!length) continue;
+    const auto w = *length;
+    if (const auto pos = openPosition(f)) ranges.push_back({*pos, w});
+    for (int i = 1; i < records; ++i) {
+      if (const auto pos = recordSwitchPosition(f, RecordPlace{description_.selector.stride, i})) ranges.push_back({*pos, w});
     }
-    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-    if (!width) continue;
-    const auto pos = savePosition(f, place);
-    if (!pos) continue;
-    const auto v = toInteger(std::u16string_view(window_.fieldText(n)), *width);
-    if (v && withinFieldLimits(f, *v)) file_.write(*pos, *width, *v);
   }
-  file_.close();
-}
-
-void EditorActions::saveToggles() {
-  if (path_.empty()) return;
-  if (!file_.open(path_)) return;
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     const ToggleSlot& t = description_.toggles[n];
     if (!t.present) continue;
     if (isBitToggle(t)) {
-      writeToggleBit(file_, t, window_.toggleValue(n));
+      const auto bit = toggleBit(t);
+      const auto pos = togglePosition(t);
+      if (bit && pos) ranges.push_back({*pos + *bit / 8, 1});
       continue;
     }
-    if (window_.toggleValue(n) != 1) continue;
-    const auto width = fieldWidthForType(t.widthType);  // a missing T is 0: one byte
+    const auto width = fieldWidthForType(t.widthType);
     if (!width) continue;
-    const auto pos = togglePosition(t);
-    if (!pos) continue;
-    if (const auto v = toInteger(t.tickedValue, *width)) file_.write(*pos, *width, *v);
+    if (const auto pos = togglePosition(t)) ranges.push_back({*pos, static_cast<std::int64_t>(*width)});
   }
-  file_.close();
+  for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
+    const ChecksumSlot& c = description_.checksums[n];
+    const int places = isPerRecord(c) ? std::max(records, 1) : 1;
+    for (int i = 0; i < places; ++i) {
+      const auto place = isPerRecord(c) ? std::optional<RecordPlace>(RecordPlace{description_.selector.stride, i})
+                                        : std::nullopt;
+      if (const auto plan = checksumPlan(c, place))
+        ranges.push_back({plan->address + 1, static_cast<std::int64_t>(checksumWidth(plan->kind))});
+    }
+  }
+  return ranges;
 }
 
-void EditorActions::saveChecksums() {
-  if (path_.empty()) return;
-  bool any = false;
-  for (const ChecksumSlot& c : description_.checksums) any = any || c.present;
-  if (!any || !file_.open(path_)) return;
-  updateChecksums(file_, description_, selectorPlace());
-  file_.close();
+bool EditorActions::save() { return runSave(SaveScope::FieldsThenToggles); }
+bool EditorActions::saveFields() { return runSave(SaveScope::Fields); }
+bool EditorActions::saveToggles() { return runSave(SaveScope::Toggles); }
+bool EditorActions::saveChecksums() { return runSave(SaveScope::Checksums); }
+
+std::vector<ChecksumPlan> EditorActions::checksumPlans() const {
+  std::vector<ChecksumPlan> plans;
+  const auto place = selectorPlace();
+  for (int n = 1; n <= EditorDescription::kChecksums; ++n)
+    if (const auto plan = checksumPlan(description_.checksums[n], place)) plans.push_back(*plan);
+  return plans;
+}
+
+namespace {
+// Closes the save file however the save ends.
+struct Closing {
+  SaveFileAccess& file;
+  ~Closing() { file.close(); }
+};
+
+OpenResult openResultOf(int code) {
+  switch (code) {
+    case ENOENT: return {OpenFailure::Missing, code};
+    case EACCES: case EPERM: return {OpenFailure::Permission, code};
+    case EROFS: return {OpenFailure::ReadOnlyFileSystem, code};
+    default: return {OpenFailure::Other, code};
+  }
+}
+}  // namespace
+
+bool EditorActions::runSave(SaveScope scope) {
+  if (path_.empty() || openRunning_) return false;
+  const OpenResult opened = file_.openForWriting(path_);
+  if (!opened) {
+    window_.tell(openFailureText(path_, opened));
+    return false;
+  }
+  Closing closing{file_};
+  // The file may have been replaced by another game's since it was opened:
+  // that one is refused before anything is asked.
+  if (description_.identity.declared() && !identityMatches(path_)) return false;
+  if (!settleDiskChange()) return false;
+
+  const auto size = file_.length();
+  if (!size) {
+    window_.tell(openFailureText(path_, openResultOf(EIO)));
+    return false;
+  }
+  const SaveCheck check = checkSave(description_, window_, scope, origins_, *size);
+  if (!check.refused.empty() &&
+      window_.ask(unstorableQuestion(description_, path_, check.refused, !check.writes.empty())) != Answer::SaveOthers)
+    return false;
+  // Values left out (the user let them go) mean the save did not write
+  // everything it should have.
+  // Every save that writes recomputes the checksums after the values; the
+  // checksums' own save writes only them.
+  const bool sums = !checksumPlans().empty() && (!check.writes.empty() || scope == SaveScope::Checksums);
+  if (check.writes.empty() && !sums) return check.refused.empty();
+  if (!backUpOnce()) return false;
+  return writeAll(check) && check.refused.empty();
+}
+
+bool EditorActions::settleDiskChange() {
+  const DiskChange change = snapshot_.compare(files(), SaveFileAccess::kFileNumber);
+  if (change == DiskChange::None) return true;
+  const Answer answer = window_.ask(changedQuestion(path_, change, snapshot_.currentName()));
+  if (answer == Answer::Reload) {
+    file_.close();
+    openFile(path_);
+    return false;
+  }
+  if (answer != Answer::SaveAnyway) return false;
+  if (change == DiskChange::Replaced) {
+    // Anyway means into the file that was opened, not the one behind the name now.
+    file_.close();
+    const int fd = snapshot_.reopenForWriting();
+    if (fd < 0 || !file_.adopt(fd)) {
+      window_.tell(openFailureText(snapshot_.currentName().value_or(path_), openResultOf(fd < 0 ? errno : EBADF)));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool EditorActions::backUpOnce() {
+  backupMadeNow_ = false;
+  if (backedUp_.contains(path_)) return true;
+  const auto size = file_.length().value_or(0);
+  if (size > kLargeBackupBytes) {
+    const Answer answer = window_.ask(largeBackupQuestion(path_, size));
+    if (answer == Answer::SkipBackup) {
+      backedUp_.insert(path_);
+      return true;
+    }
+    if (answer != Answer::BackUp) return false;
+  }
+  if (const int e = makeBackup(file_.descriptor(), path_)) {
+    window_.tell(backupFailureText(path_, e));
+    return false;
+  }
+  backedUp_.insert(path_);
+  backupMadeNow_ = true;
+  return true;
+}
+
+bool EditorActions::writeAll(const SaveCheck& check) {
+  const auto nameOf = [&](const SlotWrite& w) { return slotName(description_, w.kind, w.number, w.position); };
+  const auto retake = [&] {
+    if (snapshot_.valid())
+      snapshot_.refresh(files(), SaveFileAccess::kFileNumber);
+    else
+      snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, savableRanges());
+  };
+
+  // Blocks first, for every range, so a full file system refuses before the
+  // first byte rather than in the middle of a value.
+  std::vector<ByteRange> ranges;
+  for (const SlotWrite& w : check.writes) ranges.push_back({w.position, static_cast<std::int64_t>(w.bytes.size())});
+  const std::vector<ChecksumPlan> plans = checksumPlans();
+  for (const ChecksumPlan& p : plans) ranges.push_back({p.address + 1, static_cast<std::int64_t>(checksumWidth(p.kind))});
+  std::sort(ranges.begin(), ranges.end(), [](const ByteRange& a, const ByteRange& b) { return a.position < b.position; });
+  std::vector<ByteRange> merged;
+  for (const ByteRange& r : ranges) {
+    if (!merged.empty() && r.position <= merged.back().position + merged.back().length)
+      merged.back().length = std::max(merged.back().length, r.position + r.length - merged.back().position);
+    else
+      merged.push_back(r);
+  }
+  for (const ByteRange& r : merged) {
+    if (const int e = file_.reserve(r.position, r.length)) {
+      retake();  // reserving touches the file's times: no change by anyone else
+      window_.tell(incompleteText(path_, WriteStage::Reserve, e, {}, {}));
+      return false;
+    }
+  }
+
+  std::vector<std::u16string> written, notWritten;
+  int firstError = 0;
+  for (const SlotWrite& w : check.writes) {
+    // Each value on its own: one that fails (beyond the file-size limit, say)
+    // does not keep the others from their places.
+    if (const int e = writeSlot(w)) {
+      if (!firstError) firstError = e;
+      notWritten.push_back(nameOf(w));
+    } else {
+      written.push_back(nameOf(w));
+      if (w.kind == SlotKind::Field) edits_.markClean(w.number, window_.fieldText(w.number));
+    }
+  }
+  // The sums last, over the bytes as they now are, in their order: a later
+  // one may cover an earlier one's result. They are not values the user
+  // typed, so the saved sign does not count them.
+  bool sumWritten = false;
+  for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
+    const auto plan = checksumPlan(description_.checksums[n], selectorPlace());
+    if (!plan) continue;
+    const auto v = computeChecksum(file_, *plan);
+    int e = v ? 0 : EIO;
+    if (v && storedChecksum(file_, *plan) != *v) {
+      e = file_.writeValue(plan->address + 1, checksumBytes(plan->kind, *v));
+      sumWritten = sumWritten || e == 0;
+    }
+    if (e) {
+      if (!firstError) firstError = e;
+      notWritten.push_back(slotName(description_, SlotKind::Checksum, n, plan->address + 1));
+    }
+  }
+  const int flushed = written.empty() && !sumWritten ? 0 : file_.flush();
+  retake();
+  if (firstError) {
+    window_.tell(incompleteText(path_, WriteStage::Write, firstError, written, notWritten));
+    return false;
+  }
+  if (flushed) {
+    window_.tell(incompleteText(path_, WriteStage::Flush, flushed, written, {}));
+    return false;
+  }
+  window_.savedSign(savedText(path_, written.size(), check.refused.size(), backupMadeNow_));
+  return true;
+}
+
+int EditorActions::writeSlot(const SlotWrite& w) {
+  if (w.codec) {
+    // Bytes that already show the text stay, with whatever follows its NUL.
+    std::vector<std::uint8_t> current(w.codec->width());
+    if (file_.readBytes(w.position, current) && w.codec->toText(current) == w.text) return 0;
+  }
+  if (w.bitMask) {
+    std::uint8_t byte = 0;
+    if (!file_.readBytes(w.position, std::span<std::uint8_t>(&byte, 1))) return EIO;
+    const auto changed = static_cast<std::uint8_t>((byte & ~w.bitMask) | (w.bytes[0] & w.bitMask));
+    if (changed == byte) return 0;
+    return file_.writeValue(w.position, std::span<const std::uint8_t>(&changed, 1));
+  }
+  return file_.writeValue(w.position, w.bytes);
+}
+
+bool EditorActions::fieldEdited(int n) const {
+  // Without a file nothing typed could be kept, so nothing counts as lost.
+  if (path_.empty() || !tracked(n)) return false;
+  return edits_.edited(n, window_.fieldText(n));
+}
+
+bool EditorActions::hasEdits(EditScope scope) const {
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    if (scope == EditScope::RecordFields && !readByRecordSwitch(n)) continue;
+    if (fieldEdited(n)) return true;
+  }
+  return false;
+}
+
+bool EditorActions::settleEdits(EditScope scope) {
+  if (!hasEdits(scope)) return true;
+  switch (window_.askAboutEdits()) {
+    case EditAnswer::Discard: return true;
+    case EditAnswer::Cancel: return false;
+    case EditAnswer::Save:
+      // A failed save, or a text the save could not write, keeps the step
+      // from dropping what is still only on screen.
+      return save() && !hasEdits(scope);
+  }
+  return false;
+}
+
+std::u16string EditorActions::windowTitle() const {
+  std::u16string title = description_.window.caption;
+  if (path_.empty()) return title;
+  if (!title.empty()) title += u" \u2014 ";
+  title += fromUtf8(std::filesystem::path(path_).filename().string());
+  if (hasEdits()) title += u" *";
+  return title;
 }
 
 }  // namespace savepane

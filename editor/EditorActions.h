@@ -6,35 +6,68 @@
 //
 //   clickButton(n)  runs what button n's ChooseType names: 0 open, 1 save,
 //                   anything else (a text that is no number too) nothing.
-//   open()          asks for a file, reads every present field at its base
-//                   address, then selects record 0 (which runs the record
-//                   switch through the file this action holds open).
-//   openFile(path)  the same without asking.
+//   open()          asks for a file and opens it (openFile).
+//   openFile(p)     reads every present field at its base address and every
+//                   bit toggle's bit, then selects record 0 (which runs the
+//                   record switch through the file this action holds open),
+//                   and remembers what the file looked like.
 //   recordSwitch()  re-reads the fields whose K is 1 for the selected record.
-//   save()          saveFields (every field) then saveToggles (every ticked
-//                   toggle), then the checksums.
+//   save()          saves the fields, then the toggles, then the checksums,
+//                   as one save; saveFields(), saveToggles() and
+//                   saveChecksums() save just one of them. Every save that
+//                   writes a value recomputes the checksums after it, so the
+//                   file never keeps a sum of bytes that have changed.
+//   fieldTyped(n)   the user typed into field n: marks it while its text
+//                   cannot be stored.
 //
 // A description with a file identity opens and saves only files that match
 // it; any other file is refused before a byte is read or written, and the
 // window is told why. Fields with a kind, bit toggles and checksums follow
 // FieldKind, BitToggle and Checksum.
 //
-// Failures skip one slot and go on; nothing is reported. A field whose read
-// fails shows an empty text, never a value left over from another field. A
-// field or toggle whose type is no number is neither read nor written.
+// A field is written exactly where its text was last read: a field whose K
+// is 1 follows the selected record, every other field stays at its base
+// address (savePosition() states the same rule for the selected record).
+//
+// Reads continue past a failure: a field whose read fails shows an empty
+// text and a mark that says why, never a value left over from another
+// field. A field or toggle whose type is no number is neither read nor
+// written. A save never fails silently: it checks everything first (the
+// file can be opened for writing, it has not changed on disk since it was
+// opened, every value can be stored), asks or tells the user through the
+// window state, makes one backup copy per file and session, reserves the
+// file's blocks, writes each value whole or not at all, flushes, and then
+// leaves a sign that it went through or says which values were not written.
+//
+// Edits: while a save file is chosen, a field whose text differs from what
+// was last read into it or saved from it is edited. Whatever would drop an
+// edit asks first (settleEdits): the open button, a file given from outside
+// (openGiven), and the window for a record switch and for closing.
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "editor/Checksum.h"
+#include "editor/DiskSnapshot.h"
+#include "editor/EditTracker.h"
 #include "editor/EditorDescription.h"
+#include "editor/SaveCheck.h"
 #include "editor/SaveFileAccess.h"
+#include "editor/WindowState.h"
 
 namespace savepane {
 
-class WindowState;
-
 enum class ButtonAction { Open, Save, None };
 ButtonAction buttonAction(const ButtonSlot& button);
+
+// The edits a step would drop: a record switch re-reads only the fields
+// whose K is 1; opening another file or closing loses every field's.
+enum class EditScope { AllFields, RecordFields };
+
+enum class GivenFileOutcome { Opened, NoSuchFile, Kept };
 
 class EditorActions {
  public:
@@ -42,12 +75,34 @@ class EditorActions {
 
   void clickButton(int number);
   void open();
+  // Steps 5 on of the open action for a path the user already chose.
   void openFile(const std::string& path);
+  // A file named on the command line or dropped on the window: as if chosen
+  // in the open dialog, which offers only existing files, after asking
+  // about edits. Kept when the user cancelled the question.
+  GivenFileOutcome openGiven(const std::string& path);
   void recordSwitch();
-  void save();
-  void saveFields();
-  void saveToggles();
-  void saveChecksums();
+  // True only when every value the save should have written was written:
+  // false when no file is chosen, the save ends at a question or a failure,
+  // or some value (one that cannot be stored, one whose write failed) was
+  // left out. Values written are no longer edits.
+  bool save();
+  bool saveFields();
+  bool saveToggles();
+  bool saveChecksums();
+  // The user typed into field n: marks it while its text cannot be stored.
+  void fieldTyped(int number);
+
+  bool fieldEdited(int number) const;
+  bool hasEdits(EditScope scope = EditScope::AllFields) const;
+  // Before a step that would drop the edits in `scope`: true when it may go
+  // on, because there are none, the user let them go, or the user chose to
+  // save and the save kept every one of them.
+  bool settleEdits(EditScope scope);
+
+  // "Caption — file name", with " *" while there are edits; the caption
+  // alone before a file is chosen.
+  std::u16string windowTitle() const;
 
   // Empty until an open whose dialog returned a file; then the last one.
   const std::string& saveFilePath() const { return path_; }
@@ -59,20 +114,43 @@ class EditorActions {
 
  private:
   std::optional<std::int32_t> readInto(std::int64_t position, FieldWidth width);
-  // Reads field n at the position into its edit box.
-  void readField(int number, std::optional<std::int64_t> position);
   // True when the open file may be used; otherwise tells the window why.
   bool identityMatches(const std::string& path);
   std::optional<RecordPlace> selectorPlace() const;
+  // A field that the actions read and write: present, with a usable kind or
+  // a width.
+  bool tracked(int number) const;
+  bool readByRecordSwitch(int number) const;
+  // Reads field n at the position into its edit box (and the tracker).
+  void showRead(int number, std::optional<std::int64_t> position);
+  std::vector<ByteRange> savableRanges() const;
+  bool runSave(SaveScope scope);
+  // Steps of the save; each returns false when the save ends there.
+  bool settleDiskChange();
+  bool backUpOnce();
+  // True when every value was written and flushed.
+  bool writeAll(const SaveCheck& check);
+  // 0 or the errno value of the write.
+  int writeSlot(const SlotWrite& write);
+  // The checksums a save recomputes, for the selected record.
+  std::vector<ChecksumPlan> checksumPlans() const;
 
   const EditorDescription& description_;
   WindowState& window_;
   SaveFileAccess file_;
+  EditTracker edits_;
   std::string path_;
   bool openRunning_ = false;  // the record switch then reads through open()'s handle
   std::uint8_t byte_ = 0;
   std::int16_t word_ = 0;
   std::int32_t long_ = 0;
+
+  // Where each field's text was read, so the save writes it back there.
+  std::array<FieldOrigin, EditorDescription::kFields + 1> origins_{};
+  DiskSnapshot snapshot_;
+  // Files backed up this session, or whose backup the user declined.
+  std::set<std::string> backedUp_;
+  bool backupMadeNow_ = false;
 };
 
 }  // namespace savepane

@@ -23,6 +23,15 @@ class KeyReader {
   std::u16string text(const KeyInfo* k, int number = 0) const {
     return bag_.readText(keyName(*k, number)).value_or(std::u16string());
   }
+  // A key that holds a number: any numeric kind becomes a text that reads
+  // back as the same number (a date its days, a truth value -1 or 0), and a
+  // kind that is no number becomes its type name, a text that is no number
+  // either, so it behaves like one.
+  std::u16string numberText(const KeyInfo* k, int number = 0) const {
+    const RawValue& v = bag_.read(keyName(*k, number));
+    if (auto t = v.toNumberText()) return std::move(*t);
+    return std::u16string(v.typeName());
+  }
   // A number beyond a single's range fails like a text that is no number.
   float number(const KeyInfo* k) const {
     const double v = bag_.readNumber(keyName(*k)).value_or(0.0);
@@ -48,21 +57,21 @@ constexpr BoxKeys kBoxKeys{findDescriptionKey(Family, "Top"), findDescriptionKey
 template <KeyFamily Family, typename Slot>
 void readBox(const KeyReader& r, int n, Slot& s) {
   constexpr BoxKeys k = kBoxKeys<Family>;
-  s.top = r.text(k.top, n);
-  s.left = r.text(k.left, n);
-  s.width = r.text(k.width, n);
-  s.height = r.text(k.height, n);
+  s.top = r.numberText(k.top, n);
+  s.left = r.numberText(k.left, n);
+  s.width = r.numberText(k.width, n);
+  s.height = r.numberText(k.height, n);
   s.present = !s.height.empty();
 }
 
 void readSelector(const KeyReader& r, RecordSelector& sel) {
-  sel.top = r.text(key(F::Selector, "Top"));
-  sel.left = r.text(key(F::Selector, "Left"));
-  sel.width = r.text(key(F::Selector, "Width"));
+  sel.top = r.numberText(key(F::Selector, "Top"));
+  sel.left = r.numberText(key(F::Selector, "Left"));
+  sel.width = r.numberText(key(F::Selector, "Width"));
   sel.present = !sel.width.empty();
   if (!sel.present) return;
-  sel.itemCount = r.text(key(F::Selector, "U"));
-  sel.stride = r.text(key(F::Selector, "T"));
+  sel.itemCount = r.numberText(key(F::Selector, "U"));
+  sel.stride = r.numberText(key(F::Selector, "T"));
   // A count that is no number gives no items.
   const auto count = textToNumber(std::u16string_view(sel.itemCount));
   if (!count) return;
@@ -116,7 +125,7 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag, Descrip
     s.tickedValue = r.raw(key(F::Toggle, "V"), n);
     s.address = r.raw(key(F::Toggle, "Addr"), n);
     s.widthType = r.raw(key(F::Toggle, "T"), n);
-    s.bit = r.text(key(F::Toggle, "Bit"), n);
+    s.bit = r.numberText(key(F::Toggle, "Bit"), n);
     listener.toggleRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
@@ -125,12 +134,12 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag, Descrip
     if (!s.present) continue;
     s.address = r.raw(key(F::Field, "Addr"), n);
     s.recordFactor = r.raw(key(F::Field, "K"), n);
-    s.widthType = r.text(key(F::Field, "T"), n);
+    s.widthType = r.numberText(key(F::Field, "T"), n);
     s.kind = r.text(key(F::Field, "Kind"), n);
-    s.textLength = r.text(key(F::Field, "Len"), n);
-    s.codePage = r.text(key(F::Field, "Codepage"), n);
-    s.minimum = r.text(key(F::Field, "Min"), n);
-    s.maximum = r.text(key(F::Field, "Max"), n);
+    s.textLength = r.numberText(key(F::Field, "Len"), n);
+    s.codePage = r.numberText(key(F::Field, "Codepage"), n);
+    s.minimum = r.numberText(key(F::Field, "Min"), n);
+    s.maximum = r.numberText(key(F::Field, "Max"), n);
     listener.fieldRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kPictures; ++n) {
@@ -150,8 +159,8 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag, Descrip
   FileIdentity& id = d.identity;
   id.magic = r.text(key(F::FileIdentity, "Magic"));
   id.magicAddress = r.text(key(F::FileIdentity, "MagicAddr"));
-  id.minimumSize = r.text(key(F::FileIdentity, "MinSize"));
-  id.size = r.text(key(F::FileIdentity, "Size"));
+  id.minimumSize = r.numberText(key(F::FileIdentity, "MinSize"));
+  id.size = r.numberText(key(F::FileIdentity, "Size"));
   for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
     ChecksumSlot& s = d.checksums[n];
     s.kind = r.text(key(F::Checksum, "Kind"), n);
@@ -160,7 +169,7 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag, Descrip
     s.from = r.text(key(F::Checksum, "From"), n);
     s.to = r.text(key(F::Checksum, "To"), n);
     s.address = r.text(key(F::Checksum, "Addr"), n);
-    s.perRecord = r.text(key(F::Checksum, "Record"), n);
+    s.perRecord = r.numberText(key(F::Checksum, "Record"), n);
   }
 
   readSelector(r, d.selector);

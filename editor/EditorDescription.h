@@ -45,6 +45,9 @@ struct WindowSettings {
 };
 
 // Positions and sizes stay the texts read; the window converts them to twips.
+// A position, size, count, stride or width type stored as any numeric kind
+// reads as a text of the same number, one of another kind (Null, an error, an
+// object) as its type name, a text that is no number.
 struct LabelSlot {
   bool present = false;
   std::u16string caption, top, left, width, height;

@@ -3,6 +3,9 @@
 #include "editor/EditorDescription.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/FileTable.h"
+#include "runtime/core/NativeFile.h"
+
+#include <cerrno>
 
 namespace savepane {
 namespace {
@@ -78,18 +81,12 @@ std::optional<std::int64_t> recordSwitchPosition(const FieldSlot& field, RecordP
 }
 
 std::optional<std::int64_t> savePosition(const FieldSlot& field, std::optional<RecordPlace> place) {
-  const auto a = addressValue(field.address);
-  if (!a) return std::nullopt;
-  const double base = static_cast<double>(*a) + 1.0;
-  if (!place) return toPosition(base);
-  const auto k = field.recordFactor.toNumber();
-  const auto s = textToNumber(place->stride);
-  if (!k || !s) return std::nullopt;
-  // Without a selected item there is no record to write a record-relative
-  // field into; only fixed fields keep their place.
-  if (place->index < 0 && *k != 0) return std::nullopt;
-  const double i = place->index < 0 ? 0.0 : static_cast<double>(place->index);
-  return toPosition(base + (*k * i) * *s);
+  // A field is written where it was read: only a field whose K is 1 follows
+  // the selected record; every other K (0, 2, -1, none, no number) stays at
+  // its base address, as the open action reads it and the record switch
+  // leaves it. With no selected item the open action's record 0 stands.
+  if (place && place->index >= 0 && field.recordFactor.equalsNumber(1) == true) return recordSwitchPosition(field, *place);
+  return openPosition(field);
 }
 
 std::optional<std::int64_t> togglePosition(const ToggleSlot& toggle) {
@@ -162,12 +159,59 @@ bool SaveFileAccess::writeBytes(std::int64_t position, std::span<const std::uint
   if (!open_ || position < 1) return false;
   const auto length = files().length(kFileNumber);
   if (!length || position - 1 > *length - static_cast<std::int64_t>(bytes.size())) return false;
-  return files().writeBytes(kFileNumber, position, bytes.data(), bytes.size());
+  return files().writeBytes(kFileNumber, position, bytes) == 0;
+}
+
+}  // namespace savepane
+
+namespace savepane {
+
+OpenResult SaveFileAccess::openForWriting(const std::string& path) {
+  if (open_) return {OpenFailure::Other, EBUSY};
+  const OpenResult r = files().openForWriting(kFileNumber, path);
+  open_ = static_cast<bool>(r);
+  return r;
+}
+
+bool SaveFileAccess::adopt(int fd) {
+  if (open_) {
+    nativefile::close(fd);
+    return false;
+  }
+  open_ = files().adopt(kFileNumber, fd, true);
+  return open_;
 }
 
 std::optional<std::int64_t> SaveFileAccess::length() const {
   if (!open_) return std::nullopt;
   return files().length(kFileNumber);
+}
+
+int SaveFileAccess::descriptor() const { return open_ ? files().descriptor(kFileNumber) : -1; }
+
+int SaveFileAccess::reserve(std::int64_t position, std::int64_t length) {
+  if (!open_) return EBADF;
+  return files().reserve(kFileNumber, position, length);
+}
+
+int SaveFileAccess::writeValue(std::int64_t position, FieldWidth width, std::int32_t value) {
+  if (!open_) return EBADF;
+  const WidthRange r = rangeOf(width);
+  if (value < r.lo || value > r.hi) return EINVAL;
+  std::uint8_t b[4];
+  const auto n = static_cast<std::size_t>(width);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+  return files().writeBytes(kFileNumber, position, std::span<const std::uint8_t>(b, n));
+}
+
+int SaveFileAccess::writeValue(std::int64_t position, std::span<const std::uint8_t> bytes) {
+  if (!open_) return EBADF;
+  return files().writeBytes(kFileNumber, position, bytes);
+}
+
+int SaveFileAccess::flush() {
+  if (!open_) return EBADF;
+  return files().flush(kFileNumber);
 }
 
 }  // namespace savepane

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/FileTable.h"
 #include "runtime/core/RawValue.h"
 
 namespace savepane {
@@ -56,8 +57,11 @@ struct RecordPlace {
 std::optional<std::int64_t> openPosition(const FieldSlot& field);  // A + 1
 // A + 1 + i * S; only for a field whose K equals 1.
 std::optional<std::int64_t> recordSwitchPosition(const FieldSlot& field, RecordPlace place);
-// With the selector shown: A + 1 + (K * i) * S, K missing counting as 0 and a
-// K that is no number giving no position. Without it (place empty): A + 1.
+// Where the save writes a field: where the open action and the record switch
+// read it. With the selector shown and an item selected, a field whose K is
+// 1 goes to A + 1 + i * S; every other field (any other K, a missing one or
+// one that is no number) and every field without a selection or without a
+// shown selector (place empty) goes to A + 1.
 std::optional<std::int64_t> savePosition(const FieldSlot& field, std::optional<RecordPlace> place);
 std::optional<std::int64_t> togglePosition(const ToggleSlot& toggle);  // A + 1
 
@@ -95,7 +99,19 @@ class SaveFileAccess {
   // inside the file.
   bool readBytes(std::int64_t position, std::span<std::uint8_t> bytes);
   bool writeBytes(std::int64_t position, std::span<const std::uint8_t> bytes);
+
+  // For the save, which must say what went wrong: opening for writing only
+  // (never read only), taking over a descriptor of the opened file, and the
+  // steps of a write that return 0 or an errno value.
+  OpenResult openForWriting(const std::string& path);
+  bool adopt(int fd);
   std::optional<std::int64_t> length() const;
+  int descriptor() const;
+  int reserve(std::int64_t position, std::int64_t length);
+  // Whole or not at all, in place; EINVAL for a value outside the width.
+  int writeValue(std::int64_t position, FieldWidth width, std::int32_t value);
+  int writeValue(std::int64_t position, std::span<const std::uint8_t> bytes);
+  int flush();
 
  private:
   bool open_ = false;

@@ -4,8 +4,33 @@
 // plain values. Numbers are slot numbers as in the editor description.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace savepane {
+
+// The answers the save can ask for; each question offers some of them.
+enum class Answer { SaveOthers, Reload, SaveAnyway, BackUp, SkipBackup, Cancel };
+
+struct Question {
+  std::u16string text;            // plain sentences
+  std::vector<Answer> answers;    // in the order offered; Cancel, when offered, is the escape
+};
+
+// How a field's edit box is marked, and the tooltip that says why.
+enum class FieldMarkKind {
+  None,
+  NotStorable,  // the text is no whole number in the field's range
+  Unread,       // the read failed, so the box is empty
+};
+struct FieldMark {
+  FieldMarkKind kind = FieldMarkKind::None;
+  std::u16string tip;
+  bool operator==(const FieldMark&) const = default;
+};
+
+// What the user answers when a step would drop edits: save them first, let
+// them go, or leave everything as it is.
+enum class EditAnswer { Save, Discard, Cancel };
 
 class WindowState {
  public:
@@ -39,6 +64,20 @@ class WindowState {
   // Tells the user why the file at path was not opened or saved (it is not
   // a save file this editor is for). Nothing was read or written.
   virtual void fileRefused(const std::string& path, const std::u16string& reason) = 0;
+
+  // The save's conversation with the user. ask() and tell() are modal
+  // message boxes on the window; ask() returns one of the answers offered
+  // (Cancel when the box is closed). savedSign() is a short, non-modal sign
+  // that a save went through.
+  virtual Answer ask(const Question& question) = 0;
+  virtual void tell(const std::u16string& text) = 0;
+  virtual void savedSign(const std::u16string& text) = 0;
+  // Field n's mark; FieldMarkKind::None removes it.
+  virtual void markField(int number, const FieldMark& mark) = 0;
+
+  // Asks whether to save the edits that the coming step (another record,
+  // another file, closing) would drop.
+  virtual EditAnswer askAboutEdits() = 0;
 };
 
 }  // namespace savepane

@@ -1,7 +1,9 @@
 #pragma once
 // Finds the configuration payload behind an executable image: the last four
 // bytes hold the 1-based position P of a serialized byte array whose elements
-// are the payload. Never fails loudly: anything unexpected gives no bytes.
+// are the payload. An ELF editor without that trailer (stripped) is read from
+// its payload section instead. Never fails loudly: anything unexpected gives
+// no bytes.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

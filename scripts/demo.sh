@@ -25,16 +25,15 @@ unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 "$editor" >/dev/null 2>&1 &
 editor_pid=$!
 win=$(xdrive_wait_window "星落传说")
-sleep 0.5
+xdrive_focus "$win"
 xdrive_click_twips "$win" 2400 5400 1215 375  # OPEN
-xdrive_wait_title Open
-sleep 0.3
-xdotool type --delay 5 "$(realpath "$save")"
-xdotool key Return
-xdrive_wait_title Open gone
-sleep 0.5
+xdrive_choose_file Open "$(realpath "$save")"
+# The picture is right once the fields show the file: field 1 (four bytes,
+# little-endian) is read until it holds the file's number for it.
+first=$((16#$(awk '$1 == "TextAddr1" { gsub(/"/, "", $3); print $3; exit }' demo/demo.spd)))
+xdrive_click_twips "$win" 2160 840 2160 300  # field 1
+xdrive_wait_focused_text "$(od -An -tu4 --endian=little -j "$first" -N4 "$save" | tr -d ' ')" >/dev/null
 xdotool mousemove --window "$win" 600 600  # off the buttons, so they show flat
-sleep 0.3
 shot="$(pwd)/$build/demo/demo-screenshot.png"
 import -window "$win" "$shot"
 echo "demo: no display here, so the demo ran under Xvfb; its screenshot is $shot"

@@ -10,6 +10,15 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-wqy-microhei fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-utils xclip imagemagick
+  qt6-translations-l10n
+  dpkg-dev file desktop-file-utils appstream man-db groff-base bsdextrautils
+  time
+  # The Windows build: a mingw-w64 cross compiler, GoogleTest's sources to build
+  # with it, and wine to run the result (the X libraries wine loads at run time
+  # are only recommended by its packages).
+  g++-mingw-w64-x86-64-posix googletest
+  wine wine64 fonts-wine
+  libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3 libxxf86vm1
 )
 
 missing=()

@@ -2,26 +2,42 @@
 # private Xvfb, find the editor's window, click at places given in twips the
 # way the payload gives them, read a field's text through the clipboard,
 # take screenshots. Sourced by the demo script and the end-to-end test.
+#
+# Every step that waits, waits for a state (a window mapped or gone, the
+# keyboard focus, a field's text) and gives up at a deadline; nothing here
+# sleeps a fixed time in the hope that the program has caught up.
 
 XDRIVE_TWIPS_PER_PIXEL=15
+# Seconds any one state may take to arrive: generous, since a loaded machine
+# running a sanitized build is slow, and a state that does arrive ends the
+# wait at once.
+XDRIVE_DEADLINE=${XDRIVE_DEADLINE:-30}
 
-# Starts Xvfb on the first free display and exports DISPLAY. Sets XVFB_PID.
-xdrive_start_xvfb() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X${n}-lock" ] && continue
-    Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":${n}"
-    local i
-    for i in $(seq 1 100); do
-      if xdpyinfo >/dev/null 2>&1; then return 0; fi
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
+# Runs a command until it succeeds or the deadline passes.
+xdrive_until() {
+  local end=$((SECONDS + XDRIVE_DEADLINE))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.05
   done
-  echo "xdrive: could not start Xvfb" >&2
-  return 1
+}
+
+# Starts Xvfb on a display it picks itself and exports DISPLAY. Sets
+# XVFB_PID. Xvfb writes the display's number once it accepts clients, so no
+# other server can be mistaken for ours.
+xdrive_start_xvfb() {
+  local fifo display=""
+  fifo=$(mktemp -u "${TMPDIR:-/tmp}/xdrive-display.XXXXXX")
+  mkfifo "$fifo" || return 1
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  read -r -t "$XDRIVE_DEADLINE" display <"$fifo" || true
+  rm -f "$fifo"
+  if [ -z "$display" ]; then
+    echo "xdrive: could not start Xvfb" >&2
+    return 1
+  fi
+  export DISPLAY=":${display}"
 }
 
 xdrive_stop_xvfb() {
@@ -29,48 +45,117 @@ xdrive_stop_xvfb() {
   wait "$XVFB_PID" 2>/dev/null || true
 }
 
+# The first visible window whose title matches (a regular expression).
+xdrive_find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
 # Waits for a window whose title matches and prints its id.
 xdrive_wait_window() {
-  local name=$1 i id
-  for i in $(seq 1 300); do
-    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
+  local name=$1 id=""
+  _xdrive_found() { id=$(xdrive_find_window "$name"); [ -n "$id" ]; }
+  if xdrive_until _xdrive_found; then echo "$id"; return 0; fi
   echo "xdrive: no window named '$name'" >&2
   return 1
 }
 
-# Waits until a visible window with this title is there (or, with "gone",
-# until none is).
+# Waits until a visible window with exactly this title is there (or, with
+# "gone", until none is).
 xdrive_wait_title() {
-  local name=$1 want=${2:-there} i
-  for i in $(seq 1 150); do
-    if xdotool search --onlyvisible --name "^${name}\$" >/dev/null 2>&1; then
-      [ "$want" = there ] && return 0
-    else
-      [ "$want" = gone ] && return 0
-    fi
-    sleep 0.1
-  done
+  local name=$1 want=${2:-there}
+  _xdrive_title() {
+    local id
+    id=$(xdrive_find_window "^${name}\$")
+    if [ "$want" = there ]; then [ -n "$id" ]; else [ -z "$id" ]; fi
+  }
+  xdrive_until _xdrive_title && return 0
   echo "xdrive: window '$name' did not become $want" >&2
   return 1
+}
+
+# Waits until this window holds the X input focus: keys typed now go to it,
+# and the program has been told that it is the active window.
+xdrive_wait_focus() {
+  local win=$1
+  _xdrive_focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$win" ]; }
+  xdrive_until _xdrive_focused && return 0
+  echo "xdrive: window $win did not get the keyboard" >&2
+  return 1
+}
+
+# Gives a window the keyboard focus, as a window manager does with a new
+# window, and waits until it has it. Without a window manager nothing
+# activates a window before its first click, and a click handler that wants
+# an active window (the one that owns a dialog) could run before the
+# activation the click itself asks for has come back from the X server.
+xdrive_focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdrive_wait_focus "$1"
 }
 
 # Clicks the centre of a rectangle given in twips relative to the client area.
 xdrive_click_twips() {
   local win=$1 left=$2 top=$3 width=$4 height=$5
   local x=$(((left + width / 2) / XDRIVE_TWIPS_PER_PIXEL)) y=$(((top + height / 2) / XDRIVE_TWIPS_PER_PIXEL))
-  xdotool mousemove --window "$win" "$x" "$y" sleep 0.1 click 1
+  xdotool mousemove --window "$win" "$x" "$y" click 1
 }
 
-# The text of the edit box with focus, copied through the clipboard.
-xdrive_copy_focused_text() {
-  xdotool key --clearmodifiers ctrl+a ctrl+c
-  sleep 0.2
-  xclip -o -selection clipboard 2>/dev/null || true
+# The clipboard's text; empty when nobody offers one.
+xdrive_clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+
+# Empties the clipboard, so that a copy that has not happened yet cannot be
+# mistaken for one that has. xclip serves the empty text until the editor
+# takes the clipboard over; it ends with the X server at the latest.
+xdrive_clear_clipboard() { printf '' | xclip -i -selection clipboard >/dev/null 2>&1; }
+
+# Waits until the edit box with the keyboard holds exactly this text, read
+# by selecting it all and copying it; prints what it held last.
+xdrive_wait_focused_text() {
+  local want=$1 got=""
+  _xdrive_text() {
+    xdrive_clear_clipboard
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    got=$(xdrive_clipboard)
+    [ "$got" = "$want" ]
+  }
+  xdrive_until _xdrive_text
+  local status=$?
+  echo "$got"
+  return "$status"
+}
+
+# Chooses a file in the open (or save) dialog titled `title`: types the path
+# into its name box, waits until the box holds exactly that text, and only
+# then accepts. Tab first leaves the box, which closes the completer's list
+# if the folder's listing has brought one up (the list would swallow the
+# Enter) and puts the keyboard on the dialog's default button.
+xdrive_choose_file() {
+  local title=$1 path=$2 dialog got
+  dialog=$(xdrive_wait_window "^${title}\$") || return 1
+  xdrive_wait_focus "$dialog" || return 1
+  xdotool type --delay 5 "$path"
+  if ! got=$(xdrive_wait_focused_text "$path"); then
+    echo "xdrive: the name box of '$title' holds '$got', not '$path'" >&2
+    return 1
+  fi
+  xdotool key Tab Return
+  xdrive_wait_title "$title" gone
+}
+
+# Waits until one more visible window of the program (a drop-down list, a
+# menu) than `count` is there.
+xdrive_visible_count() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
+xdrive_wait_more_windows() {
+  local pid=$1 count=$2
+  _xdrive_more() { [ "$(xdrive_visible_count "$pid")" -gt "$count" ]; }
+  xdrive_until _xdrive_more && return 0
+  echo "xdrive: no new window came up" >&2
+  return 1
 }
 
 xdrive_screenshot() {
   import -window root "$1"
+}
+
+# A key's value in a description file ("TextTop1 text "240"" gives 240).
+xdrive_spd_value() {
+  awk -v k="$2" '$1 == k { gsub(/"/, "", $3); print $3; exit }' "$1"
 }

@@ -5,18 +5,21 @@
 
 namespace savepane {
 
-void SetFlatEdge(std::int32_t hwnd, bool flat) {
+void setFlatEdge(std::int32_t hwnd, EdgeStyle edge) {
   auto style = static_cast<std::uint32_t>(GetWindowLongA(hwnd, GWL_EXSTYLE));
-  if (flat) {
-    style = (style & 0xFFFFFDFFu) | WS_EX_STATICEDGE;
+  // Each edge bit is cleared before the other is set: a word holding both
+  // would draw both, and every other bit of the word is left as it was.
+  if (edge == EdgeStyle::Flat) {
+    style = (style & ~WS_EX_CLIENTEDGE) | WS_EX_STATICEDGE;
   } else {
-    style = (style & 0xFFFDFFFFu) | WS_EX_CLIENTEDGE;
+    style = (style & ~WS_EX_STATICEDGE) | WS_EX_CLIENTEDGE;
   }
   SetWindowLongA(hwnd, GWL_EXSTYLE, static_cast<std::int32_t>(style));
+  // The new edge shows only once the frame is recomputed.
   SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void FlattenEditControls(const Form& window) {
+void flattenEditControls(const Form& window) {
   const int n = window.controlCount();
   for (int i = 0; i < n; ++i) {
     const auto type = window.controlTypeName(i);
@@ -24,7 +27,7 @@ void FlattenEditControls(const Form& window) {
     if (*type == "ListBox" || *type == "TextBox") {
       const auto hwnd = window.controlHwnd(i);
       if (!hwnd) return;
-      SetFlatEdge(*hwnd, true);
+      setFlatEdge(*hwnd, EdgeStyle::Flat);
     }
   }
 }

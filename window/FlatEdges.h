@@ -8,10 +8,12 @@ namespace savepane {
 
 class Form;
 
-void SetFlatEdge(std::int32_t hwnd, bool flat);
+enum class EdgeStyle { Flat, Sunken };
+
+void setFlatEdge(std::int32_t hwnd, EdgeStyle edge);
 // Walks the window's controls once (the count is read before the walk) and
 // flattens each "ListBox" and "TextBox". A control whose type name or handle
 // cannot be read ends the walk there.
-void FlattenEditControls(const Form& window);
+void flattenEditControls(const Form& window);
 
 }  // namespace savepane

@@ -3,9 +3,19 @@
 #include <cmath>
 #include <limits>
 
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QUrl>
 
 #include "controls/flat_button/FlatButton.h"
 #include "controls/border_frame/BorderFrame.h"
@@ -25,6 +35,9 @@ namespace {
 struct TwipsRect {
   double left, top, width, height;
 };
+// The open dialog asks for a file that exists and hides the read-only box.
+constexpr std::int32_t kOpenExistingFile = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+
 constexpr TwipsRect kLabelTemplate{240, 120, 90, 180};
 constexpr TwipsRect kButtonTemplate{1560, 960, 615, 255};
 constexpr TwipsRect kToggleTemplate{600, 120, 735, 255};
@@ -93,11 +106,28 @@ void placeUserControl(Host& c, const TwipsRect& r) {
   c.setExtenderRect(r.left, r.top, r.width, r.height);
 }
 
+// The file a drop carries: its first local file that is no folder.
+std::optional<std::string> droppedFile(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls()) return std::nullopt;
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) continue;
+    const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    std::error_code ec;
+    if (!path.empty() && !std::filesystem::is_directory(path, ec)) return path;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : Form(parent), actions_(description_, *this) {
   setWindowIcon(QIcon(builtInIcon()));
+  setAcceptDrops(true);
   createTemplates();
+  auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+  connect(open, &QShortcut::activated, this, [this] { clickFirstButton(ButtonAction::Open); });
+  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  connect(save, &QShortcut::activated, this, [this] { clickFirstButton(ButtonAction::Save); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -122,6 +152,7 @@ void MainWindow::createTemplates() {
 
   fields_[0] = new EditBox(this);
   fields_[0]->setGeometry(pixelRect(kFieldTemplate));
+  fields_[0]->setAcceptDrops(false);
   fields_[0]->hide();
   registerControl("TextBox", fields_[0]);
 
@@ -148,14 +179,44 @@ void MainWindow::createTemplates() {
   });
 }
 
-void MainWindow::load() { load(PayloadReader::ownExecutablePath()); }
+MainWindow::PayloadStatus MainWindow::load() { return load(PayloadReader::ownExecutablePath()); }
 
-void MainWindow::load(const std::filesystem::path& image) {
-  bag_.load(PayloadReader::read(image));
+MainWindow::PayloadStatus MainWindow::load(const std::filesystem::path& image) {
+  const std::vector<std::uint8_t> payload = PayloadReader::read(image);
+  const bool decoded = bag_.load(payload);
+  // Lets the window finish showing its templates before the slots are made:
+  // controls created from here on copy a template that is fully set up.
   processPendingEvents();
   description_ = buildEditorDescription(bag_, *this);
-  FlattenEditControls(*this);
+  flattenEditControls(*this);
+  setUpTabOrder();
+  refreshTitle();
+  if (payload.empty()) return PayloadStatus::Missing;
+  return decoded ? PayloadStatus::Attached : PayloadStatus::Unreadable;
 }
+
+void MainWindow::setUpTabOrder() {
+  std::vector<QWidget*> order;
+  for (int n = 1; n <= EditorDescription::kFields; ++n)
+    if (fields_[n]) order.push_back(fields_[n]);
+  if (selectorShown()) order.push_back(selector_);
+  for (int n = 1; n <= EditorDescription::kToggles; ++n)
+    if (toggles_[n]) order.push_back(toggles_[n]);
+  for (int n = 1; n <= EditorDescription::kButtons; ++n)
+    if (buttons_[n]) order.push_back(buttons_[n]);
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  if (!order.empty()) order.front()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::clickFirstButton(ButtonAction action) {
+  for (int n = 1; n <= EditorDescription::kButtons; ++n) {
+    if (!buttons_[n] || !buttons_[n]->isEnabled() || buttonAction(description_.buttons[n]) != action) continue;
+    buttonClick(n);
+    return;
+  }
+}
+
+void MainWindow::refreshTitle() { setWindowTitle(qs(actions_.windowTitle())); }
 
 void MainWindow::windowRead(const WindowSettings& w) {
   setWindowTitle(qs(w.caption));
@@ -215,7 +276,12 @@ void MainWindow::fieldRead(int n, const FieldSlot& slot) {
   e->setGeometry(pixelRect(r));
   e->show();
   e->tag = qs(slot.widthType);
+  // A file dropped on a field is a file for the window, not text.
+  e->setAcceptDrops(false);
+  connect(e, &QLineEdit::textChanged, this, &MainWindow::refreshTitle);
   fields_[n] = e;
+  // Only the user's typing: the actions' own reads set texts without it.
+  connect(e, &QLineEdit::textEdited, this, [this, n] { actions_.fieldTyped(n); });
 }
 
 void MainWindow::pictureRead(int n, const PictureSlot& slot) {
@@ -288,7 +354,10 @@ void MainWindow::fileRefused(const std::string&, const std::u16string& reason) {
   box->open();
 }
 
-void MainWindow::openFile(const std::string& path) { actions_.openFile(path); }
+void MainWindow::openFile(const std::string& path) {
+  actions_.openFile(path);
+  refreshTitle();
+}
 
 bool MainWindow::selectorShown() const { return selector_ && !selector_->isHidden(); }
 
@@ -300,7 +369,7 @@ void MainWindow::selectRecord(int index) {
 
 std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filter) {
   if (!dialogs_) dialogs_ = std::make_unique<CommonDialog>();
-  dialogs_->setFlags(4100);
+  dialogs_->setFlags(kOpenExistingFile);
   dialogs_->setFilter(filter);
   if (!dialogs_->showOpen().chosen()) return std::nullopt;
   const auto name = dialogs_->fileName();
@@ -308,24 +377,170 @@ std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filt
   return toUtf8(*name);
 }
 
+namespace {
+
+// The colours of a field's mark: a pale tint and a strong edge.
+constexpr QRgb kNotStorableTint = 0xFFFFDCDC, kNotStorableEdge = 0xFFD01818;
+constexpr QRgb kUnreadTint = 0xFFFFF3C4, kUnreadEdge = 0xFFC08A00;
+// How long the sign of a finished save stays.
+constexpr int kSavedSignMs = 5000;
+
+QString answerCaption(Answer a) {
+  switch (a) {
+    case Answer::SaveOthers: return QStringLiteral("Save the others");
+    case Answer::Reload: return QStringLiteral("Reload");
+    case Answer::SaveAnyway: return QStringLiteral("Save anyway");
+    case Answer::BackUp: return QStringLiteral("Back up and save");
+    case Answer::SkipBackup: return QStringLiteral("Save without backup");
+    case Answer::Cancel: return QStringLiteral("Cancel");
+  }
+  return {};
+}
+
+}  // namespace
+
+Answer MainWindow::ask(const Question& question) {
+  QMessageBox box(QMessageBox::Warning, windowTitle(), qs(question.text), QMessageBox::NoButton, this);
+  std::vector<std::pair<QAbstractButton*, Answer>> buttons;
+  for (Answer a : question.answers) {
+    if (a == Answer::Cancel) {
+      // Offered alone, the box only tells: its one button is OK.
+      QAbstractButton* b = box.addButton(question.answers.size() == 1 ? QMessageBox::Ok : QMessageBox::Cancel);
+      box.setEscapeButton(b);
+      buttons.emplace_back(b, a);
+    } else {
+      buttons.emplace_back(box.addButton(answerCaption(a), QMessageBox::AcceptRole), a);
+    }
+  }
+  if (!buttons.empty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front().first));
+  box.exec();
+  for (const auto& [button, answer] : buttons)
+    if (box.clickedButton() == button) return answer;
+  return Answer::Cancel;
+}
+
+void MainWindow::tell(const std::u16string& text) {
+  QMessageBox box(QMessageBox::Critical, windowTitle(), qs(text), QMessageBox::Ok, this);
+  box.exec();
+}
+
+void MainWindow::savedSign(const std::u16string& text) {
+  if (!savedSign_) {
+    // A strip along the window's foot, above the controls; not a control of
+    // the form, so the edit styling never walks it.
+    savedSign_ = new QLabel(this);
+    savedSign_->setObjectName(QStringLiteral("savedSign"));
+    savedSign_->setAutoFillBackground(true);
+    QPalette pal = savedSign_->palette();
+    pal.setColor(QPalette::Window, QColor(0xE3, 0xF4, 0xE1));
+    pal.setColor(QPalette::WindowText, QColor(0x1E, 0x5B, 0x20));
+    savedSign_->setPalette(pal);
+    savedSign_->setContentsMargins(6, 2, 6, 2);
+    savedSignTimer_ = new QTimer(this);
+    savedSignTimer_->setSingleShot(true);
+    connect(savedSignTimer_, &QTimer::timeout, savedSign_, &QWidget::hide);
+  }
+  savedSign_->setText(qs(text));
+  savedSign_->setWordWrap(true);
+  const int h = savedSign_->heightForWidth(width());
+  savedSign_->setGeometry(0, height() - h, width(), h);
+  savedSign_->raise();
+  savedSign_->show();
+  savedSignTimer_->start(kSavedSignMs);
+}
+
+void MainWindow::markField(int n, const FieldMark& mark) {
+  EditBox* e = field(n);
+  if (!e || n == 0) return;
+  switch (mark.kind) {
+    case FieldMarkKind::None: e->setMark(QColor(), QColor()); break;
+    case FieldMarkKind::NotStorable: e->setMark(QColor::fromRgba(kNotStorableTint), QColor::fromRgba(kNotStorableEdge)); break;
+    case FieldMarkKind::Unread: e->setMark(QColor::fromRgba(kUnreadTint), QColor::fromRgba(kUnreadEdge)); break;
+  }
+  e->setToolTip(qs(mark.tip));
+}
+
+EditAnswer MainWindow::askAboutEdits() {
+  const std::string path = actions_.saveFilePath();
+  const QString file = qs(fromUtf8(std::filesystem::path(path).filename().string()));
+  QMessageBox box(QMessageBox::Warning, qs(description_.window.caption),
+                  tr("Save the changes to %1?").arg(file),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setInformativeText(tr("Values typed since the last save are lost otherwise."));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save: return EditAnswer::Save;
+    case QMessageBox::Discard: return EditAnswer::Discard;
+    default: return EditAnswer::Cancel;
+  }
+}
+
+GivenFileOutcome MainWindow::openGiven(const std::string& path) {
+  const GivenFileOutcome outcome = actions_.openGiven(path);
+  refreshTitle();
+  return outcome;
+}
+
 void MainWindow::buttonClick(int n) {
   if (n >= 1 && n <= EditorDescription::kButtons) actions_.clickButton(n);
+  refreshTitle();
 }
 
 void MainWindow::selectorClick() {
   // A switch only sets field texts; the guard keeps it from ever running
   // inside itself should a text change reach back to the list.
   if (switching_) return;
+  const int wanted = selectedRecord();
+  if (shownRecord_ >= 0 && wanted != shownRecord_ && actions_.hasEdits(EditScope::RecordFields)) {
+    // The list shows the fields' record again while the user decides, so
+    // that a save writes the edits where they were read.
+    {
+      const QSignalBlocker quiet(selector_);
+      selector_->setCurrentIndex(shownRecord_);
+    }
+    switching_ = true;
+    const bool goOn = actions_.settleEdits(EditScope::RecordFields);
+    switching_ = false;
+    refreshTitle();
+    if (!goOn) return;
+    const QSignalBlocker quiet(selector_);
+    selector_->setCurrentIndex(wanted);
+  }
   switching_ = true;
   actions_.recordSwitch();
+  shownRecord_ = selectedRecord();
   switching_ = false;
+  refreshTitle();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (actions_.settleEdits(EditScope::AllFields)) event->accept();
+  else event->ignore();
+  refreshTitle();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (droppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (droppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const auto path = droppedFile(event->mimeData());
+  if (!path) return;
+  event->acceptProposedAction();
+  // The question may come up; let the drag finish before it does.
+  QTimer::singleShot(0, this, [this, p = *path] { openGiven(p); });
 }
 
 void MainWindow::labelClick(int n) {
   const LabelControl* l = label(n);
   if (!l || n == 0 || l->tag.empty()) return;
   const std::string link = toUtf8(l->tag);
-  ShellExecuteA(0, "open", link.c_str(), "", "", 5);
+  ShellExecuteA(0, "open", link.c_str(), "", "", SW_SHOW);
 }
 
 }  // namespace savepane

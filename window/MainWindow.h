@@ -6,7 +6,13 @@
 // switches records, linked labels go to the shell's "open".
 //
 // It is the editor actions' window state: field texts and visibility, toggle
-// ticks, the record selector, and the open dialog through CommonDialog.
+// ticks, the record selector, the open dialog through CommonDialog, and the
+// question about unsaved edits. Nothing drops an edit without that question:
+// the open button, another record, a dropped file, closing.
+//
+// Keyboard: Tab runs through the fields, the record selector, the toggles
+// and the buttons, each in slot order; the first field has the focus first.
+// Ctrl+O and Ctrl+S click the first button that opens or saves.
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -18,6 +24,9 @@
 #include "editor/WindowState.h"
 #include "runtime/core/PropertyBagContents.h"
 #include "runtime/ui/Form.h"
+
+class QLabel;
+class QTimer;
 
 namespace savepane {
 
@@ -32,10 +41,15 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
+  enum class PayloadStatus { Attached, Missing, Unreadable };
+
   // The start-up sequence; `image` is the file the payload is read from
   // (the running image by default).
-  void load(const std::filesystem::path& image);
-  void load();
+  PayloadStatus load(const std::filesystem::path& image);
+  PayloadStatus load();
+
+  // A save file named on the command line or dropped on the window.
+  GivenFileOutcome openGiven(const std::string& path);
 
   // WindowState.
   std::u16string fieldText(int number) const override;
@@ -47,6 +61,15 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   int selectedRecord() const override;
   void selectRecord(int index) override;
   std::optional<std::string> chooseOpenFile(const std::u16string& filter) override;
+  Answer ask(const Question& question) override;
+  void tell(const std::u16string& text) override;
+  void savedSign(const std::u16string& text) override;
+  void markField(int number, const FieldMark& mark) override;
+
+  // The sign a save leaves, while it shows (null before the first).
+  QLabel* savedSignLabel() const { return savedSign_; }
+  EditAnswer askAboutEdits() override;
+
   // Shows the reason in a message box that does not hold up the caller.
   void fileRefused(const std::string& path, const std::u16string& reason) override;
 
@@ -74,6 +97,12 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   const EditorActions& actions() const { return actions_; }
   CommonDialog* dialogs() const { return dialogs_.get(); }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   template <class T, std::size_t N>
   static bool valid(int n, const std::array<T, N>&) {
@@ -90,6 +119,9 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   void selectorRead(const RecordSelector& selector) override;
 
   void createTemplates();
+  void setUpTabOrder();
+  void clickFirstButton(ButtonAction action);
+  void refreshTitle();
 
   PropertyBagContents bag_;
   EditorDescription description_;
@@ -106,6 +138,9 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   ComboList* selector_ = nullptr;
   bool switching_ = false;
   std::u16string lastRefusal_;
+  QLabel* savedSign_ = nullptr;
+  QTimer* savedSignTimer_ = nullptr;
+  int shownRecord_ = -1;  // the record the fields show
 };
 
 }  // namespace savepane

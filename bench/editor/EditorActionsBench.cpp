@@ -1,6 +1,8 @@
 // Open and save with the shipped layout (25 one-byte record-relative fields,
 // stride 25, 19 records) against a small and a huge save file. Both actions
-// touch only their slots' bytes, so the two sizes must cost the same.
+// touch only their slots' bytes (the open remembers just those, the save
+// compares, reserves, writes and flushes just those), so the two sizes must
+// cost the same. The session's one backup copy is made before timing starts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,23 +40,35 @@ void BM_OpenAndSave(benchmark::State& state) {
   }
   const EditorDescription description = buildEditorDescription(test::shippedLayoutBag());
   test::PlainWindow window(description);
+  window.defaultAnswer = Answer::BackUp;  // the 4 GiB file asks once; its holes stay holes
   EditorActions actions(description, window);
   window.attach(&actions);
+  window.answers.push_back(path.string());
+  actions.open();
+  actions.save();  // the session's backup
+  const bool saveOnly = state.range(1) != 0;
   int record = 0;
   for (auto _ : state) {
-    window.answers.push_back(path.string());
-    actions.open();
+    if (!saveOnly) {
+      window.answers.push_back(path.string());
+      actions.open();
+    }
     window.selectRecord(record);
     record = (record + 7) % 19;
     window.text[1] = u"99";
     actions.save();
     benchmark::DoNotOptimize(window.text[25]);
   }
-  if (window.text[1] != u"99") state.SkipWithError("the actions did not run");
-  state.SetLabel(size >= (std::int64_t{1} << 30) ? "4 GiB sparse" : "1 MiB");
+  if (window.text[1] != u"99" || !window.messages.empty() ||
+      window.signs.size() != static_cast<std::size_t>(state.iterations()) + 1)
+    state.SkipWithError("the save did not go through");
+  state.SetLabel(std::string(size >= (std::int64_t{1} << 30) ? "4 GiB sparse" : "1 MiB") +
+                 (saveOnly ? ", save" : ", open and save"));
 }
 
-BENCHMARK(BM_OpenAndSave)->Arg(std::int64_t{1} << 20)->Arg(std::int64_t{4} << 30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndSave)
+    ->ArgsProduct({{std::int64_t{1} << 20, std::int64_t{4} << 30}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

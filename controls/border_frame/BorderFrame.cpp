@@ -15,7 +15,8 @@ std::optional<std::int16_t> narrow16(std::int32_t v) {
   return static_cast<std::int16_t>(v);
 }
 
-// The edge value of each 3-D appearance; index 0 is the pen border.
+// The edge value of each 3-D appearance, indexed by Appearance; index 0 is
+// the pen border, which has none.
 constexpr unsigned kEdgeOfAppearance[7] = {0, EDGE_SUNKEN, EDGE_RAISED, EDGE_ETCHED,
                                            EDGE_BUMP, BDR_SUNKENOUTER, BDR_RAISEDINNER};
 
@@ -94,15 +95,17 @@ ColorRef BorderFrame::oleColorToRgb(OleColor color) {
 
 void BorderFrame::drawBorder() {
   // Every step stands on its own; a failing one is skipped.
+  // The rectangle is taken in pixels whatever unit the container uses, and
+  // the container gets its own unit back afterwards: other controls read it.
   const int savedScaleMode = containerScaleMode().value_or(0);
-  setContainerScaleMode(3);
+  setContainerScaleMode(kPixelScaleMode);
   const HDC dc = hDC();
   RECT r;
   r.left = static_cast<std::int32_t>(roundHalfEven(scaleLeft()));
   r.top = static_cast<std::int32_t>(roundHalfEven(scaleTop()));
   r.bottom = static_cast<std::int32_t>(roundHalfEven(scaleTop() + scaleHeight()));
   r.right = static_cast<std::int32_t>(roundHalfEven(scaleLeft() + scaleWidth()));
-  if (appearance_ == 0) {
+  if (appearance_ == static_cast<std::int16_t>(Appearance::PenRings)) {
     const ColorRef colour = oleColorToRgb(borderColor_);
     const HPEN pen = CreatePen(borderStyle_, 1, colour);
     const HGDIOBJ previous = SelectObject(dc, pen);
@@ -119,13 +122,17 @@ void BorderFrame::drawBorder() {
     }
     SelectObject(dc, previous);
     DeleteObject(pen);
-  } else if (appearance_ >= 1 && appearance_ <= 6) {
+  } else if (appearance_ >= static_cast<std::int16_t>(Appearance::Sunken) &&
+             appearance_ <= static_cast<std::int16_t>(Appearance::RaisedInner)) {
     DrawEdge(dc, &r, kEdgeOfAppearance[appearance_], BF_RECT);
   }
   setContainerScaleMode(savedScaleMode);
 }
 
 void BorderFrame::forceRepaint() {
+  // Growing and shrinking by one unit makes the container resize and repaint
+  // the control even though its size ends where it was; a bare redraw would
+  // leave the old border on the container's cached surface.
   setExtenderWidth(extenderWidth() + 1);
   setExtenderWidth(extenderWidth() - 1);
   drawBorder();

@@ -14,9 +14,21 @@ class BorderFrame : public UserControlHost {
  public:
   static constexpr const char* kClassName = "Korvane.Frame";
 
+  // The stored Appearance values: a pen border of nested rings, or a 3-D
+  // edge. Other stored values draw nothing.
+  enum class Appearance : std::int16_t {
+    PenRings = 0,
+    Sunken = 1,
+    Raised = 2,
+    Etched = 3,
+    Bump = 4,
+    SunkenOuter = 5,
+    RaisedInner = 6,
+  };
+
   static constexpr OleColor kDefaultBackColor = kSysButtonFace;
   static constexpr std::int16_t kDefaultBackStyle = 0;
-  static constexpr std::int16_t kDefaultAppearance = 3;
+  static constexpr std::int16_t kDefaultAppearance = static_cast<std::int16_t>(Appearance::Etched);
   static constexpr OleColor kDefaultBorderColor = kSysWindowText;
   static constexpr std::int16_t kDefaultBorderWidth = 1;
   static constexpr std::int16_t kDefaultBorderStyle = 0;

@@ -17,6 +17,9 @@ FlatButton::FlatButton(QWidget* parent) : UserControlHost(parent) {
   timer_.setInterval(1);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &FlatButton::pollPointer);
+  // The keyboard reaches it by Tab; a mouse click leaves the focus where it
+  // was (the field being edited), so the mouse looks stay as they are.
+  setFocusPolicy(Qt::TabFocus);
   // Creation: start from an empty surface.
   clear();
 }
@@ -41,13 +44,13 @@ void FlatButton::applyEnabled() {
   const bool enabled = enabledFlag();
   enabledShown_ = enabled;
   if (!enabled) {
-    lookState_ = LookDisabled;
+    lookState_ = Look::Disabled;
     pointerInside_ = false;
     timer_.stop();
   } else if (pointerInside_) {
-    lookState_ = lastButton_ == kLeftButton ? LookPressed : LookRaised;
+    lookState_ = lastButton_ == kLeftButton ? Look::Pressed : Look::Raised;
   } else {
-    lookState_ = LookFlat;
+    lookState_ = Look::Flat;
   }
   if (ambientUserMode()) drawLook(lookState_);
   propertyChanged(u"Enabled");
@@ -95,7 +98,7 @@ void FlatButton::splitCaption() {
   setAccessKeys(captionParts_[1]);
 }
 
-void FlatButton::drawLook(std::int32_t look) {
+void FlatButton::drawLook(Look look) {
   // Each step stands alone: a line that fails to draw leaves the others.
   clear();
   lookState_ = look;
@@ -108,25 +111,35 @@ void FlatButton::drawLook(std::int32_t look) {
     line(w - 1, 0, w - 1, h - 1, bottomRight);
   };
   switch (look) {
-    case LookRaised:
+    case Look::Raised:
       edges(kSys3DHighlight, kSys3DDarkShadow);
-      drawCaption(CaptionPlain);
+      drawCaption(CaptionMode::Plain);
       break;
-    case LookPressed:
+    case Look::Pressed:
       edges(kSys3DDarkShadow, kSys3DHighlight);
-      drawCaption(CaptionShifted);
+      drawCaption(CaptionMode::Shifted);
       break;
-    case LookFlat:
+    case Look::Flat:
       outline(0, 0, w - 1, h - 1, kOutlineColor);
-      drawCaption(CaptionPlain);
+      drawCaption(CaptionMode::Plain);
       break;
-    case LookDisabled:
+    case Look::Disabled:
       outline(0, 0, w - 1, h - 1, kOutlineColor);
-      drawCaption(CaptionEmbossed);
+      drawCaption(CaptionMode::Embossed);
       break;
     default:
       break;
   }
+  if (look != Look::None && look != Look::Disabled) drawFocus();
+}
+
+void FlatButton::drawFocus() {
+  if (!hasFocus() || !ambientUserMode()) return;
+  const double w = scaleWidth();
+  const double h = scaleHeight();
+  // Too small a button has no inside for the ring.
+  if (w - 1 - 2 * kFocusInset < 1 || h - 1 - 2 * kFocusInset < 1) return;
+  focusRect(kFocusInset, kFocusInset, w - 1 - kFocusInset, h - 1 - kFocusInset);
 }
 
 void FlatButton::printParts() {
@@ -138,20 +151,20 @@ void FlatButton::printParts() {
   print(captionParts_[2]);
 }
 
-void FlatButton::drawCaption(int mode) {
+void FlatButton::drawCaption(CaptionMode mode) {
   const std::u16string text = captionParts_[0] + captionParts_[1] + captionParts_[2];
   const double x = std::floor(scaleWidth() / 2 - textWidth(text) / 2);
   const double y = std::floor(scaleHeight() / 2 - textHeight(text) / 2);
   switch (mode) {
-    case CaptionPlain:
+    case CaptionMode::Plain:
       setPen(x, y);
       printParts();
       break;
-    case CaptionShifted:
+    case CaptionMode::Shifted:
       setPen(x + 1, y + 1);
       printParts();
       break;
-    case CaptionEmbossed: {
+    case CaptionMode::Embossed: {
       // The emboss borrows the text colour and gives it back afterwards, so
       // drawing the disabled look never changes the stored ForeColor.
       const OleColor own = surfaceForeColor();
@@ -179,7 +192,7 @@ void FlatButton::pollPointer() {
   if (outside) {
     pointerInside_ = false;
     timer_.stop();
-    if (lookState_ != LookFlat) drawLook(LookFlat);
+    if (lookState_ != Look::Flat) drawLook(Look::Flat);
   } else {
     pointerInside_ = true;
   }
@@ -187,30 +200,47 @@ void FlatButton::pollPointer() {
 
 void FlatButton::onMouseMove(std::int16_t button, std::int16_t, double, double) {
   if (!timer_.isActive()) timer_.start();
-  std::int32_t target = LookNone;
+  Look target = Look::None;
   if (button == kLeftButton) {
-    target = pointerInside_ ? LookPressed : LookRaised;
+    target = pointerInside_ ? Look::Pressed : Look::Raised;
   } else if (button == 0) {
     pointerInside_ = true;
-    target = LookRaised;
+    target = Look::Raised;
   }
-  if (target != LookNone && lookState_ != target) drawLook(target);
+  if (target != Look::None && lookState_ != target) drawLook(target);
   lastButton_ = button;
 }
 
 void FlatButton::onMouseDown(std::int16_t button, std::int16_t, double, double) {
   lastButton_ = button;
-  if (lookState_ != LookPressed) drawLook(LookPressed);
+  if (lookState_ != Look::Pressed) drawLook(Look::Pressed);
 }
 
 void FlatButton::onMouseUp(std::int16_t, std::int16_t, double, double) {
   lastButton_ = 0;
+  // The click and any queued timer tick run before the handler returns, so
+  // the poll sees the button released and can return the look to flat.
   processPendingEvents();
 }
 
 void FlatButton::onClick() { emit clicked(); }
 
 void FlatButton::onAccessKeyPress(char16_t) { emit clicked(); }
+
+// Focus adds or takes away the ring: the current look again, nothing else.
+void FlatButton::onGotFocus() {
+  if (lookState_ != Look::None) drawLook(lookState_);
+}
+
+void FlatButton::onLostFocus() {
+  if (lookState_ != Look::None) drawLook(lookState_);
+}
+
+bool FlatButton::onKeyDown(std::int16_t keyCode, std::int16_t) {
+  if (keyCode != kKeySpace && keyCode != kKeyReturn) return false;
+  emit clicked();
+  return true;
+}
 
 void FlatButton::onResize() {
   clear();
@@ -221,9 +251,9 @@ void FlatButton::onResize() {
 void FlatButton::onInitNew() { caption_ = kDefaultCaption; }
 
 // Raised in design mode, disabled when the flag is off, else `enabledLook`.
-void FlatButton::drawLookForMode(std::int32_t enabledLook) {
-  if (!ambientUserMode()) drawLook(LookRaised);
-  else if (!enabledFlag()) drawLook(LookDisabled);
+void FlatButton::drawLookForMode(Look enabledLook) {
+  if (!ambientUserMode()) drawLook(Look::Raised);
+  else if (!enabledFlag()) drawLook(Look::Disabled);
   else drawLook(enabledLook);
 }
 
@@ -246,7 +276,7 @@ bool FlatButton::onLoad(const PropertyBagContents& bag) {
   loading_ = false;
   enabledShown_ = *enabled;
   splitCaption();
-  drawLookForMode(LookFlat);
+  drawLookForMode(Look::Flat);
   return true;
 }
 

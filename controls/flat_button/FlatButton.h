@@ -3,6 +3,8 @@
 // edges under the pointer, sunken edges while pressed, an embossed caption
 // when disabled. It draws into the host's retained image only when its look
 // or a property changes, and raises Click from the mouse and its access key.
+// Tab gives it the keyboard focus (a click does not): a dotted focus ring
+// inside the edge shows it, and Space or Enter click.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,18 +22,15 @@ class FlatButton : public UserControlHost {
  public:
   static constexpr const char* kClassName = "Korvane.Command";
 
-  enum Look : std::int32_t {
-    LookNone = 0,
-    LookPressed = 1,
-    LookRaised = 2,
-    LookFlat = 3,
-    LookDisabled = 4,
-  };
-  enum CaptionMode { CaptionPlain = 1, CaptionEmbossed = 2, CaptionShifted = 3 };
+  enum class Look : std::int32_t { None = 0, Pressed = 1, Raised = 2, Flat = 3, Disabled = 4 };
+  enum class CaptionMode { Plain = 1, Embossed = 2, Shifted = 3 };
 
   static constexpr OleColor kDefaultBackColor = kSysButtonFace;
   static constexpr OleColor kDefaultForeColor = kSysButtonText;
   static constexpr OleColor kOutlineColor = 0x00CFCFCF;
+  // The focus ring's distance from the outer edge, in pixels: one pixel of
+  // face between the edge and the dots.
+  static constexpr int kFocusInset = 2;
 
   explicit FlatButton(QWidget* parent = nullptr);
 
@@ -51,7 +50,7 @@ class FlatButton : public UserControlHost {
   bool setForeColor(OleColor color);
 
   // Run-time state, visible for the container's tests and tools.
-  std::int32_t lookState() const { return lookState_; }
+  Look lookState() const { return lookState_; }
   bool pointerInside() const { return pointerInside_; }
   std::int16_t lastButton() const { return lastButton_; }
   QPoint pointerPos() const { return pointerPos_; }
@@ -75,16 +74,20 @@ class FlatButton : public UserControlHost {
   void onMouseUp(std::int16_t button, std::int16_t shift, double x, double y) override;
   void onClick() override;
   void onAccessKeyPress(char16_t key) override;
+  void onGotFocus() override;
+  void onLostFocus() override;
+  bool onKeyDown(std::int16_t keyCode, std::int16_t shift) override;
 
  private:
-  void drawLook(std::int32_t look);
-  void drawCaption(int mode);
+  void drawLook(Look look);
+  void drawCaption(CaptionMode mode);
   void splitCaption();
   void printParts();
-  void drawLookForMode(std::int32_t enabledLook);
+  void drawLookForMode(Look enabledLook);
+  void drawFocus();
   void applyEnabled();
 
-  std::int32_t lookState_ = LookNone;
+  Look lookState_ = Look::None;
   bool pointerInside_ = false;
   std::int16_t lastButton_ = 0;
   QPoint pointerPos_;

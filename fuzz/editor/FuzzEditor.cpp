@@ -40,7 +40,11 @@ std::string scratchFile() {
     const int fd = ::mkstemp(scratchName);
     if (fd < 0) return false;
     ::close(fd);
-    std::atexit([] { ::unlink(scratchName); });
+    std::atexit([] {
+      ::unlink(scratchName);
+      std::string backup = std::string(scratchName) + ".bak";  // the save's backup copy beside it
+      ::unlink(backup.c_str());
+    });
     return true;
   }();
   return made ? std::string(scratchName) : std::string();
@@ -94,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   test::PlainWindow window(d);
+  window.defaultAnswer = Answer::SaveOthers;  // values that cannot be stored are left out
   EditorActions actions(d, window);
   window.attach(&actions);
   window.answers.push_back(path);

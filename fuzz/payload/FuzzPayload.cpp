@@ -1,10 +1,12 @@
 // Outside bytes behind an executable: the locator and the bag decoder must
 // never crash, hang or allocate without bound, and whatever decodes must
-// encode, decode and encode again to the same bytes.
+// encode, decode and encode again to the same bytes (the very bytes it came
+// from, when its length keeps to the 4-byte grid).
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -32,12 +34,18 @@ static void exercise(std::span<const std::uint8_t> payload) {
   for (const auto& e : bag.entries()) {
     (void)bag.read(e.name).toNumber();
     (void)bag.read(e.name).toText();
+    (void)e.value.toNumberText();
+    (void)e.value.typeName();
     if (const auto* f = e.value.fontValue()) (void)f->faceName();
   }
   (void)bag.readText("Caption");
   // Compared as bytes: a NaN single never equals itself, and a stated length
   // off the 4-byte grid comes back padded, yet both re-encode to the same bytes.
   const auto bytes = bag.encode();
+  // Whatever the bag holds, known kinds or not, it comes back byte for byte
+  // as long as its stated length keeps to the 4-byte grid.
+  const std::uint32_t total = payload[4] | (payload[5] << 8) | (payload[6] << 16) | (static_cast<std::uint32_t>(payload[7]) << 24);
+  if (total % 4 == 0 && !std::equal(bytes.begin(), bytes.end(), payload.begin(), payload.begin() + total)) std::abort();
   PropertyBagContents again;
   if (!again.load(bytes) || again.entries().size() != bag.entries().size() || again.encode() != bytes) std::abort();
 }

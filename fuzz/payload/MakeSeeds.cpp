@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "payload/PayloadWriter.h"
+#include "support/RuntimeBags.h"
+#include "support/MinimalElf.h"
 #include "support/ShippedLayout.h"
 
 using namespace savepane;
@@ -34,6 +36,17 @@ int main(int argc, char** argv) {
   save(dir / "small-image", appendPayload(image, small.encode()));
   save(dir / "shipped-image", appendPayload(image, test::shippedLayoutBag().encode()));
   save(dir / "empty-bag", PropertyBagContents().encode());
+  save(dir / "every-further-kind", test::everyFurtherKind().encode());
+  save(dir / "numbers-image", appendPayload(image, test::shippedLayoutWithNumbers().encode()));
+  save(dir / "runtime-error", test::bytesFromHex(test::kRuntimeErrorBag));
+  save(dir / "runtime-font13", test::bytesFromHex(test::kRuntimeFontBag));
+  // An ELF image keeps the payload in a section; without the trailer only
+  // the section tables lead to it.
+  std::vector<std::uint8_t> elf = attachPayload(test::minimalElf(), small.encode());
+  save(dir / "elf-image", elf);
+  elf.resize(elf.size() - 4);
+  elf.insert(elf.end(), 4, 0);
+  save(dir / "elf-image-no-trailer", elf);
   // Bags that decode yet do not compare equal to themselves entry by entry:
   // a NaN single, and a stated length that ends one byte into the fill.
   PropertyBagContents odd;

@@ -1,6 +1,6 @@
 #pragma once
-// Where the running image lives. On Linux the kernel names it
-// (/proc/self/exe), which is what a finished editor reads its payload from.
+// Where the running image lives, which is what a finished editor reads its
+// payload from: /proc/self/exe on Linux, GetModuleFileNameW on Windows.
 #include <filesystem>
 #include <string>
 
@@ -8,6 +8,11 @@ namespace savepane {
 
 std::filesystem::path ownExecutablePath();
 std::filesystem::path appDirectory();  // directory of the running image
-std::string appBaseName();             // file name without its extension
+std::string appBaseName();             // file name without its extension, UTF-8
+
+// A path as the UTF-8 text the file-number table takes. On Linux
+// the bytes pass unchanged; on Windows the UTF-16 name converts losslessly,
+// where path::string() would go through the ANSI code page.
+std::string pathToUtf8(const std::filesystem::path& path);
 
 }  // namespace savepane

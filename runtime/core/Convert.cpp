@@ -1,11 +1,10 @@
 #include "runtime/core/Convert.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cfenv>
+#include <cstdio>
 #include <cstring>
 
 namespace savepane {
@@ -93,6 +92,99 @@ std::u16string singleToText(float value) {
   return out;
 }
 
+std::u16string doubleToText(double value) {
+  char buf[400];
+  const double magnitude = std::fabs(value);
+  const bool plain = magnitude == 0 || (magnitude >= 1e-5 && magnitude < 1e15);
+  auto [ptr, ec] = plain ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
+                         : std::to_chars(buf, buf + sizeof buf, value);
+  return std::u16string(buf, ptr);
+}
+
+namespace {
+
+constexpr std::int64_t kEpochFromCivil = -25569;  // 1899-12-30, counted from 1970-01-01
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+// Proleptic Gregorian calendar, days from 1970-01-01 (after H. Hinnant).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
+}
+
+// The stored form counts whole days towards the epoch and the time of day
+// away from it, so -1.25 is 1899-12-29 06:00.
+double storedDate(std::int64_t dayNumber, std::int64_t secondOfDay) {
+  const double fraction = static_cast<double>(secondOfDay) / kSecondsPerDay;
+  return dayNumber < 0 ? static_cast<double>(dayNumber) - fraction : static_cast<double>(dayNumber) + fraction;
+}
+
+}  // namespace
+
+std::optional<std::string> dateToIso(double days) {
+  if (!std::isfinite(days) || std::fabs(days) > 3e6) return std::nullopt;
+  const double whole = std::trunc(days);
+  std::int64_t dayNumber = static_cast<std::int64_t>(whole);
+  std::int64_t second = std::llround(std::fabs(days - whole) * kSecondsPerDay);
+  if (second >= kSecondsPerDay) {  // rounded up into the next calendar day
+    second -= kSecondsPerDay;
+    dayNumber += 1;
+  }
+  std::int64_t y = 0;
+  unsigned m = 0, d = 0;
+  civilFromDays(dayNumber + kEpochFromCivil, y, m, d);
+  if (y < 100 || y > 9999) return std::nullopt;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(y), m, d,
+                static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+  return std::string(buf);
+}
+
+std::optional<double> isoToDate(std::string_view text) {
+  const auto digits = [&](std::size_t at, std::size_t n, int& out) {
+    if (at + n > text.size()) return false;
+    out = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      out = out * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  if (!digits(0, 4, y) || text.size() < 10 || text[4] != '-' || !digits(5, 2, mo) || text[7] != '-' ||
+      !digits(8, 2, d))
+    return std::nullopt;
+  if (text.size() != 10) {
+    if (text.size() != 19 || text[10] != 'T' || !digits(11, 2, h) || text[13] != ':' || !digits(14, 2, mi) ||
+        text[16] != ':' || !digits(17, 2, s))
+      return std::nullopt;
+  }
+  if (y < 100 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || s > 59) return std::nullopt;
+  const std::int64_t dayNumber = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) - kEpochFromCivil;
+  // Reject 2025-02-30 and the like: the day must come back as written.
+  std::int64_t yy = 0;
+  unsigned mm = 0, dd = 0;
+  civilFromDays(dayNumber + kEpochFromCivil, yy, mm, dd);
+  if (yy != y || static_cast<int>(mm) != mo || static_cast<int>(dd) != d) return std::nullopt;
+  return storedDate(dayNumber, static_cast<std::int64_t>(h) * 3600 + mi * 60 + s);
+}
+
 std::string toUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -169,96 +261,27 @@ std::u16string fromUtf8(std::string_view text) {
 
 namespace {
 
-const char* codePageOf(std::uint16_t charset) {
-  switch (charset) {
-    case 134: return "GBK";
-    case 136: return "BIG5";
-    case 128: return "SHIFT_JIS";
-    case 129: return "CP949";
-    case 161: return "CP1253";
-    case 162: return "CP1254";
-    case 177: return "CP1255";
-    case 178: return "CP1256";
-    case 186: return "CP1257";
-    case 204: return "CP1251";
-    case 222: return "CP874";
-    case 238: return "CP1250";
-    default: return "CP1252";
-  }
-}
-
-std::optional<std::string> convert(const char* to, const char* from, const char* data, std::size_t size) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(size * 4 + 16, '\0');
-  char* in = const_cast<char*>(data);
-  std::size_t inLeft = size;
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
-}  // namespace
-
-std::optional<std::u16string> decodeCharset(std::uint16_t charset, std::string_view bytes) {
-  if (bytes.empty()) return std::u16string();
-  auto utf8 = convert("UTF-8", codePageOf(charset), bytes.data(), bytes.size());
-  if (!utf8) return std::nullopt;
-  return fromUtf8(*utf8);
-}
-
-std::optional<std::string> encodeCharset(std::uint16_t charset, std::u16string_view text) {
-  if (text.empty()) return std::string();
-  const std::string utf8 = toUtf8(text);
-  return convert(codePageOf(charset), "UTF-8", utf8.data(), utf8.size());
-}
-
-namespace {
-
-const char* iconvNameOf(int codePage) {
+bool knownCodePage(int codePage) {
   switch (codePage) {
-    case 936: return "CP936";
-    case 950: return "CP950";
-    case 932: return "CP932";
-    case 65001: return "UTF-8";
-    case 1200: return "UTF-16LE";
-    default: return nullptr;
+    case 936: case 950: case 932: case 65001: case 1200: return true;
+    default: return false;
   }
 }
 
 }  // namespace
 
-bool isKnownCodePage(int codePage) { return iconvNameOf(codePage) != nullptr; }
+bool isKnownCodePage(int codePage) { return knownCodePage(codePage); }
 
-std::optional<std::u16string> decodeCodePage(int codePage, std::string_view bytes) {
-  const char* name = iconvNameOf(codePage);
-  if (!name) return std::nullopt;
-  if (bytes.empty()) return std::u16string();
-  auto utf8 = convert("UTF-8", name, bytes.data(), bytes.size());
-  if (!utf8) return std::nullopt;
-  return fromUtf8(*utf8);
-}
-
-std::optional<std::string> encodeCodePage(int codePage, std::u16string_view text) {
-  const char* name = iconvNameOf(codePage);
-  if (!name) return std::nullopt;
-  if (text.empty()) return std::string();
-  // Lone surrogates have no encoding anywhere; UTF-8 conversion would turn
-  // them into replacement characters instead of failing.
+bool hasLoneSurrogate(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       ++i;
       continue;
     }
-    if (c >= 0xD800 && c <= 0xDFFF) return std::nullopt;
+    if (c >= 0xD800 && c <= 0xDFFF) return true;
   }
-  const std::string utf8 = toUtf8(text);
-  return convert(name, "UTF-8", utf8.data(), utf8.size());
+  return false;
 }
 
 }  // namespace savepane

@@ -26,6 +26,15 @@ std::u16string integerToText(std::int64_t value);
 
 // Shortest text that reads back to the same single (10140 -> "10140").
 std::u16string singleToText(float value);
+// The same for a double.
+std::u16string doubleToText(double value);
+
+// A date as days since 1899-12-30 (the fraction the time of day, counted
+// from midnight on either side of the epoch) and "2025-12-01T12:00:00".
+// To text rounds to the second and fails outside the years 100 to 9999.
+std::optional<std::string> dateToIso(double days);
+// Also takes a date without a time; fails for anything else.
+std::optional<double> isoToDate(std::string_view text);
 
 // UTF-8 <-> UTF-16 at the platform edge. Invalid input is replaced with U+FFFD.
 std::string toUtf8(std::u16string_view text);
@@ -42,5 +51,7 @@ std::optional<std::string> encodeCharset(std::uint16_t charset, std::u16string_v
 bool isKnownCodePage(int codePage);
 std::optional<std::u16string> decodeCodePage(int codePage, std::string_view bytes);
 std::optional<std::string> encodeCodePage(int codePage, std::u16string_view text);
+// A surrogate without its partner: no code page can encode it.
+bool hasLoneSurrogate(std::u16string_view text);
 
 }  // namespace savepane

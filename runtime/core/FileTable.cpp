@@ -1,13 +1,16 @@
 #include "runtime/core/FileTable.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
+#include "runtime/core/ByteArrayHeader.h"
+#include "runtime/core/LittleEndian.h"
+#include "runtime/core/NativeFile.h"
+
 namespace savepane {
+
+FileTable::FileTable() { nativefile::ignoreSizeLimitSignal(); }
 
 FileTable::~FileTable() {
   for (int n = 1; n <= kMaxNumber; ++n) close(n);
@@ -26,31 +29,48 @@ const FileTable::Slot* FileTable::slot(int number) const {
 bool FileTable::open(int number, const std::string& path) {
   Slot* s = slot(number);
   if (!s || s->fd >= 0 || path.empty()) return false;
-  // Never O_CREAT: a path that has gone missing must not turn into a new,
-  // empty file that later writes would grow.
-  // O_NONBLOCK so that a FIFO given as a path cannot stall the open; only
-  // regular files are kept, for which the flag means nothing.
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  bool writable = fd >= 0;
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EPERM)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  }
+  bool writable = false;
+  const int fd = nativefile::openExisting(path, writable);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   s->fd = fd;
   s->writable = writable;
   s->pos = 1;
   return true;
 }
 
+OpenResult FileTable::openForWriting(int number, const std::string& path) {
+  Slot* s = slot(number);
+  if (!s || s->fd >= 0 || path.empty()) return {OpenFailure::Other, EBADF};
+  int e = 0;
+  const int fd = nativefile::openForWriting(path, e);
+  if (fd < 0) {
+    switch (e) {
+      case 0: return {OpenFailure::NotRegular, 0};
+      case ENOENT: case ENOTDIR: return {OpenFailure::Missing, e};
+      case EACCES: case EPERM: case ETXTBSY: return {OpenFailure::Permission, e};
+      case EISDIR: return {OpenFailure::NotRegular, e};
+      case EROFS: return {OpenFailure::ReadOnlyFileSystem, e};
+      default: return {OpenFailure::Other, e};
+    }
+  }
+  *s = Slot{fd, true, 1};
+  return {};
+}
+
+bool FileTable::adopt(int number, int fd, bool writable) {
+  Slot* s = slot(number);
+  if (!s || s->fd >= 0 || fd < 0) {
+    if (fd >= 0) nativefile::close(fd);
+    return false;
+  }
+  *s = Slot{fd, writable, 1};
+  return true;
+}
+
 void FileTable::close(int number) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return;
-  ::close(s->fd);
+  nativefile::close(s->fd);
   *s = Slot{};
 }
 
@@ -67,9 +87,18 @@ bool FileTable::isWritable(int number) const {
 std::optional<std::int64_t> FileTable::length(int number) const {
   const Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(s->fd, &st) != 0) return std::nullopt;
-  return static_cast<std::int64_t>(st.st_size);
+  return nativefile::size(s->fd);
+}
+
+std::optional<FileStatus> FileTable::status(int number) const {
+  const Slot* s = slot(number);
+  if (!s || s->fd < 0) return std::nullopt;
+  return nativefile::status(s->fd);
+}
+
+int FileTable::descriptor(int number) const {
+  const Slot* s = slot(number);
+  return s ? s->fd : -1;
 }
 
 std::optional<std::int64_t> FileTable::position(int number) const {
@@ -87,35 +116,42 @@ bool FileTable::seek(int number, std::int64_t position) {
 
 bool FileTable::readAt(Slot& s, std::int64_t at, void* buf, std::size_t n) {
   if (at < 1) return false;
-  struct stat st {};
-  if (::fstat(s.fd, &st) != 0) return false;
+  const auto size = nativefile::size(s.fd);
+  if (!size) return false;
   // Every byte must lie inside the file: a short read is a failure, not zeros.
-  if (at - 1 > static_cast<std::int64_t>(st.st_size) - static_cast<std::int64_t>(n)) return false;
-  auto* p = static_cast<unsigned char*>(buf);
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::pread(s.fd, p + done, n - done, static_cast<off_t>(at - 1 + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
+  if (at - 1 > *size - static_cast<std::int64_t>(n)) return false;
+  if (!nativefile::readAt(s.fd, at - 1, buf, n)) return false;
   s.pos = at + static_cast<std::int64_t>(n);
   return true;
 }
 
-bool FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n) {
-  if (at < 1 || !s.writable) return false;
-  if (at - 1 > std::numeric_limits<off_t>::max() - static_cast<std::int64_t>(n)) return false;
-  const auto* p = static_cast<const unsigned char*>(buf);
+int FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n) {
+  if (at < 1) return EINVAL;
+  if (!s.writable) return EBADF;
+  if (at - 1 > std::numeric_limits<std::int64_t>::max() - static_cast<std::int64_t>(n)) return EFBIG;
+  const std::int64_t end = at - 1 + static_cast<std::int64_t>(n);
+  // Past the file-size limit the system writes what fits and stops: refuse
+  // the whole range instead of leaving it half written.
+  if (nativefile::beyondSizeLimit(end)) return EFBIG;
+  // What was there, to put back should the write stop part-way.
+  std::vector<unsigned char> before(n);
+  const auto size = nativefile::size(s.fd);
+  const bool inside = size && end <= *size;
+  const std::int64_t oldPos = s.pos;
+  if (inside && !readAt(s, at, before.data(), n)) return EIO;
+  s.pos = oldPos;
   std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::pwrite(s.fd, p + done, n - done, static_cast<off_t>(at - 1 + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
+  if (const int e = nativefile::writeCounted(s.fd, at - 1, buf, n, done)) {
+    if (done > 0 && inside) {
+      // Bytes that were written sit in blocks the file already has, so
+      // rewriting the old ones goes through.
+      std::size_t undone = 0;
+      nativefile::writeCounted(s.fd, at - 1, before.data(), done, undone);
+    }
+    return e;
   }
   s.pos = at + static_cast<std::int64_t>(n);
-  return true;
+  return 0;
 }
 
 std::optional<std::uint32_t> FileTable::read(int number, int width, std::optional<std::int64_t> at) {
@@ -123,17 +159,43 @@ std::optional<std::uint32_t> FileTable::read(int number, int width, std::optiona
   if (!s || s->fd < 0 || (width != 1 && width != 2 && width != 4)) return std::nullopt;
   unsigned char b[4] = {};
   if (!readAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width))) return std::nullopt;
-  std::uint32_t v = 0;
-  for (int i = width - 1; i >= 0; --i) v = (v << 8) | b[i];
-  return v;
+  return static_cast<std::uint32_t>(le::loadWidth(b, width));
 }
 
 bool FileTable::write(int number, int width, std::uint32_t value, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0 || (width != 1 && width != 2 && width != 4)) return false;
   unsigned char b[4];
-  for (int i = 0; i < width; ++i) b[i] = static_cast<unsigned char>(value >> (8 * i));
-  return writeAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width));
+  le::storeWidth(b, value, width);
+  return writeAt(*s, at.value_or(s->pos), b, static_cast<std::size_t>(width)) == 0;
+}
+
+std::optional<std::vector<std::uint8_t>> FileTable::readBytes(int number, std::int64_t at, std::size_t count) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes(count);
+  if (count > 0 && !readAt(*s, at, bytes.data(), count)) return std::nullopt;
+  return bytes;
+}
+
+int FileTable::writeBytes(int number, std::int64_t at, std::span<const std::uint8_t> bytes) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return EBADF;
+  return writeAt(*s, at, bytes.data(), bytes.size());
+}
+
+int FileTable::reserve(int number, std::int64_t at, std::int64_t count) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return EBADF;
+  if (at < 1 || count < 0) return EINVAL;
+  if (count == 0) return 0;
+  return nativefile::reserve(s->fd, at - 1, count);
+}
+
+int FileTable::flush(int number) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return EBADF;
+  return nativefile::flush(s->fd);
 }
 
 bool FileTable::readBytes(int number, std::int64_t at, std::uint8_t* bytes, std::size_t count) {
@@ -142,24 +204,14 @@ bool FileTable::readBytes(int number, std::int64_t at, std::uint8_t* bytes, std:
   return readAt(*s, at, bytes, count);
 }
 
-bool FileTable::writeBytes(int number, std::int64_t at, const std::uint8_t* bytes, std::size_t count) {
-  Slot* s = slot(number);
-  if (!s || s->fd < 0) return false;
-  return writeAt(*s, at, bytes, count);
-}
-
 std::optional<std::vector<std::uint8_t>> FileTable::readByteArray(int number, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;
-  unsigned char h[12];
+  std::uint8_t h[ByteArrayHeader::kSize];
   if (!readAt(*s, at.value_or(s->pos), h, sizeof h)) return std::nullopt;
-  const auto u16 = [&](int o) { return static_cast<std::uint16_t>(h[o] | (h[o + 1] << 8)); };
-  const auto u32 = [&](int o) {
-    return static_cast<std::uint32_t>(h[o]) | (static_cast<std::uint32_t>(h[o + 1]) << 8) |
-           (static_cast<std::uint32_t>(h[o + 2]) << 16) | (static_cast<std::uint32_t>(h[o + 3]) << 24);
-  };
-  if (u16(0) != 0x2011 || u16(2) != 1) return std::nullopt;
-  const std::uint32_t count = u32(4);
+  const auto header = ByteArrayHeader::parse(h);
+  if (!header) return std::nullopt;
+  const std::uint32_t count = header->count;
   const auto len = length(number);
   // Check the count against the file before allocating anything for it.
   if (!len || static_cast<std::int64_t>(count) > *len - (s->pos - 1)) return std::nullopt;
@@ -171,12 +223,11 @@ std::optional<std::vector<std::uint8_t>> FileTable::readByteArray(int number, st
 bool FileTable::writeByteArray(int number, const std::vector<std::uint8_t>& bytes, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0 || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-  std::vector<std::uint8_t> out(12 + bytes.size());
-  const auto n = static_cast<std::uint32_t>(bytes.size());
-  out[0] = 0x11; out[1] = 0x20; out[2] = 1; out[3] = 0;
-  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
-  std::copy(bytes.begin(), bytes.end(), out.begin() + 12);
-  return writeAt(*s, at.value_or(s->pos), out.data(), out.size());
+  std::vector<std::uint8_t> out;
+  out.reserve(ByteArrayHeader::kSize + bytes.size());
+  ByteArrayHeader{static_cast<std::uint32_t>(bytes.size()), 0}.appendTo(out);
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return writeAt(*s, at.value_or(s->pos), out.data(), out.size()) == 0;
 }
 
 FileTable& files() {

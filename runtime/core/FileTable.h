@@ -5,16 +5,30 @@
 // the caller's choice (see write()).
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "runtime/core/NativeFile.h"
+
 namespace savepane {
 
+// Why a file could not be opened for writing; `code` keeps the errno value.
+enum class OpenFailure { None, Missing, Permission, NotRegular, ReadOnlyFileSystem, Other };
+struct OpenResult {
+  OpenFailure failure = OpenFailure::None;
+  int code = 0;
+  explicit operator bool() const { return failure == OpenFailure::None; }
+};
+
+// Constructing a table sets SIGXFSZ (where there is one) to be ignored for the process: a write
+// beyond the file-size limit then fails with EFBIG instead of killing the
+// program in the middle of a save.
 class FileTable {
  public:
   static constexpr int kMaxNumber = 511;
 
-  FileTable() = default;
+  FileTable();
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -22,11 +36,18 @@ class FileTable {
   // Opens an existing file for binary read and write; when writing is refused
   // (read-only file, running image, read-only mount) it opens for reading.
   bool open(int number, const std::string& path);
+  // Opens an existing regular file for writing only if it can be written;
+  // never falls back to reading, and says why not.
+  OpenResult openForWriting(int number, const std::string& path);
+  // Takes over an open descriptor (closing it on failure).
+  bool adopt(int number, int fd, bool writable);
   void close(int number);  // harmless when not open
   bool isOpen(int number) const;
   bool isWritable(int number) const;
 
   std::optional<std::int64_t> length(int number) const;
+  std::optional<FileStatus> status(int number) const;
+  int descriptor(int number) const;  // -1 when not open
   std::optional<std::int64_t> position(int number) const;  // the next byte's position
   bool seek(int number, std::int64_t position);            // position >= 1
 
@@ -38,10 +59,22 @@ class FileTable {
   // Writing past the end lengthens the file, as binary access does.
   bool write(int number, int width, std::uint32_t value, std::optional<std::int64_t> at = {});
 
-  // A run of bytes at a 1-based position, in file order: fails when any byte
-  // lies outside the file (reading) or on a read-only file (writing).
+  // A run of bytes at a 1-based position, in file order, into bytes: fails
+  // when any byte lies outside the file.
   bool readBytes(int number, std::int64_t at, std::uint8_t* bytes, std::size_t count);
-  bool writeBytes(int number, std::int64_t at, const std::uint8_t* bytes, std::size_t count);
+  // The bytes at the 1-based position; fails when any lies outside the file.
+  std::optional<std::vector<std::uint8_t>> readBytes(int number, std::int64_t at, std::size_t count);
+  // These return 0 or the errno value of the failure.
+  // Writes the bytes whole or not at all: a range beyond the file-size limit
+  // fails with EFBIG before any byte is written, and after a short write the
+  // bytes that did reach the file are put back as they were.
+  int writeBytes(int number, std::int64_t at, std::span<const std::uint8_t> bytes);
+  // Allocates the blocks under a range without changing the file's size, so
+  // that a full file system refuses up front; a file system that cannot
+  // reserve counts as success.
+  int reserve(int number, std::int64_t at, std::int64_t count);
+  // Flushes the file's data to the device.
+  int flush(int number);
 
   // One serialized one-dimensional byte array: VARTYPE 0x2011, one
   // dimension, element count, lower bound, elements. Fails for anything else
@@ -58,7 +91,7 @@ class FileTable {
   Slot* slot(int number);
   const Slot* slot(int number) const;
   bool readAt(Slot& s, std::int64_t at, void* buf, std::size_t n);
-  bool writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n);
+  int writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n);
   Slot slots_[kMaxNumber + 1];
 };
 

@@ -4,16 +4,23 @@
 #include <bit>
 #include <cstring>
 
+#include "runtime/core/ByteArrayHeader.h"
+#include "runtime/core/LittleEndian.h"
+
 namespace savepane {
 namespace {
 
-constexpr std::uint16_t VT_I2 = 2, VT_I4 = 3, VT_R4 = 4, VT_BSTR = 8, VT_DISPATCH = 9, VT_BOOL = 11;
+// The value types the bag's writer stores.
+constexpr std::uint16_t VT_EMPTY = 0, VT_NULL = 1, VT_I2 = 2, VT_I4 = 3, VT_R4 = 4, VT_R8 = 5, VT_CY = 6,
+                        VT_DATE = 7, VT_BSTR = 8, VT_DISPATCH = 9, VT_ERROR = 10, VT_BOOL = 11, VT_UNKNOWN = 13,
+                        VT_DECIMAL = 14, VT_UI1 = 17;
 
 // {0BE35204-8F91-11CE-9DE3-00AA004BB851} and {0BE35203-...}, as stored (GUID layout).
-constexpr std::uint8_t kPictureClsid[16] = {0x04, 0x52, 0xE3, 0x0B, 0x91, 0x8F, 0xCE, 0x11,
-                                            0x9D, 0xE3, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51};
-constexpr std::uint8_t kFontClsid[16] = {0x03, 0x52, 0xE3, 0x0B, 0x91, 0x8F, 0xCE, 0x11,
-                                         0x9D, 0xE3, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51};
+constexpr ClassId kPictureClsid = {0x04, 0x52, 0xE3, 0x0B, 0x91, 0x8F, 0xCE, 0x11,
+                                   0x9D, 0xE3, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51};
+constexpr ClassId kFontClsid = {0x03, 0x52, 0xE3, 0x0B, 0x91, 0x8F, 0xCE, 0x11,
+                                0x9D, 0xE3, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51};
+constexpr ClassId kNoClass = {};
 constexpr std::uint32_t kPictureStreamSignature = 0x0000746C;
 
 char16_t fold(char16_t c) {
@@ -22,12 +29,14 @@ char16_t fold(char16_t c) {
   return c;
 }
 
-// Bounds-checked little-endian reader over the contents.
+// Bounds-checked little-endian reader over [at, end) of the contents.
 class Cursor {
  public:
   Cursor(std::span<const std::uint8_t> b, std::size_t at) : b_(b), at_(at) {}
   bool has(std::size_t n) const { return at_ <= b_.size() && n <= b_.size() - at_; }
   std::size_t at() const { return at_; }
+  std::size_t left() const { return at_ <= b_.size() ? b_.size() - at_ : 0; }
+  std::span<const std::uint8_t> rest() const { return b_.subspan(std::min(at_, b_.size())); }
   bool u8(std::uint8_t& v) {
     if (!has(1)) return false;
     v = b_[at_++];
@@ -35,15 +44,20 @@ class Cursor {
   }
   bool u16(std::uint16_t& v) {
     if (!has(2)) return false;
-    v = static_cast<std::uint16_t>(b_[at_] | (b_[at_ + 1] << 8));
+    v = le::load16(b_.data() + at_);
     at_ += 2;
     return true;
   }
   bool u32(std::uint32_t& v) {
     if (!has(4)) return false;
-    v = static_cast<std::uint32_t>(b_[at_]) | (static_cast<std::uint32_t>(b_[at_ + 1]) << 8) |
-        (static_cast<std::uint32_t>(b_[at_ + 2]) << 16) | (static_cast<std::uint32_t>(b_[at_ + 3]) << 24);
+    v = le::load32(b_.data() + at_);
     at_ += 4;
+    return true;
+  }
+  bool u64(std::uint64_t& v) {
+    if (!has(8)) return false;
+    v = le::load64(b_.data() + at_);
+    at_ += 8;
     return true;
   }
   bool bytes(std::size_t n, const std::uint8_t*& p) {
@@ -53,11 +67,16 @@ class Cursor {
     return true;
   }
   bool utf16(std::size_t units, std::u16string& out) {
-    if (units > (b_.size() - std::min(at_, b_.size())) / 2) return false;
+    if (units > left() / 2) return false;
     const std::uint8_t* p = nullptr;
     if (!bytes(units * 2, p)) return false;
-    out.resize(units);
-    for (std::size_t i = 0; i < units; ++i) out[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    if constexpr (std::endian::native == std::endian::little) {
+      out.assign(units, u'\0');
+      std::memcpy(out.data(), p, units * 2);  // the stored order is the host's
+    } else {
+      out.resize(units);
+      for (std::size_t i = 0; i < units; ++i) out[i] = static_cast<char16_t>(le::load16(p + 2 * i));
+    }
     return true;
   }
 
@@ -66,8 +85,41 @@ class Cursor {
   std::size_t at_;
 };
 
+std::vector<std::uint8_t> restOf(Cursor& c) {
+  const auto r = c.rest();
+  const std::uint8_t* p = nullptr;
+  c.bytes(r.size(), p);
+  return std::vector<std::uint8_t>(r.begin(), r.end());
+}
+
+// The standard picture and font; nullopt when the stream is not one (the
+// object is then kept opaque). The cursor ends at the end of the stream.
+std::optional<RawValue> knownObject(const ClassId& clsid, Cursor& c, RawValue::ObjectType type) {
+  if (clsid == kPictureClsid) {
+    std::uint32_t sig = 0, count = 0;
+    const std::uint8_t* data = nullptr;
+    if (!c.u32(sig) || sig != kPictureStreamSignature || !c.u32(count) || !c.bytes(count, data)) return std::nullopt;
+    return RawValue::picture(Picture{std::vector<std::uint8_t>(data, data + count)}, type);
+  }
+  if (clsid == kFontClsid) {
+    PersistedFont f;
+    std::uint8_t nameLen = 0;
+    const std::uint8_t* name = nullptr;
+    if (!c.u8(f.version) || !c.u16(f.charset) || !c.u8(f.style) || !c.u16(f.weight) ||
+        !c.u32(f.sizeTenThousandths) || !c.u8(nameLen) || !c.bytes(nameLen, name))
+      return std::nullopt;
+    f.faceBytes.assign(reinterpret_cast<const char*>(name), nameLen);
+    return RawValue::font(std::move(f), type);
+  }
+  return std::nullopt;
+}
+
+// The cursor spans the entry's value and fill only, so a value that runs
+// past its entry fails, and the kinds kept opaque end where the entry does.
 bool decodeValue(std::uint16_t vt, Cursor& c, RawValue& out) {
   switch (vt) {
+    case VT_EMPTY: out = RawValue(); return true;
+    case VT_NULL: out = RawValue::null(); return true;
     case VT_BSTR: {
       std::uint32_t m = 0;
       std::u16string t;
@@ -75,16 +127,24 @@ bool decodeValue(std::uint16_t vt, Cursor& c, RawValue& out) {
       out = RawValue::text(std::move(t));
       return true;
     }
-    case VT_I4: {
+    case VT_I4:
+    case VT_R4:
+    case VT_ERROR: {
       std::uint32_t v = 0;
       if (!c.u32(v)) return false;
-      out = RawValue::int32(static_cast<std::int32_t>(v));
+      out = vt == VT_I4   ? RawValue::int32(static_cast<std::int32_t>(v))
+            : vt == VT_R4 ? RawValue::single(std::bit_cast<float>(v))
+                          : RawValue::error(static_cast<std::int32_t>(v));
       return true;
     }
-    case VT_R4: {
-      std::uint32_t v = 0;
-      if (!c.u32(v)) return false;
-      out = RawValue::single(std::bit_cast<float>(v));
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE: {
+      std::uint64_t v = 0;
+      if (!c.u64(v)) return false;
+      out = vt == VT_R8   ? RawValue::real(std::bit_cast<double>(v))
+            : vt == VT_CY ? RawValue::currency(Currency{static_cast<std::int64_t>(v)})
+                          : RawValue::date(DateValue{std::bit_cast<double>(v)});
       return true;
     }
     case VT_I2: {
@@ -93,97 +153,190 @@ bool decodeValue(std::uint16_t vt, Cursor& c, RawValue& out) {
       out = RawValue::int16(static_cast<std::int16_t>(v));
       return true;
     }
+    case VT_UI1: {
+      std::uint8_t v = 0;
+      if (!c.u8(v)) return false;
+      out = RawValue::byte(v);
+      return true;
+    }
     case VT_BOOL: {
       std::uint16_t v = 0;
-      if (!c.u16(v) || (v != 0 && v != 0xFFFF)) return false;
+      if (!c.u16(v)) return false;
+      if (v != 0 && v != 0xFFFF) {  // not a truth value the writer makes: keep its bytes
+        out = RawValue::opaque(OpaqueValue{vt, {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}});
+        return true;
+      }
       out = RawValue::boolean(v != 0);
       return true;
     }
-    case VT_DISPATCH: {
-      const std::uint8_t* clsid = nullptr;
-      if (!c.bytes(16, clsid)) return false;
-      if (std::memcmp(clsid, kPictureClsid, 16) == 0) {
-        std::uint32_t sig = 0, count = 0;
-        const std::uint8_t* data = nullptr;
-        if (!c.u32(sig) || sig != kPictureStreamSignature || !c.u32(count) || !c.bytes(count, data)) return false;
-        out = RawValue::picture(Picture{std::vector<std::uint8_t>(data, data + count)});
-        return true;
-      }
-      if (std::memcmp(clsid, kFontClsid, 16) == 0) {
-        PersistedFont f;
-        std::uint8_t nameLen = 0;
-        const std::uint8_t* name = nullptr;
-        if (!c.u8(f.version) || !c.u16(f.charset) || !c.u8(f.style) || !c.u16(f.weight) ||
-            !c.u32(f.sizeTenThousandths) || !c.u8(nameLen) || !c.bytes(nameLen, name))
-          return false;
-        f.faceBytes.assign(reinterpret_cast<const char*>(name), nameLen);
-        out = RawValue::font(std::move(f));
-        return true;
-      }
-      return false;
+    case VT_DECIMAL: {
+      DecimalValue d;
+      if (!c.u16(d.reserved) || !c.u8(d.scale) || !c.u8(d.sign) || !c.u32(d.high) || !c.u64(d.low)) return false;
+      out = RawValue::decimal(d);
+      return true;
     }
-    default: return false;
+    case ByteArrayHeader::kVartype: {
+      const auto header = ByteArrayHeader::parseBody(c.rest());
+      if (header && header->lowerBound == 0 && header->count <= c.left() - ByteArrayHeader::kBodySize) {
+        const std::uint8_t* p = nullptr;
+        c.bytes(ByteArrayHeader::kBodySize, p);
+        c.bytes(header->count, p);
+        out = RawValue::bytes(std::vector<std::uint8_t>(p, p + header->count));
+        return true;
+      }
+      break;  // another shape of byte array: kept opaque
+    }
+    case VT_DISPATCH:
+    case VT_UNKNOWN: {
+      const auto type = static_cast<RawValue::ObjectType>(vt);
+      ClassId clsid{};
+      const std::uint8_t* p = nullptr;
+      if (!c.bytes(16, p)) return false;
+      std::copy(p, p + 16, clsid.begin());
+      if (clsid == kNoClass) {
+        out = RawValue::nothing(type);
+        return true;
+      }
+      Cursor stream = c;
+      if (auto known = knownObject(clsid, stream, type)) {
+        c = stream;
+        out = std::move(*known);
+        return true;
+      }
+      out = RawValue::object(OpaqueObject{clsid, restOf(c)}, type);
+      return true;
+    }
+    default: break;
   }
+  out = RawValue::opaque(OpaqueValue{vt, restOf(c)});
+  return true;
 }
 
-void put16(std::vector<std::uint8_t>& o, std::uint16_t v) {
-  o.push_back(static_cast<std::uint8_t>(v));
-  o.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& o, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) o.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 void putUtf16(std::vector<std::uint8_t>& o, std::u16string_view s) {
-  for (char16_t c : s) put16(o, c);
+  for (char16_t c : s) le::append16(o, c);
 }
 
 std::uint16_t vartypeOf(const RawValue& v) {
   switch (v.kind()) {
-    case RawValue::Kind::Text:
-    case RawValue::Kind::Empty: return VT_BSTR;  // an empty value is stored as an empty text
-    case RawValue::Kind::Single: return VT_R4;
-    case RawValue::Kind::Int32: return VT_I4;
+    case RawValue::Kind::Empty: return VT_EMPTY;
+    case RawValue::Kind::Null: return VT_NULL;
     case RawValue::Kind::Int16: return VT_I2;
+    case RawValue::Kind::Int32: return VT_I4;
+    case RawValue::Kind::Single: return VT_R4;
+    case RawValue::Kind::Double: return VT_R8;
+    case RawValue::Kind::Currency: return VT_CY;
+    case RawValue::Kind::Date: return VT_DATE;
+    case RawValue::Kind::Text: return VT_BSTR;
+    case RawValue::Kind::Error: return VT_ERROR;
     case RawValue::Kind::Bool: return VT_BOOL;
+    case RawValue::Kind::Decimal: return VT_DECIMAL;
+    case RawValue::Kind::Byte: return VT_UI1;
+    case RawValue::Kind::Bytes: return ByteArrayHeader::kVartype;
     case RawValue::Kind::Picture:
-    case RawValue::Kind::Font: return VT_DISPATCH;
+    case RawValue::Kind::Font:
+    case RawValue::Kind::Nothing:
+    case RawValue::Kind::Object: return static_cast<std::uint16_t>(v.objectType());
+    case RawValue::Kind::Opaque: return v.opaqueValue()->vartype;
   }
-  return VT_BSTR;
+  return VT_EMPTY;
 }
 
-void encodeValue(std::vector<std::uint8_t>& o, const RawValue& v) {
+// The value's bytes, except a picture's data, which the caller writes after
+// them: pictureCount is the number of those bytes.
+void encodeValueHead(std::vector<std::uint8_t>& o, const RawValue& v, std::uint32_t pictureCount) {
   switch (v.kind()) {
-    case RawValue::Kind::Empty: put32(o, 0); break;
+    case RawValue::Kind::Empty:
+    case RawValue::Kind::Null: break;
+    case RawValue::Kind::Nothing: o.insert(o.end(), kNoClass.begin(), kNoClass.end()); break;
     case RawValue::Kind::Text:
-      put32(o, static_cast<std::uint32_t>(v.textValue()->size()));
+      le::append32(o, static_cast<std::uint32_t>(v.textValue()->size()));
       putUtf16(o, *v.textValue());
       break;
-    case RawValue::Kind::Single: put32(o, std::bit_cast<std::uint32_t>(*v.singleValue())); break;
-    case RawValue::Kind::Int32: put32(o, static_cast<std::uint32_t>(*v.int32Value())); break;
-    case RawValue::Kind::Int16: put16(o, static_cast<std::uint16_t>(*v.int16Value())); break;
-    case RawValue::Kind::Bool: put16(o, *v.boolValue() ? 0xFFFF : 0); break;
+    case RawValue::Kind::Single: le::append32(o, std::bit_cast<std::uint32_t>(*v.singleValue())); break;
+    case RawValue::Kind::Double: le::append64(o, std::bit_cast<std::uint64_t>(*v.doubleValue())); break;
+    case RawValue::Kind::Currency: le::append64(o, static_cast<std::uint64_t>(v.currencyValue()->count)); break;
+    case RawValue::Kind::Date: le::append64(o, std::bit_cast<std::uint64_t>(v.dateValue()->days)); break;
+    case RawValue::Kind::Int32: le::append32(o, static_cast<std::uint32_t>(*v.int32Value())); break;
+    case RawValue::Kind::Error: le::append32(o, static_cast<std::uint32_t>(v.errorValue()->code)); break;
+    case RawValue::Kind::Int16: le::append16(o, static_cast<std::uint16_t>(*v.int16Value())); break;
+    case RawValue::Kind::Byte: o.push_back(*v.byteValue()); break;
+    case RawValue::Kind::Bool: le::append16(o, *v.boolValue() ? 0xFFFF : 0); break;
+    case RawValue::Kind::Decimal: {
+      const DecimalValue& d = *v.decimalValue();
+      le::append16(o, d.reserved);
+      o.push_back(d.scale);
+      o.push_back(d.sign);
+      le::append32(o, d.high);
+      le::append64(o, d.low);
+      break;
+    }
+    case RawValue::Kind::Bytes: {
+      const auto& b = v.bytesValue()->bytes;
+      ByteArrayHeader{static_cast<std::uint32_t>(b.size()), 0}.appendBody(o);
+      o.insert(o.end(), b.begin(), b.end());
+      break;
+    }
     case RawValue::Kind::Picture: {
-      o.insert(o.end(), std::begin(kPictureClsid), std::end(kPictureClsid));
-      put32(o, kPictureStreamSignature);
-      const auto& d = v.pictureValue()->data;
-      put32(o, static_cast<std::uint32_t>(d.size()));
-      o.insert(o.end(), d.begin(), d.end());
+      o.insert(o.end(), kPictureClsid.begin(), kPictureClsid.end());
+      le::append32(o, kPictureStreamSignature);
+      le::append32(o, pictureCount);
       break;
     }
     case RawValue::Kind::Font: {
       const PersistedFont& f = *v.fontValue();
-      o.insert(o.end(), std::begin(kFontClsid), std::end(kFontClsid));
+      o.insert(o.end(), kFontClsid.begin(), kFontClsid.end());
       o.push_back(f.version);
-      put16(o, f.charset);
+      le::append16(o, f.charset);
       o.push_back(f.style);
-      put16(o, f.weight);
-      put32(o, f.sizeTenThousandths);
+      le::append16(o, f.weight);
+      le::append32(o, f.sizeTenThousandths);
       const std::size_t n = std::min<std::size_t>(f.faceBytes.size(), 255);
       o.push_back(static_cast<std::uint8_t>(n));
       o.insert(o.end(), f.faceBytes.begin(), f.faceBytes.begin() + static_cast<std::ptrdiff_t>(n));
       break;
     }
+    case RawValue::Kind::Object: {
+      const OpaqueObject& obj = *v.objectValue();
+      o.insert(o.end(), obj.classId.begin(), obj.classId.end());
+      o.insert(o.end(), obj.stream.begin(), obj.stream.end());
+      break;
+    }
+    case RawValue::Kind::Opaque: {
+      const auto& b = v.opaqueValue()->bytes;
+      o.insert(o.end(), b.begin(), b.end());
+      break;
+    }
   }
+}
+
+// One entry laid out: everything before the picture data (link included),
+// then the data's length, then the fill and padding that follow it.
+struct EntryLayout {
+  std::vector<std::uint8_t> head;
+  std::uint64_t pictureBytes = 0;
+  std::size_t tailBytes = 0;  // fill plus zero padding
+  std::uint64_t size() const { return head.size() + pictureBytes + tailBytes; }
+};
+
+EntryLayout layOut(const BagEntry& e, std::optional<std::uint32_t> streamed, std::uint64_t start, bool last) {
+  EntryLayout l;
+  le::append16(l.head, vartypeOf(e.value));
+  le::append16(l.head, static_cast<std::uint16_t>(e.name.size()));
+  le::append32(l.head, e.hash);
+  le::append32(l.head, 0);  // link, set below
+  putUtf16(l.head, e.name);
+  if (const Picture* p = e.value.pictureValue()) l.pictureBytes = streamed ? *streamed : p->data.size();
+  encodeValueHead(l.head, e.value, static_cast<std::uint32_t>(l.pictureBytes));
+  const std::uint64_t filled = l.head.size() + l.pictureBytes + e.fill.size();
+  l.tailBytes = e.fill.size() + static_cast<std::size_t>((4 - (start + filled) % 4) % 4);
+  const auto link = last ? static_cast<std::int32_t>(8 - static_cast<std::int64_t>(start))
+                         : static_cast<std::int32_t>(l.size());
+  le::store32(l.head.data() + 8, static_cast<std::uint32_t>(link));
+  return l;
+}
+
+std::optional<std::uint32_t> streamedSize(const BagStreamedPictures& streamed, std::size_t i) {
+  return streamed.size ? streamed.size(i) : std::nullopt;
 }
 
 }  // namespace
@@ -270,10 +423,8 @@ bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
     std::uint32_t hash = 0, rawLink = 0;
     BagEntry e;
     if (!c.u16(vt) || !c.u16(nameLen) || !c.u32(hash) || !c.u32(rawLink) || !c.utf16(nameLen, e.name)) return false;
-    if (!decodeValue(vt, c, e.value)) return false;
     e.hash = hash;
     const auto link = static_cast<std::int32_t>(rawLink);
-    const std::size_t valueEnd = c.at();
     std::size_t next = 0;
     bool last = false;
     if (link < 0 || (link == 0 && at == 8)) {
@@ -283,9 +434,13 @@ bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
       next = total;  // the last entry's fill runs to the end of the contents
     } else {
       next = at + static_cast<std::size_t>(link);
-      if (link == 0 || (link % 4) != 0 || next < valueEnd || next >= total) return false;
+      if (link == 0 || (link % 4) != 0 || next >= total) return false;
     }
-    if (valueEnd > next) return false;
+    if (c.at() > next) return false;
+    // The value is read within its entry: what the link bounds is all it may use.
+    Cursor value(contents.first(next), c.at());
+    if (!decodeValue(vt, value, e.value)) return false;
+    const std::size_t valueEnd = value.at();
     // Plain zero padding to the next multiple of 4 is what encode() writes
     // anyway; only a gap that differs from it is kept.
     const bool plainPadding = next - valueEnd < 4 && (valueEnd + 3) / 4 * 4 == next &&
@@ -373,29 +528,42 @@ void PropertyBagContents::append(BagEntry entry) {
 
 std::vector<std::uint8_t> PropertyBagContents::encode() const {
   std::vector<std::uint8_t> out;
-  put32(out, kSignature);
-  put32(out, 0);  // total length, patched below
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const BagEntry& e = entries_[i];
-    const std::size_t start = out.size();
-    put16(out, vartypeOf(e.value));
-    put16(out, static_cast<std::uint16_t>(e.name.size()));
-    put32(out, e.hash);
-    put32(out, 0);  // link, patched below
-    putUtf16(out, e.name);
-    encodeValue(out, e.value);
-    if (!e.fill.empty()) {
-      out.insert(out.end(), e.fill.begin(), e.fill.end());
-    }
-    while (out.size() % 4 != 0) out.push_back(0);
-    const bool last = i + 1 == entries_.size();
-    const auto link = last ? static_cast<std::int32_t>(8 - static_cast<std::int64_t>(start))
-                           : static_cast<std::int32_t>(out.size() - start);
-    for (int k = 0; k < 4; ++k) out[start + 8 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(link) >> (8 * k));
-  }
-  const auto total = static_cast<std::uint32_t>(out.size());
-  for (int k = 0; k < 4; ++k) out[4 + k] = static_cast<std::uint8_t>(total >> (8 * k));
+  out.reserve(static_cast<std::size_t>(encodedBagSize(entries_)));
+  encodeBag(entries_, [&](std::span<const std::uint8_t> b) {
+    out.insert(out.end(), b.begin(), b.end());
+    return true;
+  });
   return out;
+}
+
+std::uint64_t encodedBagSize(std::span<const BagEntry> entries, const BagStreamedPictures& streamed) {
+  std::uint64_t at = 8;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    at += layOut(entries[i], streamedSize(streamed, i), at, i + 1 == entries.size()).size();
+  return at;
+}
+
+bool encodeBag(std::span<const BagEntry> entries, const BagSink& sink, const BagStreamedPictures& streamed) {
+  std::vector<std::uint8_t> header;
+  le::append32(header, PropertyBagContents::kSignature);
+  le::append32(header, static_cast<std::uint32_t>(encodedBagSize(entries, streamed)));
+  if (!sink(header)) return false;
+  static constexpr std::uint8_t kZeros[4] = {};
+  std::uint64_t at = 8;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const BagEntry& e = entries[i];
+    const auto size = streamedSize(streamed, i);
+    const EntryLayout l = layOut(e, size, at, i + 1 == entries.size());
+    if (!sink(l.head)) return false;
+    if (size) {
+      if (!streamed.write(i)) return false;
+    } else if (const Picture* p = e.value.pictureValue(); p && !sink(p->data)) {
+      return false;
+    }
+    if (!sink(e.fill) || !sink(std::span(kZeros, l.tailBytes - e.fill.size()))) return false;
+    at += l.size();
+  }
+  return true;
 }
 
 }  // namespace savepane

@@ -3,6 +3,7 @@
 // (and encoded back to) the byte layout that finished editors and the custom
 // controls' stored properties use. Lookups ignore case.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -75,5 +76,19 @@ class PropertyBagContents {
   std::vector<BagEntry> entries_;
   std::vector<std::uint32_t> slots_;
 };
+
+// encode() piece by piece, for a writer that copies large pictures into its
+// output from their files rather than holding them. The sink takes the bytes
+// in order; false from it (or from a streamed picture) stops the encoding.
+using BagSink = std::function<bool(std::span<const std::uint8_t>)>;
+struct BagStreamedPictures {
+  // For an entry whose picture bytes the writer supplies itself: their count
+  // (the entry's own picture data is then not used). Nullopt otherwise.
+  std::function<std::optional<std::uint32_t>(std::size_t entry)> size;
+  // Writes exactly that many bytes through the sink, at their place.
+  std::function<bool(std::size_t entry)> write;
+};
+std::uint64_t encodedBagSize(std::span<const BagEntry> entries, const BagStreamedPictures& streamed = {});
+bool encodeBag(std::span<const BagEntry> entries, const BagSink& sink, const BagStreamedPictures& streamed = {});
 
 }  // namespace savepane

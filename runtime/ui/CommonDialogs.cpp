@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ui/SystemColors.h"
 #include "runtime/ui/WindowHandles.h"
 
 namespace savepane {
@@ -156,11 +157,6 @@ std::int32_t runFileDialog(OPENFILENAMEA* r, bool save) {
   return 1;
 }
 
-std::uint32_t colorRef(const QColor& c) {
-  return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
-         (static_cast<std::uint32_t>(c.blue()) << 16);
-}
-QColor fromColorRef(std::uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
 double dotsPerInch() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -196,13 +192,13 @@ std::int32_t ChooseColorA(CHOOSECOLORA* r) {
   // is what this dialog offers.
   if (r->lpCustColors)
     for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
-      QColorDialog::setCustomColor(i, fromColorRef(r->lpCustColors[i]));
-  dlg.setCurrentColor((r->Flags & CC_RGBINIT) ? fromColorRef(r->rgbResult) : QColor(Qt::black));
+      QColorDialog::setCustomColor(i, qColorFromRgb(r->lpCustColors[i]));
+  dlg.setCurrentColor((r->Flags & CC_RGBINIT) ? qColorFromRgb(r->rgbResult) : QColor(Qt::black));
   if (dlg.exec() != QDialog::Accepted) return 0;
   if (r->lpCustColors)
     for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
-      r->lpCustColors[i] = colorRef(QColorDialog::customColor(i));
-  r->rgbResult = colorRef(dlg.selectedColor());
+      r->lpCustColors[i] = rgbFromQColor(QColorDialog::customColor(i));
+  r->rgbResult = rgbFromQColor(dlg.selectedColor());
   return 1;
 }
 

@@ -55,9 +55,12 @@ void Form::centreOnScreen() {
   QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect avail = s->availableGeometry();
-  // move() places the frame's top-left corner, so the outer size centres.
+  // move() places the frame's top-left corner, so the outer size centres. A
+  // window larger than the screen keeps its designed size but starts at the
+  // screen's top-left, so that its title bar can always be reached.
   const QSize outer = outerSizePixels();
-  move(avail.left() + (avail.width() - outer.width()) / 2, avail.top() + (avail.height() - outer.height()) / 2);
+  move(std::max(avail.left(), avail.left() + (avail.width() - outer.width()) / 2),
+       std::max(avail.top(), avail.top() + (avail.height() - outer.height()) / 2));
 }
 
 void Form::showEvent(QShowEvent* event) {
@@ -78,14 +81,14 @@ bool Form::event(QEvent* event) {
 
 LabelControl* Form::addLabel() {
   labels_.emplace_back();
-  surfaceOrder_.emplace_back(true, labels_.size() - 1);
+  surfaceOrder_.emplace_back(SurfaceItem::Label, labels_.size() - 1);
   registerControl("Label", nullptr);
   return &labels_.back();
 }
 
 ImageControl* Form::addImage() {
   images_.emplace_back();
-  surfaceOrder_.emplace_back(false, images_.size() - 1);
+  surfaceOrder_.emplace_back(SurfaceItem::Image, images_.size() - 1);
   registerControl("Image", nullptr);
   return &images_.back();
 }
@@ -109,8 +112,8 @@ void Form::paintEvent(QPaintEvent*) {
   const QColor face = qColorFromOle(kSysButtonFace).value_or(palette().color(QPalette::Window));
   const QColor text = qColorFromOle(kSysButtonText).value_or(palette().color(QPalette::WindowText));
   p.fillRect(rect(), face);
-  for (const auto& [isLabel, i] : surfaceOrder_) {
-    if (isLabel) {
+  for (const auto& [item, i] : surfaceOrder_) {
+    if (item == SurfaceItem::Label) {
       const LabelControl& l = labels_[i];
       if (!l.visible || l.rect.isEmpty()) continue;
       if (l.opaque) p.fillRect(l.rect, face);
@@ -133,7 +136,7 @@ const LabelControl* Form::labelAt(const QPoint& pt) const {
   // The topmost lightweight control under the point; an image over a label
   // takes the point for itself.
   for (auto it = surfaceOrder_.rbegin(); it != surfaceOrder_.rend(); ++it) {
-    if (it->first) {
+    if (it->first == SurfaceItem::Label) {
       const LabelControl& l = labels_[it->second];
       if (l.visible && l.rect.contains(pt)) return &l;
     } else {

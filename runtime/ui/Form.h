@@ -73,8 +73,9 @@ class Form : public QWidget {
   QSizeF outerTwips_;
   std::deque<LabelControl> labels_;
   std::deque<ImageControl> images_;
-  // Lightweight controls in drawing order: true for a label, with its index.
-  std::vector<std::pair<bool, std::size_t>> surfaceOrder_;
+  // Lightweight controls in drawing order, each with its index in its list.
+  enum class SurfaceItem { Label, Image };
+  std::vector<std::pair<SurfaceItem, std::size_t>> surfaceOrder_;
   std::vector<ControlEntry> controls_;
   const LabelControl* pressed_ = nullptr;
 };

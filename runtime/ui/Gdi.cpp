@@ -154,12 +154,14 @@ bool DrawEdge(HDC dc, RECT* rect, unsigned edge, unsigned flags) {
   QPainter painter(context->image);
   RECT ring = *rect;
   if (outer) {
-    const RingColors colors = (outer & BDR_RAISEDOUTER) ? RingColors{22, 21} : RingColors{16, 20};
+    const RingColors colors = (outer & BDR_RAISEDOUTER) ? RingColors{COLOR_3DLIGHT, COLOR_3DDKSHADOW}
+                                                            : RingColors{COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT};
     drawRing(painter, ring, colors, flags);
     ring = RECT{ring.left + 1, ring.top + 1, ring.right - 1, ring.bottom - 1};
   }
   if (inner) {
-    const RingColors colors = (inner & BDR_RAISEDINNER) ? RingColors{20, 16} : RingColors{21, 22};
+    const RingColors colors = (inner & BDR_RAISEDINNER) ? RingColors{COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW}
+                                                            : RingColors{COLOR_3DDKSHADOW, COLOR_3DLIGHT};
     drawRing(painter, ring, colors, flags);
   }
   painter.end();
@@ -182,10 +184,6 @@ HDC createSurfaceDC(QImage* image, std::function<void()> changed) {
   return handle;
 }
 
-void retargetSurfaceDC(HDC dc, QImage* image) {
-  if (DeviceContext* context = findDC(dc)) context->image = image;
-}
-
 void deleteSurfaceDC(HDC dc) { contexts().erase(dc); }
 
 void setSurfaceDCBackground(HDC dc, bool opaque, const QColor& color) {
@@ -193,11 +191,6 @@ void setSurfaceDCBackground(HDC dc, bool opaque, const QColor& color) {
     context->opaque = opaque;
     context->background = color;
   }
-}
-
-HGDIOBJ currentPen(HDC dc) {
-  const DeviceContext* context = findDC(dc);
-  return context ? context->pen : 0;
 }
 
 }  // namespace savepane

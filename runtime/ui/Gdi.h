@@ -81,11 +81,8 @@ bool InflateRect(RECT* rect, int dx, int dy);
 // The surface side, for runtime/ui only. `changed` runs after every call
 // that painted, so the surface can schedule a repaint.
 HDC createSurfaceDC(QImage* image, std::function<void()> changed);
-void retargetSurfaceDC(HDC dc, QImage* image);
 void deleteSurfaceDC(HDC dc);
 // Whether the gaps of styled pens are filled (opaque) and with what colour.
 void setSurfaceDCBackground(HDC dc, bool opaque, const QColor& color);
-// The pen currently selected, for the surface's own bookkeeping and tests.
-HGDIOBJ currentPen(HDC dc);
 
 }  // namespace savepane

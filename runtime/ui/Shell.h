@@ -13,6 +13,9 @@ inline constexpr std::int32_t SE_ERR_PNF = 3;     // working directory not found
 inline constexpr std::int32_t SE_ERR_NOASSOC = 31;  // verb unknown, or no opener to start
 inline constexpr std::int32_t SE_OK = 42;           // any value above 32 means success
 
+// The show command that opens a window normally.
+inline constexpr std::int32_t SW_SHOW = 5;
+
 // lpOperation null or "open" opens lpFile; lpDirectory, when not empty,
 // becomes the opener's working directory. lpParameters and nShowCmd have no
 // meaning for xdg-open and are ignored; hwnd is not needed.

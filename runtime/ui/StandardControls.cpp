@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <QPainter>
+#include <QWheelEvent>
 #include <QSignalBlocker>
 
 #include "runtime/core/Convert.h"
@@ -16,13 +17,6 @@ namespace savepane {
 namespace {
 QColor sys(OleColor c, const QColor& fallback) { return qColorFromOle(c).value_or(fallback); }
 }  // namespace
-
-int twipsToPixels(double twips) {
-  if (!std::isfinite(twips)) return 0;
-  const double px = std::round(twips / kTwipsPerPixel);
-  // Keep absurd payload values inside what a widget can take.
-  return static_cast<int>(std::clamp(px, -32768.0, 32767.0));
-}
 
 
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
@@ -43,7 +37,7 @@ void EditBox::applyExStyle(std::uint32_t exStyle) {
 void EditBox::paintEvent(QPaintEvent* event) {
   {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Base));
+    p.fillRect(rect(), tint_.isValid() ? tint_ : palette().color(QPalette::Base));
   }
   QLineEdit::paintEvent(event);
   QPainter p(this);
@@ -65,6 +59,17 @@ void EditBox::paintEvent(QPaintEvent* event) {
   } else if (edge_ & WS_EX_STATICEDGE) {
     ring(0, shadow, highlight);
   }
+  if (tint_.isValid()) ring(0, markEdge_, markEdge_);
+}
+
+void EditBox::setMark(const QColor& tint, const QColor& edge) {
+  tint_ = tint;
+  markEdge_ = edge;
+  // The text area draws its own background; let the tint show through it.
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, tint.isValid() ? tint : QPalette().color(QPalette::Base));
+  setPalette(pal);
+  update();
 }
 
 EditBox* EditBox::clone(QWidget* parent) const {
@@ -106,6 +111,15 @@ CheckBox* CheckBox::clone(QWidget* parent) const {
 ComboList::ComboList(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   setInsertPolicy(QComboBox::InsertAtBottom);
+  setFocusPolicy(Qt::StrongFocus);  // no focus from the wheel
+}
+
+void ComboList::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  QComboBox::wheelEvent(event);
 }
 
 std::intptr_t SendMessageA(std::int32_t hwnd, unsigned message, std::uintptr_t, std::intptr_t lParam) {

@@ -37,11 +37,17 @@ class EditBox : public QLineEdit, public StyledFrame {
   EditBox* clone(QWidget* parent) const;
   QString tag;
 
+  // A mark over the box: its background tinted and its outer edge drawn in
+  // `edge`. An invalid tint removes the mark.
+  void setMark(const QColor& tint, const QColor& edge);
+  QColor markTint() const { return tint_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   std::uint32_t edge_ = WS_EX_CLIENTEDGE;
+  QColor tint_, markEdge_;
 };
 
 class CheckBox : public QCheckBox {
@@ -54,11 +60,16 @@ class CheckBox : public QCheckBox {
   QString tag;
 };
 
-// A drop-down list that is neither editable nor sorted.
+// A drop-down list that is neither editable nor sorted. The mouse wheel
+// turns its selection only while it has the focus, as the system's own list
+// does; a wheel turned over it otherwise is not its business.
 class ComboList : public QComboBox {
  public:
   explicit ComboList(QWidget* parent);
   QString tag;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
 };
 
 constexpr unsigned CB_ADDSTRING = 0x0143;

@@ -8,14 +8,14 @@ namespace savepane {
 std::optional<QColor> systemColor(int index) {
   const QPalette palette = QGuiApplication::palette();
   switch (index) {
-    case 5: return palette.color(QPalette::Active, QPalette::Base);
-    case 8: return palette.color(QPalette::Active, QPalette::WindowText);
-    case 15: return palette.color(QPalette::Active, QPalette::Button);
-    case 16: return palette.color(QPalette::Active, QPalette::Dark);
-    case 18: return palette.color(QPalette::Active, QPalette::ButtonText);
-    case 20: return palette.color(QPalette::Active, QPalette::Light);
-    case 21: return palette.color(QPalette::Active, QPalette::Shadow);
-    case 22: return palette.color(QPalette::Active, QPalette::Midlight);
+    case COLOR_WINDOW: return palette.color(QPalette::Active, QPalette::Base);
+    case COLOR_WINDOWTEXT: return palette.color(QPalette::Active, QPalette::WindowText);
+    case COLOR_BTNFACE: return palette.color(QPalette::Active, QPalette::Button);
+    case COLOR_BTNSHADOW: return palette.color(QPalette::Active, QPalette::Dark);
+    case COLOR_BTNTEXT: return palette.color(QPalette::Active, QPalette::ButtonText);
+    case COLOR_BTNHIGHLIGHT: return palette.color(QPalette::Active, QPalette::Light);
+    case COLOR_3DDKSHADOW: return palette.color(QPalette::Active, QPalette::Shadow);
+    case COLOR_3DLIGHT: return palette.color(QPalette::Active, QPalette::Midlight);
     default: return std::nullopt;
   }
 }

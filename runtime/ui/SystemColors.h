@@ -13,6 +13,16 @@ using OleColor = std::uint32_t;
 // 0x00BBGGRR, never a system-colour index.
 using ColorRef = std::uint32_t;
 
+// System-colour indexes, as GetSysColor numbers them.
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_3DLIGHT = 22;
+
 constexpr OleColor kSysWindow = 0x80000005;
 constexpr OleColor kSysWindowText = 0x80000008;
 constexpr OleColor kSysButtonFace = 0x8000000F;

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -16,6 +18,7 @@
 
 #include "runtime/core/Convert.h"
 #include "runtime/ui/Application.h"
+#include "runtime/ui/FontConversion.h"
 #include "runtime/ui/PixelLine.h"
 
 namespace savepane {
@@ -45,45 +48,23 @@ LineStyle solidStyle(const QColor& c) {
 
 int toPixel(double v) { return static_cast<int>(roundHalfEven(v)); }
 
+// The platform's code for a key; 0 for one the controls have no use for.
+std::int16_t keyCode(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Tab: return kKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyReturn;
+    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Space: return kKeySpace;
+    default: break;
+  }
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+    return static_cast<std::int16_t>(qtKey);
+  return 0;
+}
+
 
 }  // namespace
-
-QFont qFontFromPersisted(const PersistedFont& font) {
-  QFont f(QString::fromStdU16String(font.faceName()));
-  if (font.points() > 0) f.setPointSizeF(font.points());
-  f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(font.weight, 1, 1000)));
-  f.setItalic(font.style & PersistedFont::kItalic);
-  f.setUnderline(font.style & PersistedFont::kUnderline);
-  f.setStrikeOut(font.style & PersistedFont::kStrikeOut);
-  // Whole-pixel advances, so that captions centre and continue on pixels.
-  f.setHintingPreference(QFont::PreferFullHinting);
-  return f;
-}
-
-PersistedFont persistedFromQFont(const QFont& font) {
-  PersistedFont p;
-  const std::u16string face = font.family().toStdU16String();
-  if (auto bytes = encodeCharset(0, face)) {
-    p.charset = 0;
-    p.faceBytes = *bytes;
-  } else if (auto gbk = encodeCharset(134, face)) {
-    p.charset = 134;
-    p.faceBytes = *gbk;
-  } else {
-    p.charset = 0;
-    p.faceBytes = toUtf8(face);
-  }
-  double points = font.pointSizeF();
-  if (points <= 0 && font.pixelSize() > 0) points = font.pixelSize() * 72.0 / 96.0;
-  p.sizeTenThousandths = static_cast<std::uint32_t>(std::lround(std::max(points, 0.0) * 10000));
-  p.weight = static_cast<std::uint16_t>(font.weight());
-  p.style = 0;
-  if (font.italic()) p.style |= PersistedFont::kItalic;
-  if (font.underline()) p.style |= PersistedFont::kUnderline;
-  if (font.strikeOut()) p.style |= PersistedFont::kStrikeOut;
-  return p;
-}
-
 
 UserControlHost::UserControlHost(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -151,6 +132,35 @@ bool UserControlHost::outline(double x1, double y1, double x2, double y2, OleCol
   plotLine(painter, b, QPoint(a.x(), b.y()), style, LineEnd::Included);
   plotLine(painter, QPoint(a.x(), b.y()), a, style, LineEnd::Included);
   painter.end();
+  if (!inPaint_) update();
+  return true;
+}
+
+bool UserControlHost::focusRect(double x1, double y1, double x2, double y2) {
+  if (image_.isNull()) return true;
+  const int l = std::min(toPixel(x1), toPixel(x2)), r = std::max(toPixel(x1), toPixel(x2));
+  const int t = std::min(toPixel(y1), toPixel(y2)), b = std::max(toPixel(y1), toPixel(y2));
+  // In device pixels of the image; a ratio above 1 dots each logical pixel.
+  const qreal ratio = image_.devicePixelRatio();
+  const int span = std::max(1, static_cast<int>(std::ceil(ratio)));
+  const auto invert = [&](int x, int y) {
+    if ((x + y) % 2 != 0) return;
+    for (int dy = 0; dy < span; ++dy)
+      for (int dx = 0; dx < span; ++dx) {
+        const int px = static_cast<int>(x * ratio) + dx, py = static_cast<int>(y * ratio) + dy;
+        if (px < 0 || py < 0 || px >= image_.width() || py >= image_.height()) continue;
+        const QRgb p = image_.pixel(px, py);
+        image_.setPixel(px, py, qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p)));
+      }
+  };
+  for (int x = l; x <= r; ++x) {
+    invert(x, t);
+    if (b != t) invert(x, b);
+  }
+  for (int y = t + 1; y < b; ++y) {
+    invert(l, y);
+    if (r != l) invert(r, y);
+  }
   if (!inPaint_) update();
   return true;
 }
@@ -251,11 +261,11 @@ PersistedFont UserControlHost::ambientFont() const {
 }
 
 double UserControlHost::unitsPerPixelX() const {
-  return containerScaleMode() == 3 ? 1.0 : kTwipsPerPixel;
+  return containerScaleMode() == kPixelScaleMode ? 1.0 : kTwipsPerPixel;
 }
 
 double UserControlHost::unitsPerPixelY() const {
-  return containerScaleMode() == 3 ? 1.0 : kTwipsPerPixel;
+  return containerScaleMode() == kPixelScaleMode ? 1.0 : kTwipsPerPixel;
 }
 
 void UserControlHost::setExtenderRect(double left, double top, double width, double height) {
@@ -406,6 +416,25 @@ void UserControlHost::mouseReleaseEvent(QMouseEvent* e) {
   QPointer<UserControlHost> self(this);
   onMouseUp(buttonValue(e->button()), shiftValue(e->modifiers()), p.x(), p.y());
   if (self && click) onClick();
+}
+
+void UserControlHost::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  onGotFocus();
+}
+
+void UserControlHost::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  onLostFocus();
+}
+
+void UserControlHost::keyPressEvent(QKeyEvent* e) {
+  const std::int16_t code = keyCode(e->key());
+  if (e->isAutoRepeat() || code == 0 || !onKeyDown(code, shiftValue(e->modifiers()))) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  e->accept();
 }
 
 void UserControlHost::mouseDoubleClickEvent(QMouseEvent* e) {

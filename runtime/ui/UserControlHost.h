@@ -32,6 +32,7 @@
 
 #include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/RawValue.h"
+#include "runtime/ui/FontConversion.h"
 #include "runtime/ui/Gdi.h"
 #include "runtime/ui/SystemColors.h"
 #include "runtime/ui/Twips.h"
@@ -39,6 +40,9 @@
 namespace savepane {
 
 // The answers of a hit test.
+// The scale mode of a surface measured in pixels (twips is 1).
+constexpr int kPixelScaleMode = 3;
+
 constexpr int kHitResultOutside = 0;
 constexpr int kHitResultHit = 3;
 
@@ -47,8 +51,13 @@ constexpr std::int16_t kLeftButton = 1;
 constexpr std::int16_t kRightButton = 2;
 constexpr std::int16_t kMiddleButton = 4;
 
-QFont qFontFromPersisted(const PersistedFont& font);
-PersistedFont persistedFromQFont(const QFont& font);
+// Key codes as the control's key handler receives them (the platform's
+// virtual keys; letters and digits are their upper-case characters).
+constexpr std::int16_t kKeyTab = 0x09;
+constexpr std::int16_t kKeyReturn = 0x0D;
+constexpr std::int16_t kKeyEscape = 0x1B;
+constexpr std::int16_t kKeySpace = 0x20;
+
 
 
 class UserControlHost : public QWidget {
@@ -79,6 +88,9 @@ class UserControlHost : public QWidget {
   bool line(double x1, double y1, double x2, double y2, OleColor color);
   // An unfilled one-pixel rectangle with the two points as opposite corners.
   bool outline(double x1, double y1, double x2, double y2, OleColor color);
+  // The system's focus rectangle: the same ring dotted, every other pixel
+  // (by the parity of x + y) inverted, so it shows on any background.
+  bool focusRect(double x1, double y1, double x2, double y2);
   double textWidth(const std::u16string& text) const;
   double textHeight(const std::u16string& text) const;
   QPointF pen() const { return pen_; }
@@ -127,10 +139,7 @@ class UserControlHost : public QWidget {
   double extenderWidth() const { return extWidth_; }
   double extenderHeight() const { return extHeight_; }
   void setExtenderRect(double left, double top, double width, double height);
-  void setExtenderLeft(double v) { setExtenderRect(v, extTop_, extWidth_, extHeight_); }
-  void setExtenderTop(double v) { setExtenderRect(extLeft_, v, extWidth_, extHeight_); }
   void setExtenderWidth(double v) { setExtenderRect(extLeft_, extTop_, v, extHeight_); }
-  void setExtenderHeight(double v) { setExtenderRect(extLeft_, extTop_, extWidth_, v); }
   // 0 to the front, 1 to the back of the siblings; false for other values.
   bool zOrder(int position);
 
@@ -166,6 +175,11 @@ class UserControlHost : public QWidget {
   virtual void onClick() {}
   virtual void onDblClick() {}
   virtual void onAccessKeyPress(char16_t) {}
+  virtual void onGotFocus() {}
+  virtual void onLostFocus() {}
+  // A key pressed while the control has the focus; true when the control
+  // used it. A key held down is one press: repeats are not delivered.
+  virtual bool onKeyDown(std::int16_t, std::int16_t) { return false; }
 
   // Qt's side.
   bool event(QEvent* event) override;
@@ -177,6 +191,9 @@ class UserControlHost : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QColor backgroundFill() const;

@@ -1,6 +1,6 @@
 #pragma once
-// Shared helpers of the control tests: pixel reading in 0x00BBGGRR, the
-// system colours the looks use, and a modal-box watcher.
+// Shared helpers of the control tests: the pixel helpers and a modal-box
+// watcher.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,20 +11,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "runtime/ui/SystemColors.h"
+#include "support/Pixels.h"
 
 namespace savepane::test {
-
-inline ColorRef rgbAt(const QImage& image, int x, int y) {
-  return rgbFromQColor(QColor(image.pixel(x, y)));
-}
-inline int alphaAt(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)); }
-
-inline ColorRef sys(OleColor c) {
-  ColorRef rgb = 0;
-  OleTranslateColor(c, 0, &rgb);
-  return rgb;
-}
 
 // Accepts every modal message box that opens while it lives and keeps the
 // title and text of each.

@@ -43,10 +43,18 @@ int main(int argc, char** argv) {
   button->load(PropertyBagContents{});
   button->setCaption(u"&Open");
   button->setExtenderRect(20 * 15, 16 * 15, 96 * 15, 28 * 15);
+  // Something else holds the focus, or the button would take it on showing.
+  auto* elsewhere = new QWidget(&form);
+  elsewhere->setFocusPolicy(Qt::StrongFocus);
+  elsewhere->setGeometry(0, 0, 1, 1);
+  elsewhere->setFocus();
   form.show();
   QApplication::processEvents();
 
   save(button, dir, "command-flat");
+  button->setFocus(Qt::TabFocusReason);
+  save(button, dir, "command-focused");
+  elsewhere->setFocus();
   send(button, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
   save(button, dir, "command-raised");
   send(button, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QCursor>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,6 +36,10 @@ class FlatButtonTest : public ::testing::Test {
     button->setAmbientFont(testFont());
     ASSERT_TRUE(button->load(PropertyBagContents{}));
     button->setExtenderRect(10 * 15, 10 * 15, 96 * 15, 28 * 15);
+    // The focus starts elsewhere, so the looks show without the focus ring.
+    elsewhere = new QLineEdit(form.get());
+    elsewhere->setGeometry(150, 150, 60, 20);
+    elsewhere->setFocus();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     // Qt drops a move to where the pointer already is; start every test from
@@ -76,10 +81,11 @@ class FlatButtonTest : public ::testing::Test {
 
   std::unique_ptr<QWidget> form;
   FlatButton* button = nullptr;
+  QLineEdit* elsewhere = nullptr;
 };
 
 TEST_F(FlatButtonTest, LoadedButtonShowsTheFlatRingOfLightGrey) {
-  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
   button->setCaption(u"");
   expectRing(0x00CFCFCF, 0x00CFCFCF);
   EXPECT_EQ(rgbAt(image(), 1, 1), sys(kSysButtonFace));
@@ -89,13 +95,13 @@ TEST_F(FlatButtonTest, LoadedButtonShowsTheFlatRingOfLightGrey) {
 TEST_F(FlatButtonTest, RaisedPressedAndDisabledLooks) {
   button->setCaption(u"Go");
   QTest::mouseMove(button, QPoint(40, 12));
-  ASSERT_EQ(button->lookState(), FlatButton::LookRaised);
+  ASSERT_EQ(button->lookState(), FlatButton::Look::Raised);
   expectRing(sys(kSys3DHighlight), sys(kSys3DDarkShadow));
   const QRect raised = captionBox();
   ASSERT_FALSE(raised.isNull());
 
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(40, 12));
-  ASSERT_EQ(button->lookState(), FlatButton::LookPressed);
+  ASSERT_EQ(button->lookState(), FlatButton::Look::Pressed);
   expectRing(sys(kSys3DDarkShadow), sys(kSys3DHighlight));
   EXPECT_EQ(captionBox(), raised.translated(1, 1)) << "the pressed caption moves right and down";
   QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(40, 12));
@@ -103,7 +109,7 @@ TEST_F(FlatButtonTest, RaisedPressedAndDisabledLooks) {
   const OleColor fore = 0x00000080;
   ASSERT_TRUE(button->setForeColor(fore));
   button->setEnabled(false);
-  ASSERT_EQ(button->lookState(), FlatButton::LookDisabled);
+  ASSERT_EQ(button->lookState(), FlatButton::Look::Disabled);
   expectRing(0x00CFCFCF, 0x00CFCFCF);
   // Embossed: a highlight copy one pixel right and down under a shadow copy.
   const QRect light = captionBox(sys(kSys3DHighlight));
@@ -179,20 +185,20 @@ TEST_F(FlatButtonTest, CaptionWiderThanTheControlStartsLeftOfIt) {
 TEST_F(FlatButtonTest, PointerPollBoundary) {
   QTest::mouseMove(button, QPoint(5, 5));
   ASSERT_TRUE(button->timer().isActive());
-  ASSERT_EQ(button->lookState(), FlatButton::LookRaised);
+  ASSERT_EQ(button->lookState(), FlatButton::Look::Raised);
 
   QCursor::setPos(button->mapToGlobal(QPoint(W(), 5)));
   button->pollPointer();
   EXPECT_EQ(button->pointerPos(), QPoint(W(), 5));
   EXPECT_TRUE(button->pointerInside()) << "x = W still counts as inside";
-  EXPECT_EQ(button->lookState(), FlatButton::LookRaised);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Raised);
   EXPECT_TRUE(button->timer().isActive());
 
   QCursor::setPos(button->mapToGlobal(QPoint(W() + 1, 5)));
   button->pollPointer();
   EXPECT_FALSE(button->pointerInside());
   EXPECT_FALSE(button->timer().isActive());
-  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
 }
 
 TEST_F(FlatButtonTest, ClickFromTheMouseLeavesThePressedLookUntilThePointerMoves) {
@@ -202,33 +208,33 @@ TEST_F(FlatButtonTest, ClickFromTheMouseLeavesThePressedLookUntilThePointerMoves
   EXPECT_TRUE(button->pointerInside());
   EXPECT_EQ(button->lastButton(), 0);
   QTest::mousePress(button, Qt::LeftButton, {}, in);
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 1);
   QTest::mouseRelease(button, Qt::LeftButton, {}, in);
   EXPECT_EQ(button->lastButton(), 0);
   EXPECT_EQ(clicks.count(), 1);
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed) << "mouse up draws nothing";
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed) << "mouse up draws nothing";
   QTest::mouseMove(button, in + QPoint(1, 0));
-  EXPECT_EQ(button->lookState(), FlatButton::LookRaised);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Raised);
   // The real timer finds the pointer gone.
   QCursor::setPos(button->mapToGlobal(outsidePoint()));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !button->timer().isActive(); }, 2000));
-  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
 }
 
 TEST_F(FlatButtonTest, RightButtonPressesAndMovingWithItHeldChangesNothing) {
   const QPoint in(30, 10);
   QTest::mouseMove(button, in);
   QTest::mousePress(button, Qt::RightButton, {}, in);
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 2);
   QMouseEvent move(QEvent::MouseMove, QPointF(in + QPoint(3, 0)), button->mapToGlobal(QPointF(in)),
                    Qt::NoButton, Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(button, &move);
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 2);
   QTest::mouseRelease(button, Qt::RightButton, {}, in);
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 0);
 }
 
@@ -241,12 +247,12 @@ TEST_F(FlatButtonTest, DraggingOutWithTheLeftButtonKeepsPressedUntilReleased) {
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(button, &move);
   button->pollPointer();
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed) << "the poll waits while the left button is held";
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed) << "the poll waits while the left button is held";
   EXPECT_TRUE(button->timer().isActive());
   QTest::mouseRelease(button, Qt::LeftButton, {}, outsidePoint());
   EXPECT_EQ(clicks.count(), 0) << "released outside: no click";
   button->pollPointer();
-  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
   EXPECT_FALSE(button->timer().isActive());
 }
 
@@ -255,13 +261,13 @@ TEST_F(FlatButtonTest, EnabledSetterRows) {
   QTest::mouseMove(button, QPoint(30, 10));
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(30, 10));
   button->setEnabledProperty(true);  // pointer inside with the left button held
-  EXPECT_EQ(button->lookState(), FlatButton::LookPressed);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(30, 10));
   button->setEnabledProperty(true);  // inside, no button
-  EXPECT_EQ(button->lookState(), FlatButton::LookRaised);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Raised);
 
   button->setEnabled(false);
-  EXPECT_EQ(button->lookState(), FlatButton::LookDisabled);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Disabled);
   EXPECT_FALSE(button->pointerInside());
   EXPECT_FALSE(button->timer().isActive());
   EXPECT_FALSE(button->enabledFlag());
@@ -270,10 +276,10 @@ TEST_F(FlatButtonTest, EnabledSetterRows) {
   QSignalSpy clicks(button, &FlatButton::clicked);
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(30, 10));
   EXPECT_EQ(clicks.count(), 0);
-  EXPECT_EQ(button->lookState(), FlatButton::LookDisabled);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Disabled);
 
   button->setEnabled(true);  // pointer not inside
-  EXPECT_EQ(button->lookState(), FlatButton::LookFlat);
+  EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
   EXPECT_EQ(changed.count(), 4);
   EXPECT_EQ(changed.at(0).at(0).toString(), "Enabled");
 }
@@ -282,9 +288,9 @@ TEST_F(FlatButtonTest, DesignModeDrawsRaisedAndEnabledDrawsNothing) {
   auto* design = new FlatButton(form.get());
   design->setAmbientUserMode(false);
   ASSERT_TRUE(design->load(PropertyBagContents{}));
-  EXPECT_EQ(design->lookState(), FlatButton::LookRaised);
+  EXPECT_EQ(design->lookState(), FlatButton::Look::Raised);
   design->setEnabled(false);
-  EXPECT_EQ(design->lookState(), FlatButton::LookDisabled);
+  EXPECT_EQ(design->lookState(), FlatButton::Look::Disabled);
   EXPECT_EQ(rgbAt(design->surfaceImage(), 0, 0), sys(kSys3DHighlight)) << "still the raised drawing";
 }
 
@@ -305,6 +311,50 @@ TEST_F(FlatButtonTest, AltAndTheAccessCharacterRaiseClick) {
   button->setCaption(u"Save");
   QTest::keyClick(form.get(), Qt::Key_O, Qt::AltModifier);
   EXPECT_EQ(clicks.count(), 1) << "the old access key is gone";
+}
+
+TEST_F(FlatButtonTest, TabFocusShowsADottedRingAndSpaceOrEnterClick) {
+  button->setCaption(u"Go");
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(elsewhere->hasFocus());
+  const QImage unfocused = image().copy();
+  QSignalSpy clicks(button, &FlatButton::clicked);
+
+  // A click leaves the focus where it was.
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(40, 12));
+  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_TRUE(elsewhere->hasFocus());
+  QTest::mouseMove(form.get(), QPoint(290, 190));
+  button->pollPointer();
+  ASSERT_EQ(button->lookState(), FlatButton::Look::Flat);
+  ASSERT_TRUE(image() == unfocused);
+
+  QTest::keyClick(elsewhere, Qt::Key_Tab);
+  ASSERT_TRUE(button->hasFocus());
+  expectRing(0x00CFCFCF, 0x00CFCFCF);  // the edge itself is untouched
+  const ColorRef face = sys(kSysButtonFace);
+  const ColorRef dot = face ^ 0x00FFFFFF;
+  const int in = FlatButton::kFocusInset;
+  for (int x = in; x <= W() - 1 - in; ++x) {
+    EXPECT_EQ(rgbAt(image(), x, in), (x + in) % 2 == 0 ? dot : face) << x;
+    EXPECT_EQ(rgbAt(image(), x, in - 1), face) << "one pixel of face between edge and dots";
+  }
+  for (int y = in; y <= H() - 1 - in; ++y) EXPECT_EQ(rgbAt(image(), in, y), (y + in) % 2 == 0 ? dot : face) << y;
+
+  QTest::keyClick(button, Qt::Key_Space);
+  QTest::keyClick(button, Qt::Key_Return);
+  QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(button, Qt::Key_X);
+  EXPECT_EQ(clicks.count(), 4);
+  QTest::keyPress(button, Qt::Key_Space, {}, -1);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+  QApplication::sendEvent(button, &repeat);
+  EXPECT_EQ(clicks.count(), 5) << "a held key is one press";
+
+  QTest::keyClick(button, Qt::Key_Tab);
+  EXPECT_TRUE(elsewhere->hasFocus());
+  EXPECT_TRUE(image() == unfocused) << "losing the focus takes the ring away and nothing else";
 }
 
 TEST_F(FlatButtonTest, SaveStoresOnlyWhatDiffersAndLoadRestoresIt) {
@@ -343,7 +393,7 @@ TEST_F(FlatButtonTest, SaveStoresOnlyWhatDiffersAndLoadRestoresIt) {
   EXPECT_EQ(copy->foreColor(), 0x80000008u);
   EXPECT_EQ(copy->captionFont(), font);
   EXPECT_FALSE(copy->enabledFlag());
-  EXPECT_EQ(copy->lookState(), FlatButton::LookDisabled);
+  EXPECT_EQ(copy->lookState(), FlatButton::Look::Disabled);
   EXPECT_EQ(copy->pointerInside(), false);
 
   PropertyBagContents wrong;
@@ -357,7 +407,7 @@ TEST_F(FlatButtonTest, InitNewSetsOnlyTheCaption) {
   QSignalSpy changed(fresh, &UserControlHost::propertyNotified);
   fresh->initNew();
   EXPECT_EQ(fresh->caption(), u"Command");
-  EXPECT_EQ(fresh->lookState(), FlatButton::LookNone);
+  EXPECT_EQ(fresh->lookState(), FlatButton::Look::None);
   EXPECT_EQ(fresh->backColor(), kSysButtonFace);
   EXPECT_EQ(fresh->foreColor(), kSysButtonText);
   EXPECT_TRUE(fresh->enabledFlag());

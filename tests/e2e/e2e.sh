@@ -5,7 +5,7 @@
 # new level at its record-5 place, the game's checksum recomputed, every other
 # byte as it was.
 set -euo pipefail
-editor=$1 demo_save=$2 description=$3 shots=$4
+editor=$1 demo_save=$2 description=$3 shots=$4 config=${5:-fresh}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/xdrive.sh"
 
@@ -13,11 +13,45 @@ work=$(mktemp -d)
 cleanup() {
   [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null || true
   xdrive_stop_xvfb
+  chmod -R u+rwx "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Pictures of a run with a broken configuration carry its name.
+variant=""
+[ "$config" = fresh ] || variant="-$config"
 mkdir -p "$shots"
-rm -f "$shots/e2e-failure.png"
+rm -f "$shots/e2e${variant}-failure.png"
+
+# A home and configuration of its own, so that Qt's dialogs neither read
+# the history and last folder of whoever runs this nor add to them. A
+# broken configuration is made on request: the editor must not mind.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+qt_conf="$XDG_CONFIG_HOME/QtProject.conf"
+case "$config" in
+  fresh) ;;
+  # Neither readable nor writable, even for root.
+  conf-is-folder) mkdir "$qt_conf" ;;
+  # Not readable (for anyone but root), and the folder not writable.
+  conf-unreadable)
+    printf '[FileDialog]\nlastVisited=file:///nowhere\n' >"$qt_conf"
+    chmod 000 "$qt_conf"
+    chmod 500 "$XDG_CONFIG_HOME"
+    ;;
+  # Settings that make no sense: a vanished last folder, junk lines.
+  conf-garbage)
+    printf '[FileDialog]\nlastVisited=file:///nowhere/at/all\nhistory=file:///gone, \x01\x02junk\nsidebarWidth=-5\n\xff\xfe\n' >"$qt_conf"
+    ;;
+  # A configuration folder that cannot be made: its parent is a file.
+  no-config-home)
+    : >"$work/config-file"
+    export XDG_CONFIG_HOME="$work/config-file/config"
+    ;;
+  *) echo "e2e: unknown configuration '$config'" >&2; exit 2 ;;
+esac
 
 # A key's value in the description file ("TextTop1 text "240"" gives 240).
 value_of() { awk -v k="$1" '$1 == k { gsub(/"/, "", $3); print $3; exit }' "$description"; }
@@ -25,7 +59,12 @@ place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 u16_at() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
 u32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
-fail() { echo "e2e: $*" >&2; xdrive_screenshot "$shots/e2e-failure.png" || true; exit 1; }
+fail() {
+  echo "e2e: $*" >&2
+  xdrive_screenshot "$shots/e2e${variant}-failure.png" || true
+  [ -s "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
+  exit 1
+}
 
 save="$work/game.sav"
 cp "$demo_save" "$save"
@@ -37,39 +76,33 @@ stride=$(value_of ComboT)
 sum_at=$((16#$(value_of SumAddr1)))
 
 xdrive_start_xvfb
+echo "e2e: X display $DISPLAY (Xvfb $XVFB_PID)"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 "$editor" >"$work/editor.log" 2>&1 &
 editor_pid=$!
 win=$(xdrive_wait_window "$(value_of Caption)") || { cat "$work/editor.log"; exit 1; }
-sleep 0.5
+xdrive_focus "$win" || fail "the window did not get the keyboard"
 
-# OPEN, then the dialog: type the path into its name box.
+# OPEN, then the dialog: the path typed into its name box.
 xdrive_click_twips "$win" $(place_of Command 1)
-xdrive_wait_title Open || fail "no open dialog after clicking OPEN"
-sleep 0.3
-xdotool type --delay 5 "$save"
-xdotool key Return
-xdrive_wait_title Open gone || fail "the open dialog did not close"
+xdrive_choose_file Open "$save" || fail "the open dialog did not take the save file"
+xdrive_wait_focus "$win" || fail "the window did not get the keyboard back"
 
-# Field n must come to show `want`; the clipboard is read again until it does
-# or a few seconds have passed, since every step is asynchronous.
+# Field n must come to show `want`; the field is read again until it does
+# or the deadline passes, since every step is asynchronous.
 expect_field() {
-  local n=$1 want=$2 what=$3 got="" i
-  for i in $(seq 1 15); do
-    xdrive_click_twips "$win" $(place_of Text "$n")
-    got=$(xdrive_copy_focused_text)
-    [ "$got" = "$want" ] && return 0
-    sleep 0.3
-  done
-  fail "field $n shows '$got' $what, expected $want"
+  local n=$1 want=$2 what=$3 got
+  xdrive_click_twips "$win" $(place_of Text "$n")
+  got=$(xdrive_wait_focused_text "$want") || fail "field $n shows '$got' $what, expected $want"
 }
 expect_field 1 "$(u32_at "$save" $((16#$(value_of TextAddr1))))" "after opening"
 expect_field "$level" "$(byte_at "$save" "$base")" "after opening"
 
-# Record 5 from the selector's list.
+# Record 5 from the selector's list, once the list is up.
+shown=$(xdrive_visible_count "$editor_pid")
 combo_w=$(value_of ComboWidth)
 xdrive_click_twips "$win" "$(value_of ComboLeft)" "$(value_of ComboTop)" "$combo_w" 300
-sleep 1
+xdrive_wait_more_windows "$editor_pid" "$shown" || fail "the record selector's list did not open"
 xdotool key Down Down Down Down Down Return
 want=$(byte_at "$save" $((base + 5 * stride)))
 expect_field "$level" "$want" "for record 5"
@@ -80,14 +113,17 @@ new=$(( want % 99 + 1 ))
 xdrive_click_twips "$win" $(place_of Text "$level")
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 5 "$new"
-xdrive_screenshot "$shots/e2e-before-save.png"
+got=$(xdrive_wait_focused_text "$new") || fail "field $level shows '$got' after typing $new"
+xdrive_screenshot "$shots/e2e${variant}-before-save.png"
+
 xdrive_click_twips "$win" $(place_of Command 2)
-# The save has happened once the file holds the new byte (or time is up).
-for _ in $(seq 1 50); do
-  [ "$(byte_at "$save" $((base + 5 * stride)))" = "$new" ] && break
-  sleep 0.1
-done
-xdrive_screenshot "$shots/e2e-after-save.png"
+# The save has happened once the file holds the new level and a checksum
+# that matches it.
+pack="$(dirname "$editor")/../savepane-pack"
+checksum_matches() { "$pack" check "$description" --save "$save" 2>/dev/null | grep -q "stored crc32 matches"; }
+saved() { [ "$(byte_at "$save" $((base + 5 * stride)))" = "$new" ] && checksum_matches; }
+xdrive_until saved || true
+xdrive_screenshot "$shots/e2e${variant}-after-save.png"
 
 # Only the level byte and the checksum's four bytes differ, and the checksum
 # is the one the game expects (the authoring tool recomputes it).
@@ -98,7 +134,6 @@ expected="$(printf '%7d %3o %3o' $((base + 5 * stride + 1)) "$want" "$new")"
 echo "$diffs" | tail -n +2 | while read -r at _ _; do
   [ "$at" -gt "$sum_at" ] && [ "$at" -le $((sum_at + 4)) ] || fail "save changed byte $at outside the level and the checksum"
 done
-"$(dirname "$editor")/../savepane-pack" check "$description" --save "$save" | grep -q "stored crc32 matches" ||
-  fail "the checksum does not match after saving"
+checksum_matches || fail "the checksum does not match after saving"
 [ "$(stat -c %s "$save")" = "$(stat -c %s "$work/before.sav")" ] || fail "the save file changed its length"
-echo "e2e: record 5's level went from $want to $new, the checksum follows; nothing else changed. Screenshots in $shots"
+echo "e2e ($config configuration): record 5's level went from $want to $new, the checksum follows; nothing else changed. Screenshots in $shots"

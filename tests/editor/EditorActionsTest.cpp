@@ -49,6 +49,11 @@ struct Editor {
     window.answers.push_back(p.string());
     actions.open();
   }
+  // As the user types: the text, then the window's notice.
+  void type(int n, const std::u16string& t) {
+    window.text[n] = t;
+    actions.fieldTyped(n);
+  }
   EditorDescription description;
   PlainWindow window;
   EditorActions actions;
@@ -104,22 +109,28 @@ TEST_F(EditorActionsTest, WidthsAndRangesThroughOpenAndSave) {
   EXPECT_EQ(e.window.text[3], u"-2147483648");
   EXPECT_EQ(e.window.switchesRun, 0);  // no selector, nothing selected
 
+  // Values that cannot be stored are named first; saving the others leaves them out.
+  e.window.defaultAnswer = Answer::SaveOthers;
   const struct {
     const char16_t* word;
     const char16_t* byte;
     Bytes expected;
+    std::size_t refused;
   } cases[] = {
-      {u"-1", u"255", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0xAA}},
-      {u"65535", u"256", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0xAA}},  // both out of range
-      {u"1", u"2.5", {0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x80, 0xAA}},
-      {u"", u"3.5", {0x01, 0x00, 0x04, 0x00, 0x00, 0x00, 0x80, 0xAA}},      // empty: that field only is skipped
-      {u"300", u"-1", {0x2C, 0x01, 0x04, 0x00, 0x00, 0x00, 0x80, 0xAA}},
+      {u"-1", u"255", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0xAA}, 0},
+      {u"65535", u"256", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0xAA}, 2},  // both out of range
+      {u"1", u"2.5", {0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x80, 0xAA}, 0},
+      {u"", u"3.5", {0x01, 0x00, 0x04, 0x00, 0x00, 0x00, 0x80, 0xAA}, 1},      // empty: that field only is left out
+      {u"300", u"-1", {0x2C, 0x01, 0x04, 0x00, 0x00, 0x00, 0x80, 0xAA}, 1},
   };
   for (const auto& c : cases) {
+    e.window.forgetTalk();
     e.window.text[1] = c.word;
     e.window.text[2] = c.byte;
     e.actions.save();
     EXPECT_EQ(test::readFile(save), c.expected) << toUtf8(c.word) << " / " << toUtf8(c.byte);
+    EXPECT_EQ(e.window.questions.size(), c.refused ? 1u : 0u);
+    EXPECT_EQ(e.window.signs.size(), 1u);
   }
 }
 
@@ -132,6 +143,7 @@ TEST_F(EditorActionsTest, TickedToggleWritesAfterTheFields) {
                     {"CheckHeight4", "1"}, {"CheckAddr4", "E"}, {"CheckV4", "300"}}));    // out of range
   e.openFile(save);
   e.window.text[1] = u"-1";  // FF FF FF FF at 4..7, overlapping toggle 1 at 5..6
+  e.window.defaultAnswer = Answer::SaveOthers;  // toggle 4 cannot be stored
 
   const struct {
     int tick;
@@ -208,6 +220,7 @@ TEST_F(EditorActionsTest, ButtonsFollowChooseType) {
     e.actions.open();  // a file is chosen, so a save has somewhere to go
     e.window.text[1] = u"9";
     e.window.answers.push_back(save.string());
+    e.window.editAnswers.push_back(EditAnswer::Discard);  // an opening button asks about the 9 first
     e.actions.clickButton(1);
     const char* label = c.chooseType ? *c.chooseType : "(missing)";
     EXPECT_EQ(e.window.filtersOffered.size(), c.opens ? 2u : 1u) << label;
@@ -241,32 +254,32 @@ TEST_F(EditorActionsTest, FailedReadsShowEmptyNeverAStaleBuffer) {
   EXPECT_EQ(test::readFile(save), (Bytes{0x2A, 0x00, 0x00, 0x00}));  // same length, nothing stray
 }
 
-TEST_F(EditorActionsTest, KThatIsNoNumberReadsAtBaseAndIsNotSavedWithASelector) {
+TEST_F(EditorActionsTest, AnyKButOneIsReadAndWrittenAtItsBaseAddress) {
   Bytes original = patterned(1 << 20);
   test::writeFile(save, original);
   PropertyBagContents bag = test::shippedLayoutBag();
-  bag.write("TextK1", RawValue::text(u"rel"));
-  bag.write("TextK2", RawValue::text(u"0"));
-  bag.write("TextK3", RawValue::text(u""));
+  const char16_t* ks[] = {u"rel", u"0", u"", u"2", u"-1", u"0.5"};  // fields 1..6
+  for (int n = 1; n <= 6; ++n) bag.write(std::string_view("TextK" + std::to_string(n)), RawValue::text(ks[n - 1]));
   Editor e(bag);
   e.openFile(save);
   e.window.selectRecord(2);
-  EXPECT_EQ(e.window.text[1], num(original[kBase]));      // base, untouched by the switch
-  EXPECT_EQ(e.window.text[2], num(original[kBase + 1]));  // fixed
-  EXPECT_EQ(e.window.text[3], num(original[kBase + 2]));
-  EXPECT_EQ(e.window.text[4], num(original[kBase + 50 + 3]));
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(e.window.text[n], num(original[kBase + n - 1])) << n;  // untouched by the switch
+  EXPECT_EQ(e.window.text[7], num(original[kBase + 50 + 6]));
 
   for (int n = 1; n <= 25; ++n) e.window.text[n] = u"1";
   e.actions.save();
   Bytes expected = original;
-  expected[kBase + 1] = 1;  // K 0 at its base address
-  for (int n = 4; n <= 25; ++n) expected[kBase + 50 + n - 1] = 1;
+  for (int n = 1; n <= 6; ++n) expected[kBase + n - 1] = 1;  // where they were read
+  for (int n = 7; n <= 25; ++n) expected[kBase + 50 + n - 1] = 1;
   EXPECT_TRUE(test::readFile(save) == expected);
+  EXPECT_TRUE(e.window.questions.empty());
 
   // Without a shown selector every field goes to its base address, K or not.
   e.window.setSelectorShown(false);
+  e.openFile(save);
+  for (int n = 1; n <= 25; ++n) e.window.text[n] = u"2";
   e.actions.save();
-  for (int n = 1; n <= 25; ++n) expected[kBase + n - 1] = 1;
+  for (int n = 1; n <= 25; ++n) expected[kBase + n - 1] = 2;
   EXPECT_TRUE(test::readFile(save) == expected);
 }
 
@@ -280,12 +293,20 @@ TEST_F(EditorActionsTest, RecordSwitchSkipsHiddenFieldsAndEmptySelection) {
   EXPECT_EQ(e.window.text[1], num(original[kBase + 25]));
   EXPECT_EQ(e.window.text[2], num(original[kBase + 1]));  // hidden: keeps record 0
 
-  // No item selected: the switch reads nothing and a save leaves the records alone.
+  // Each text goes back where it was read: field 2, hidden, to record 0.
+  e.window.text[2] = u"0";
+  e.actions.save();
+  Bytes expected = original;
+  expected[kBase + 1] = 0;
+  EXPECT_TRUE(test::readFile(save) == expected);
+
+  // No item selected: the switch reads nothing, and the texts still belong to record 1.
   e.window.selectRecord(-1);
   EXPECT_EQ(e.window.text[1], num(original[kBase + 25]));
   e.window.text[1] = u"0";
   e.actions.save();
-  EXPECT_TRUE(test::readFile(save) == original);
+  expected[kBase + 25] = 0;
+  EXPECT_TRUE(test::readFile(save) == expected);
 }
 
 TEST_F(EditorActionsTest, SwitchInsideOpenReadsThroughTheOpenHandle) {
@@ -327,13 +348,35 @@ TEST_F(EditorActionsTest, SaveFileThatVanishedOrShrankGetsNoStrayBytes) {
   std::filesystem::remove(save);
   e.actions.save();
   EXPECT_FALSE(std::filesystem::exists(save));  // not re-created
+  ASSERT_EQ(e.window.messages.size(), 1u);
+  EXPECT_NE(e.window.messages[0].find(u"no longer exists"), std::u16string::npos);
 
-  // Shorter than the record-18 addresses: nothing is written, the length stays.
+  // A shorter file takes its place: the save asks, and reloading reads what there is.
   const Bytes shorter = patterned(kBase + 18 * 25 + 10);
   test::writeFile(save, shorter);
+  e.window.replies = {Answer::Reload};
   e.actions.save();
+  EXPECT_TRUE(test::readFile(save) == shorter);
+  e.window.selectRecord(18);
+  EXPECT_EQ(e.window.text[10], num(shorter[kBase + 18 * 25 + 9]));
+  EXPECT_EQ(e.window.text[11], u"");
+  EXPECT_EQ(e.window.marks[11].kind, FieldMarkKind::Unread);
+  EXPECT_EQ(e.window.marks[10].kind, FieldMarkKind::None);
+
+  // Fields past the end have nothing to save until someone types into them;
+  // then they are named, and the others are saved.
+  for (int n = 1; n <= 10; ++n) e.window.text[n] = u"1";
+  e.window.forgetTalk();
+  e.actions.save();
+  EXPECT_TRUE(e.window.questions.empty());
   Bytes expected = shorter;
   for (int n = 1; n <= 10; ++n) expected[kBase + 18 * 25 + n - 1] = 1;
+  EXPECT_TRUE(test::readFile(save) == expected);
+  e.type(11, u"5");
+  e.window.replies = {Answer::SaveOthers};
+  e.actions.save();
+  ASSERT_EQ(e.window.questions.size(), 1u);
+  EXPECT_NE(e.window.questions[0].text.find(u"past the end"), std::u16string::npos);
   EXPECT_TRUE(test::readFile(save) == expected);
 }
 

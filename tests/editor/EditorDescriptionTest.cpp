@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,7 +136,8 @@ TEST(EditorDescription, PresenceFollowsTheHeightTextOnly) {
       {"CommandHeight11", "375"}, {"CommandHeight0", "375"},   // number 0 is the template
   });
   bag.write("CheckHeight1", RawValue::single(255.0f));        // a number reads as its text
-  bag.write("PicHeight1", RawValue::picture(Picture{}));      // no text: absent
+  bag.write("PicHeight1", RawValue::picture(Picture{}));      // no number: present, like a text that is none
+  bag.write("FrameHeight1", RawValue::real(495.0));           // a double as its number text
   Recorder listener;
   const EditorDescription d = buildEditorDescription(bag, listener);
 
@@ -148,9 +151,49 @@ TEST(EditorDescription, PresenceFollowsTheHeightTextOnly) {
   EXPECT_EQ(d.fields[2].widthType, u"");
   EXPECT_TRUE(d.toggles[1].present);
   EXPECT_EQ(d.toggles[1].height, u"255");
-  EXPECT_FALSE(d.pictures[1].present);
+  EXPECT_TRUE(d.pictures[1].present);
+  EXPECT_EQ(d.pictures[1].height, u"Picture");
+  EXPECT_EQ(d.frames[1].height, u"495");
   EXPECT_FALSE(d.buttons[0].present);
-  EXPECT_EQ(listener.events, (std::vector<std::string>{"window", "label1", "toggle1", "field2", "no selector"}));
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"window", "label1", "toggle1", "field2", "picture1", "frame1",
+                                                       "no selector"}));
+}
+
+// Every numeric kind reads as the number a text gives, wherever a number is read.
+TEST(EditorDescription, NumbersOfAnyKindReadAsTheirTexts) {
+  const EditorDescription texts = buildEditorDescription(test::shippedLayoutBag());
+  const EditorDescription numbers = buildEditorDescription(test::shippedLayoutWithNumbers());
+  EXPECT_EQ(numbers.window.formWidth, 10140.0f);
+  EXPECT_EQ(numbers.window.formHeight, texts.window.formHeight);
+  for (int n = 1; n <= EditorDescription::kLabels; ++n) {
+    const LabelSlot &a = texts.labels[n], &b = numbers.labels[n];
+    EXPECT_EQ(std::tie(a.present, a.top, a.left, a.width, a.height), std::tie(b.present, b.top, b.left, b.width, b.height));
+  }
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    const FieldSlot &a = texts.fields[n], &b = numbers.fields[n];
+    EXPECT_EQ(std::tie(a.present, a.top, a.left, a.width, a.height, a.widthType),
+              std::tie(b.present, b.top, b.left, b.width, b.height, b.widthType));
+    EXPECT_EQ(b.recordFactor.equalsNumber(1), a.recordFactor.equalsNumber(1));
+  }
+  EXPECT_EQ(numbers.buttons[2].chooseType.equalsNumber(1), true);
+  EXPECT_EQ(std::tie(numbers.selector.top, numbers.selector.width, numbers.selector.itemCount, numbers.selector.stride),
+            std::tie(texts.selector.top, texts.selector.width, texts.selector.itemCount, texts.selector.stride));
+  EXPECT_EQ(numbers.selector.items, texts.selector.items);
+
+  // Each numeric kind as a height and a stride: the same number as its text.
+  const RawValue kinds[] = {RawValue::int16(270), RawValue::int32(270), RawValue::single(270), RawValue::real(270),
+                            RawValue::currency(Currency{2700000}), RawValue::decimal(*DecimalValue::fromText("270.0")),
+                            RawValue::byte(255), RawValue::boolean(true), RawValue::date(DateValue{270})};
+  for (const RawValue& v : kinds) {
+    PropertyBagContents bag;
+    bag.write("TextHeight1", v);
+    bag.write("ComboWidth", RawValue::text(u"100"));
+    bag.write("ComboT", v);
+    const EditorDescription d = buildEditorDescription(bag);
+    ASSERT_TRUE(d.fields[1].present);
+    EXPECT_EQ(textToNumber(std::u16string_view(d.fields[1].height)), v.toNumber());
+    EXPECT_EQ(textToNumber(std::u16string_view(d.selector.stride)), v.toNumber());
+  }
 }
 
 TEST(EditorDescription, ItemCountFromComboU) {
@@ -206,7 +249,10 @@ TEST(EditorDescription, KeysOfTheWrongTypeFallBackOneByOne) {
   EXPECT_EQ(d.labels[1].link, u"");
   ASSERT_TRUE(d.pictures[1].present);
   EXPECT_TRUE(d.pictures[1].picture.data.empty());
-  EXPECT_FALSE(d.selector.present);
+  // A width that is no number still shows the selector; only the width is
+  // not applied.
+  EXPECT_TRUE(d.selector.present);
+  EXPECT_EQ(d.selector.width, u"Picture");
 
   // A number that no single can hold fails like a text that is no number.
   bag.write("FormWidth", RawValue::text(u"-1e39"));

@@ -381,6 +381,35 @@ TEST_F(ExtensionsTest, ChecksumsAreRecomputedOnSaveInOrder) {
   EXPECT_EQ(test::readFile(save)[0x10], static_cast<std::uint8_t>(crc2));
 }
 
+TEST_F(ExtensionsTest, AKindValueThatCannotBeStoredIsNamedAndTheOthersStillMoveTheChecksum) {
+  const Bytes original = patterned(64);
+  test::writeFile(save, original);
+  Editor e(bagOf({{"TextHeight1", "270"}, {"TextAddr1", "10"}, {"TextKind1", "u8"}, {"TextMax1", "99"},
+                  {"TextHeight2", "270"}, {"TextAddr2", "11"}, {"TextT2", "0"},
+                  {"SumKind1", "sum8"}, {"SumTo1", "20"}, {"SumAddr1", "30"}}));
+  e.open(save);
+  e.window.text[1] = u"150";
+  e.actions.fieldTyped(1);
+  EXPECT_EQ(e.window.marks[1].kind, FieldMarkKind::NotStorable);
+  EXPECT_NE(toUtf8(e.window.marks[1].tip).find("at most 99"), std::string::npos) << toUtf8(e.window.marks[1].tip);
+
+  // Cancelled: nothing at all is written, the checksum neither.
+  e.window.text[2] = u"7";
+  EXPECT_FALSE(e.actions.save());
+  ASSERT_EQ(e.window.questions.size(), 1u);
+  EXPECT_NE(toUtf8(e.window.questions[0].text).find("\u201C150\u201D"), std::string::npos)
+      << toUtf8(e.window.questions[0].text);
+  EXPECT_EQ(test::readFile(save), original);
+
+  // The others saved: field 2 and a checksum that covers it; field 1 as it was.
+  e.window.replies.push_back(Answer::SaveOthers);
+  EXPECT_FALSE(e.actions.save());  // not everything was kept
+  Bytes expected = original;
+  expected[0x11] = 7;
+  expected[0x30] = static_cast<std::uint8_t>(checksumOf(ChecksumKind::Sum8, std::span(expected).first(0x20)));
+  EXPECT_EQ(test::readFile(save), expected);
+}
+
 TEST_F(ExtensionsTest, PerRecordChecksumsAndUnusableOnes) {
   Bytes original = patterned(256);
   test::writeFile(save, original);

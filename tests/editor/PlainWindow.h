@@ -2,7 +2,11 @@
 // The window's state as plain values, for driving the editor actions without
 // widgets. Selecting a record runs the record switch from inside the call,
 // as the real record selector does; the chooser returns a queued answer and
-// counts how often it was asked.
+// counts how often it was asked. Questions take their answers from a queue
+// too (or `defaultAnswer` once it is empty, when that is offered, else
+// Cancel); every question, message, sign and mark is kept. The question
+// about edits takes queued answers as well (none left: cancel) and counts.
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <optional>
@@ -31,6 +35,14 @@ class PlainWindow : public WindowState {
   std::vector<std::u16string> filtersOffered;
   int switchesRun = 0;
   std::vector<std::pair<std::string, std::u16string>> refusals;  // path and reason
+  std::deque<Answer> replies;
+  std::optional<Answer> defaultAnswer;
+  std::vector<Question> questions;
+  std::vector<std::u16string> messages;
+  std::vector<std::u16string> signs;
+  std::array<FieldMark, EditorDescription::kFields + 1> marks{};
+  std::deque<EditAnswer> editAnswers;
+  int editQuestions = 0;
 
   std::u16string fieldText(int n) const override { return text[n]; }
   void setFieldText(int n, const std::u16string& t) override { text[n] = t; }
@@ -53,6 +65,35 @@ class PlainWindow : public WindowState {
     auto a = answers.front();
     answers.pop_front();
     return a;
+  }
+
+  EditAnswer askAboutEdits() override {
+    ++editQuestions;
+    if (editAnswers.empty()) return EditAnswer::Cancel;
+    const EditAnswer a = editAnswers.front();
+    editAnswers.pop_front();
+    return a;
+  }
+
+  Answer ask(const Question& q) override {
+    questions.push_back(q);
+    const auto offered = [&](Answer a) { return std::find(q.answers.begin(), q.answers.end(), a) != q.answers.end(); };
+    if (!replies.empty()) {
+      const Answer a = replies.front();
+      replies.pop_front();
+      return offered(a) ? a : Answer::Cancel;
+    }
+    return defaultAnswer && offered(*defaultAnswer) ? *defaultAnswer : Answer::Cancel;
+  }
+  void tell(const std::u16string& text) override { messages.push_back(text); }
+  void savedSign(const std::u16string& text) override { signs.push_back(text); }
+  void markField(int n, const FieldMark& mark) override { marks[n] = mark; }
+
+  // Everything said to the user so far, then forgotten.
+  void forgetTalk() {
+    questions.clear();
+    messages.clear();
+    signs.clear();
   }
 
   void setSelectorShown(bool shown) { shown_ = shown; }

@@ -57,13 +57,15 @@ TEST(SaveFileAccess, PositionsPerAction) {
   EXPECT_EQ(savePosition(rel, rec3), 443128);
   EXPECT_EQ(savePosition(fixed, rec3), 443053);
   EXPECT_EQ(savePosition(noK, rec3), 443053);  // missing K counts as 0
-  EXPECT_EQ(savePosition(badK, rec3), std::nullopt);
-  EXPECT_EQ(savePosition(badK, std::nullopt), 443053);  // without a selector K plays no part
   EXPECT_EQ(savePosition(rel, std::nullopt), 443053);
-  EXPECT_EQ(savePosition(field(txt(u"6C2AC"), txt(u"2")), rec3), 443053 + 150);
-  // No selected item: a record-relative field has nowhere to go, a fixed one keeps its place.
-  EXPECT_EQ(savePosition(rel, RecordPlace{u"25", -1}), std::nullopt);
+  // Written where read: any K but 1 stays at the base address, whatever the record.
+  for (const char16_t* k : {u"", u"2", u"-1", u"0.5", u"rel"})
+    EXPECT_EQ(savePosition(field(txt(u"6C2AC"), txt(k)), rec3), 443053) << toUtf8(k);
+  EXPECT_EQ(savePosition(badK, std::nullopt), 443053);
+  // No selected item: the open action's record 0, the base address.
+  EXPECT_EQ(savePosition(rel, RecordPlace{u"25", -1}), 443053);
   EXPECT_EQ(savePosition(fixed, RecordPlace{u"25", -1}), 443053);
+  EXPECT_EQ(savePosition(rel, RecordPlace{u"x", 3}), std::nullopt);  // nor read by the switch
 
   // Rounding halves to even after adding the shift to address + 1.
   EXPECT_EQ(recordSwitchPosition(field(txt(u"0"), txt(u"1")), RecordPlace{u"0.5", 1}), 2);  // 1.5

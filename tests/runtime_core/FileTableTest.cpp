@@ -1,10 +1,11 @@
 #include "runtime/core/FileTable.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
+#include "runtime/core/AppPaths.h"
 #include "support/TempDir.h"
 
 namespace savepane {
@@ -45,8 +46,10 @@ TEST_F(FileTableTest, RefusesWhatWouldMisbehave) {
   EXPECT_FALSE(table.open(1, (dir / "missing").string()));
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));  // opening never creates
   EXPECT_FALSE(table.open(1, dir.path().string()));        // a folder is no file
+#ifndef _WIN32  // Windows keeps no pipes in its file system
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   EXPECT_FALSE(table.open(1, (dir / "pipe").string()));    // nor is a pipe, and opening it does not wait
+#endif
   ASSERT_TRUE(table.open(1, path));
   EXPECT_FALSE(table.open(1, path));  // number in use
   EXPECT_FALSE(table.open(0, path));
@@ -60,19 +63,21 @@ TEST_F(FileTableTest, RefusesWhatWouldMisbehave) {
 }
 
 TEST_F(FileTableTest, FallsBackToReadOnlyForTheRunningImage) {
-  ASSERT_TRUE(table.open(1, "/proc/self/exe"));
+  ASSERT_TRUE(table.open(1, pathToUtf8(ownExecutablePath())));
   EXPECT_FALSE(table.isWritable(1));
+#ifdef _WIN32
+  EXPECT_EQ(table.read(1, 2, 1), 0x5A4Du);  // "MZ"
+#else
   EXPECT_EQ(table.read(1, 4, 1), 0x464C457Fu);  // "\x7FELF"
+#endif
   EXPECT_FALSE(table.write(1, 1, 0, 1));
 }
 
 TEST_F(FileTableTest, PositionsBeyondFourGigabytes) {
   const auto path = (dir / "sparse.bin").string();
-  const int fd = ::open(path.c_str(), O_CREAT | O_RDWR, 0644);
-  ASSERT_GE(fd, 0);
   const std::int64_t size = (5LL << 30);
-  ASSERT_EQ(::ftruncate(fd, size), 0);
-  ::close(fd);
+  test::writeFile(path, {});
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));  // sparse where the file system can
   ASSERT_TRUE(table.open(1, path));
   const std::int64_t at = (4LL << 30) + 7;
   EXPECT_TRUE(table.write(1, 4, 0xCAFEBABE, at));

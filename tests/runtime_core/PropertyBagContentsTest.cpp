@@ -4,12 +4,15 @@
 
 #include <functional>
 
+#include "support/RuntimeBags.h"
 #include "support/ShippedLayout.h"
 
 namespace savepane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test::bytesFromHex;
+using test::everyFurtherKind;
 
 PropertyBagContents everyType() {
   PropertyBagContents bag;
@@ -127,6 +130,86 @@ TEST(PropertyBag, KeepsOddFillAndHashesExactly) {
   EXPECT_EQ(bag.encode(), bytes);
 }
 
+TEST(PropertyBag, RuntimeBagsDecodeAndReencodeExactly) {
+  const Bytes errorBag = bytesFromHex(test::kRuntimeErrorBag);
+  PropertyBagContents bag;
+  ASSERT_TRUE(bag.load(errorBag));
+  ASSERT_EQ(bag.entries().size(), 1u);
+  ASSERT_NE(bag.read("a").errorValue(), nullptr);
+  EXPECT_EQ(static_cast<std::uint32_t>(bag.read("a").errorValue()->code), 0x800A0005u);
+  EXPECT_EQ(bag.readNumber("a"), std::nullopt);
+  EXPECT_EQ(bag.encode(), errorBag);
+
+  const Bytes fontBag = bytesFromHex(test::kRuntimeFontBag);
+  ASSERT_TRUE(bag.load(fontBag));
+  ASSERT_EQ(bag.entries().size(), 5u);
+  EXPECT_EQ(bag.readNumber("_ExtentX"), 6773.0);
+  EXPECT_EQ(bag.readNumber("BackColor"), static_cast<double>(static_cast<std::int32_t>(0x8000000F)));
+  EXPECT_EQ(bag.readNumber("MapUnits"), 2.0);
+  const RawValue& font = bag.read("Font");
+  ASSERT_NE(font.fontValue(), nullptr);
+  EXPECT_EQ(font.objectType(), RawValue::ObjectType::Unknown);
+  EXPECT_EQ(font.fontValue()->faceName(), u"MS Sans Serif");
+  EXPECT_EQ(font.fontValue()->sizeTenThousandths, 82500u);
+  EXPECT_EQ(font.fontValue()->weight, 400);
+  EXPECT_EQ(bag.encode(), fontBag);
+}
+
+TEST(PropertyBag, RoundTripsEveryFurtherKind) {
+  const PropertyBagContents bag = everyFurtherKind();
+  const Bytes bytes = bag.encode();
+  PropertyBagContents back;
+  ASSERT_TRUE(back.load(bytes));
+  EXPECT_EQ(back.entries(), bag.entries());
+  EXPECT_EQ(back.encode(), bytes);
+  // The empty value is stored as vartype 0 with no value bytes: header and
+  // the 8-unit name fill exactly 28 bytes.
+  EXPECT_EQ(bytes[8], 0);
+  EXPECT_EQ(u32At(bytes, 16), 28u);
+  // A picture kept as a plain object reference still reads as a picture.
+  EXPECT_EQ(back.readPicture("Icon13")->data, (Bytes{'B', 'M'}));
+  EXPECT_EQ(back.readNumber("Double"), 10140.5);
+}
+
+// Entries of types this program does not read, or objects of other
+// classes, keep their bytes up to the next entry; the rest of the bag
+// still reads.
+TEST(PropertyBag, KeepsUnreadTypesAndObjectsOpaque) {
+  PropertyBagContents source;
+  source.write("Before", RawValue::int32(5));
+  source.write("Odd", RawValue::int32(0x01020304));
+  PersistedFont font;
+  source.write("Font", RawValue::font(font));
+  source.write("After", RawValue::text(u"x"));
+  Bytes bytes = source.encode();
+  // Retype the second entry as a VARTYPE nobody writes, and give the font
+  // entry an unknown class id.
+  const std::size_t odd = 8 + u32At(bytes, 16);
+  bytes[odd] = 0x55;
+  const std::size_t fontAt = odd + u32At(bytes, odd + 8);
+  bytes[fontAt + 12 + 8] ^= 0xFF;
+  PropertyBagContents bag;
+  ASSERT_TRUE(bag.load(bytes));
+  ASSERT_EQ(bag.entries().size(), 4u);
+  ASSERT_NE(bag.read("Odd").opaqueValue(), nullptr);
+  EXPECT_EQ(bag.read("Odd").opaqueValue()->vartype, 0x55);
+  EXPECT_EQ(bag.read("Odd").opaqueValue()->bytes, (Bytes{4, 3, 2, 1, 0, 0}));  // the fill too
+  ASSERT_NE(bag.read("Font").objectValue(), nullptr);
+  EXPECT_EQ(bag.readNumber("Odd"), std::nullopt);
+  EXPECT_EQ(bag.readNumber("Before"), 5.0);
+  EXPECT_EQ(bag.readText("After"), u"x");
+  EXPECT_EQ(bag.encode(), bytes);
+
+  // A picture stream without its signature is kept as an opaque object, too.
+  PropertyBagContents pic;
+  pic.write("Pic", RawValue::picture(Picture{{1, 2, 3}}));
+  Bytes picBytes = pic.encode();
+  picBytes[8 + 12 + 6 + 16] ^= 1;
+  ASSERT_TRUE(pic.load(picBytes));
+  EXPECT_NE(pic.read("Pic").objectValue(), nullptr);
+  EXPECT_EQ(pic.encode(), picBytes);
+}
+
 // Each case damages a valid encoding; every one must give an empty store.
 TEST(PropertyBag, MalformedContentsGiveAnEmptyStore) {
   const Bytes good = everyType().encode();
@@ -141,7 +224,8 @@ TEST(PropertyBag, MalformedContentsGiveAnEmptyStore) {
       {"shorter than a header", [](Bytes& b) { b.resize(3); }},
       {"name runs past", [](Bytes& b) { b[8 + 2] = 0xFF; b[8 + 3] = 0x7F; }},
       {"text runs past", [](Bytes& b) { put32At(b, 8 + 12 + 14, 0x7FFFFFFF); }},
-      {"unsupported vartype", [](Bytes& b) { b[8] = 5; }},
+      // A decimal takes 16 bytes; the caption entry holds 14 after its name.
+      {"value past its entry", [](Bytes& b) { b[8] = 14; }},
       {"link of 0", [second](Bytes& b) { put32At(b, second + 8, 0); }},
       {"unaligned link", [](Bytes& b) { put32At(b, 16, u32At(b, 16) + 2); }},
       {"link past the end", [](Bytes& b) { put32At(b, 16, 0x10000); }},

@@ -67,4 +67,45 @@ inline PropertyBagContents shippedLayoutBag() {
   return bag;
 }
 
+// The same layout as an authoring program that writes plain numbers stores
+// it: sizes as doubles, places as longs and integers, width types, K and
+// ChooseType as bytes, the item count as a long and the stride as a double,
+// with a date and a byte array that nothing reads.
+inline PropertyBagContents shippedLayoutWithNumbers() {
+  const PropertyBagContents texts = shippedLayoutBag();
+  PropertyBagContents bag;
+  const auto keyIs = [](const std::u16string& name, std::u16string_view family) {
+    return name.rfind(family, 0) == 0 && name.size() > family.size() &&
+           name.find_first_not_of(u"0123456789", family.size()) == std::u16string::npos;
+  };
+  for (const BagEntry& e : texts.entries()) {
+    BagEntry n = e;
+    const std::u16string& k = e.name;
+    const auto number = e.value.toNumber();
+    if (k == u"formwidth" || k == u"formheight") {
+      n.value = RawValue::real(*number);
+    } else if (e.value.textValue() && number) {
+      bool place = false;
+      for (const char16_t* f : {u"labeltop", u"labelleft", u"commandtop", u"commandleft"})
+        place = place || keyIs(k, f);
+      bool smallPlace = keyIs(k, u"texttop") || keyIs(k, u"textleft") || k == u"combotop" || k == u"comboleft";
+      bool size = false;
+      for (const char16_t* f : {u"labelwidth", u"labelheight", u"commandwidth", u"commandheight", u"textwidth",
+                                u"textheight"})
+        size = size || keyIs(k, f);
+      if (place) n.value = RawValue::int32(static_cast<std::int32_t>(*number));
+      else if (smallPlace) n.value = RawValue::int16(static_cast<std::int16_t>(*number));
+      else if (size || k == u"combowidth") n.value = RawValue::real(*number);
+      else if (keyIs(k, u"textt") || keyIs(k, u"textk") || keyIs(k, u"commandchoosetype"))
+        n.value = RawValue::byte(static_cast<std::uint8_t>(*number));
+      else if (k == u"combou") n.value = RawValue::int32(static_cast<std::int32_t>(*number));
+      else if (k == u"combot") n.value = RawValue::real(*number);
+    }
+    bag.append(std::move(n));
+  }
+  bag.write("Built", RawValue::date(DateValue{45992.5}));
+  bag.write("Signature", RawValue::bytes({0xDE, 0xAD, 0xBE, 0xEF, 0x01}));
+  return bag;
+}
+
 }  // namespace savepane::test

@@ -1,11 +1,14 @@
 #pragma once
 // A scratch folder that removes itself, and small file helpers for tests.
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,8 +17,18 @@ namespace savepane::test {
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    // No mkdtemp: a random name, taken only if creating it makes it ours.
+    std::random_device random;
+    std::error_code ec;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      auto p = std::filesystem::temp_directory_path(ec) / ("savepane-test-" + std::to_string(random()));
+      if (!ec && std::filesystem::create_directory(p, ec)) path_ = p;
+    }
+#else
     std::string templ = (std::filesystem::temp_directory_path() / "savepane-test-XXXXXX").string();
     if (::mkdtemp(templ.data())) path_ = templ;
+#endif
   }
   ~TempDir() {
     std::error_code ec;

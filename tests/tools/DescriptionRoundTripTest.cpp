@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "PackTestSupport.h"
+#include "support/RuntimeBags.h"
 #include "support/ShippedLayout.h"
 
 namespace savepane::test {
@@ -63,6 +64,26 @@ PropertyBagContents unusualEntries() {
   return bag;
 }
 
+// Further kinds in forms the short spellings do not cover.
+PropertyBagContents oddFurtherKinds() {
+  PropertyBagContents bag;
+  bag.write("NanDouble", RawValue::real(std::bit_cast<double>(0x7FF8000000001234ull)));
+  bag.write("OddDate", RawValue::date(DateValue{45992.123456789}));
+  bag.write("EarlyDate", RawValue::date(DateValue{-1.25}));  // 1899-12-29 06:00
+  bag.write("MinCurrency", RawValue::currency(Currency{std::numeric_limits<std::int64_t>::min()}));
+  DecimalValue odd;
+  odd.reserved = 7;
+  odd.scale = 30;
+  bag.write("OddDecimal", RawValue::decimal(odd));
+  bag.write("OtherError", RawValue::error(static_cast<std::int32_t>(0x80004005)));
+  bag.write("NoBytes", RawValue::bytes({}));
+  bag.write("Nothing13", RawValue::nothing(RawValue::ObjectType::Unknown));
+  PersistedFont f;
+  f.faceBytes = "Arial";
+  bag.write("Font13", RawValue::font(f, RawValue::ObjectType::Unknown));
+  return bag;
+}
+
 struct Case {
   const char* name;
   Bytes payload;
@@ -79,6 +100,10 @@ std::vector<Case> cases() {
       {"unusual entries", unusualEntries().encode()},
       {"bytes after the bag", withTail},
       {"one entry", one.encode()},
+      {"every further kind", everyFurtherKind().encode()},
+      {"runtime error value", bytesFromHex(kRuntimeErrorBag)},
+      {"runtime font of vartype 13", bytesFromHex(kRuntimeFontBag)},
+      {"odd further kinds", oddFurtherKinds().encode()},
       {"empty bag", PropertyBagContents().encode()},
   };
 }
@@ -126,6 +151,27 @@ TEST(DumpBuild, PicturesBecomeFilesBesideTheDescription) {
   EXPECT_NE(text.find("nuls text \"ab\\0\\0\\0\""), std::string::npos);
   EXPECT_NE(text.find("caption text \"\u6280\u80FD\u4FEE\u6539\""), std::string::npos);
   EXPECT_NE(text.find("font font face=\"\u5B8B\u4F53\" charset=134"), std::string::npos);
+}
+
+TEST(DumpBuild, SpellsEveryKindPlainly) {
+  TempDir dir;
+  PropertyBagContents bag = everyFurtherKind();
+  const PropertyBagContents odd = oddFurtherKinds();
+  for (const BagEntry& e : odd.entries()) bag.append(e);
+  writeFile(dir / "original", appendPayload(programImage(), bag.encode()));
+  const PackRun run = pack({"dump", (dir / "original").string(), "-o", (dir / "original.spd").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = readText(dir / "original.spd");
+  for (const char* line :
+       {"emptyval empty\n", "null null\n", "double double 10140.5\n", "currency currency 3.25\n",
+        "date date 2025-12-01T12:00:00\n", "error error 5\n", "decimal decimal 1.1\n", "byte byte 7\n",
+        "bytes bytes 0102ff\n", "noobject nothing\n", "icon13 picture \"original-icon13.bmp\" vartype=13\n",
+        "other object {00000042-0000-0000-0000-000000000000} 090807060504 vartype=13\n",
+        "odd raw 0x4003 010203040506\n", "nandouble double 0x7ff8000000001234\n", "odddate date 45992.123456789\n",
+        "earlydate date 1899-12-29T06:00:00\n",
+        "mincurrency currency -922337203685477.5808\n", "odddecimal raw 0x000e 07001e00", "othererror error 0x80004005\n",
+        "nobytes bytes\n", "nothing13 nothing vartype=13\n", "font13 font face=\"Arial\""})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 TEST(DumpBuild, RefusesAPayloadItCannotDescribeExactly) {

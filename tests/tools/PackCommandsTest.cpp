@@ -8,6 +8,7 @@
 #include "PackTestSupport.h"
 #include "editor/DescriptionKeys.h"
 #include "editor/EditorDescription.h"
+#include "support/RuntimeBags.h"
 #include "support/ShippedLayout.h"
 
 namespace savepane::test {
@@ -193,6 +194,42 @@ TEST(Check, FindsEachProblemWithSlotAndKey) {
   }
 }
 
+TEST(Check, WarnsAboutPicturesThatWillNotShow) {
+  PropertyBagContents bag = cleanEditor();
+  bag.write("FormIco", RawValue::picture(Picture{{0x89, 'P', 'N', 'G', 13, 10, 26, 10}}));
+  bag.write("PicHeight1", RawValue::text(u"100"));
+  bag.write("PicPicture1", RawValue::picture(Picture{{0xD7, 0xCD, 0xC6, 0x9A, 0, 0}}, RawValue::ObjectType::Unknown));
+  bag.write("PicHeight2", RawValue::text(u"100"));
+  bag.write("PicPicture2", RawValue::picture(Picture{{'n', 'o', 'n', 'e'}}));
+  bag.write("PicHeight3", RawValue::text(u"100"));
+  bag.write("PicPicture3", RawValue::picture(Picture{{'G', 'I', 'F', '8', '9', 'a'}}));
+  TempDir dir;
+  writeFile(dir / "editor", appendPayload(programImage(), bag.encode()));
+  const PackRun r = pack({"check", (dir / "editor").string()});
+  EXPECT_EQ(r.status, 1);
+  for (const char* expected : {"window (FormIco): PNG picture; shown here, but the classic Windows picture loader",
+                               "picture 1 (PicPicture1): WMF picture; this build cannot show it",
+                               "picture 2 (PicPicture2): picture data of no known image format", "3 problems"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST(Show, ListsEveryEntryWhateverItsKind) {
+  TempDir dir;
+  PropertyBagContents bag = everyFurtherKind();
+  bag.write("TextHeight1", RawValue::real(270));
+  bag.write("TextT1", RawValue::byte(1));
+  bag.write("TextAddr1", RawValue::text(u"1F"));
+  writeFile(dir / "editor", appendPayload(programImage(), bag.encode()));
+  const PackRun r = pack({"show", (dir / "editor").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("height 270  addr 0x1F  2 bytes"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Entries: " + std::to_string(bag.entries().size()) + "\n"), std::string::npos) << r.out;
+  for (const char* line : {"  emptyval  empty\n", "  null  null\n", "  double  double 10140.5\n",
+                           "  date  date 2025-12-01T12:00:00\n", "  icon13  picture 2 bytes BMP vartype=13\n",
+                           "  odd  raw 0x4003 010203040506\n", "  textt1  byte 1\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
 TEST(Check, CleanEditorAndSaveFileBounds) {
   TempDir dir;
   writeFile(dir / "editor", appendPayload(programImage(), cleanEditor().encode()));
@@ -344,7 +381,7 @@ TEST(CommandLine, BuildsOnTheProgramBesideTheTool) {
   TempDir dir;
   const std::string editor = (dir / "demo").string();
   ASSERT_EQ(runTool(std::string("build '") + SAVEPANE_SHIPPED_DESCRIPTION + "' -o '" + editor + "'"), 0);
-  EXPECT_EQ(readFile(editor), appendPayload(readFile(SAVEPANE_PROGRAM_EXE), shippedLayoutBag().encode()));
+  EXPECT_EQ(readFile(editor), attachPayload(readFile(SAVEPANE_PROGRAM_EXE), shippedLayoutBag().encode()));
 }
 
 }  // namespace

@@ -29,15 +29,16 @@ inline PackRun pack(const std::vector<std::string>& args) {
   return r;
 }
 
-// Stands in for a program image: any bytes without a payload trailer, the
-// last one a zero fill byte.
+// Stands in for a program image: the start of a 64-bit little-endian ELF
+// executable's header, then any bytes without a payload trailer, the last one
+// a zero fill byte.
 inline Bytes programImage(std::size_t size = 4096) {
   Bytes image(size);
   for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<std::uint8_t>((i * 7 + 3) & 0x7F);
-  image[0] = 0x7F;
-  image[1] = 'E';
-  image[2] = 'L';
-  image[3] = 'F';
+  const std::uint8_t ident[] = {0x7F, 'E', 'L', 'F', 2, 1, 1, 0};
+  std::copy(std::begin(ident), std::end(ident), image.begin());
+  image[16] = 2;  // e_type: an executable
+  image[17] = 0;
   image.back() = 0;
   return image;
 }

@@ -17,18 +17,18 @@ TEST(FlatEdges, SetFlatEdgeSwapsOnlyTheEdgeBits) {
   const std::int32_t h = handleOf(edit);
   const struct {
     std::uint32_t before;
-    bool flat;
+    EdgeStyle edge;
     std::uint32_t after;
   } cases[] = {
-      {0x00000204, true, 0x00020004},
-      {0x00020000, true, 0x00020000},
-      {0x00020000, false, 0x00000200},
-      {0x00020204, true, 0x00020004},
-      {0x80000001, false, 0x80000201},
+      {0x00000204, EdgeStyle::Flat, 0x00020004},
+      {0x00020000, EdgeStyle::Flat, 0x00020000},
+      {0x00020000, EdgeStyle::Sunken, 0x00000200},
+      {0x00020204, EdgeStyle::Flat, 0x00020004},
+      {0x80000001, EdgeStyle::Sunken, 0x80000201},
   };
   for (const auto& c : cases) {
     SetWindowLongA(h, GWL_EXSTYLE, static_cast<std::int32_t>(c.before));
-    SetFlatEdge(h, c.flat);
+    setFlatEdge(h, c.edge);
     EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLongA(h, GWL_EXSTYLE)), c.after) << std::hex << c.before;
   }
 }
@@ -46,8 +46,8 @@ TEST(FlatEdges, FlattensEveryEditBoxAndNothingElse) {
   auto* check = new CheckBox(&form);
   form.registerControl("CheckBox", check);
   form.addLabel();
-  FlattenEditControls(form);
-  FlattenEditControls(form);  // twice is the same as once
+  flattenEditControls(form);
+  flattenEditControls(form);  // twice is the same as once
   for (EditBox* e : edits) {
     EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLongA(handleOf(e), GWL_EXSTYLE)), WS_EX_STATICEDGE);
     EXPECT_EQ(e->edgeStyle(), WS_EX_STATICEDGE);  // the frame change reached the widget
@@ -62,7 +62,7 @@ TEST(FlatEdges, TheEdgeIsVisible) {
   edit->setGeometry(0, 0, 60, 20);
   form.show();
   const QImage sunken = edit->grab().toImage();
-  SetFlatEdge(handleOf(edit), true);
+  setFlatEdge(handleOf(edit), EdgeStyle::Flat);
   const QImage flat = edit->grab().toImage();
   // The client edge has a dark inner ring one pixel in; the static edge
   // does not, and its second ring is the edit box's base colour.
@@ -70,13 +70,13 @@ TEST(FlatEdges, TheEdgeIsVisible) {
   EXPECT_NE(sunken.pixelColor(1, 5), base);
   EXPECT_EQ(flat.pixelColor(1, 5), base);
   EXPECT_EQ(flat.pixelColor(0, 5), sunken.pixelColor(0, 5));  // same outer ring
-  SetFlatEdge(handleOf(edit), false);
+  setFlatEdge(handleOf(edit), EdgeStyle::Sunken);
   EXPECT_EQ(edit->grab().toImage(), sunken);
 }
 
 TEST(FlatEdges, AWindowWithoutControlsIsLeftAlone) {
   Form form;
-  FlattenEditControls(form);
+  flattenEditControls(form);
   EXPECT_EQ(form.controlCount(), 0);
 }
 

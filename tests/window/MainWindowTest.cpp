@@ -20,6 +20,7 @@
 #include "runtime/ui/WindowStyles.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"
+#include "window/WindowFixture.h"
 
 namespace savepane {
 namespace {
@@ -37,43 +38,7 @@ Picture pngPicture(Qt::GlobalColor color) {
   return Picture{std::vector<std::uint8_t>(png.begin(), png.end())};
 }
 
-class MainWindowTest : public ::testing::Test {
- protected:
-  TempDir dir;
-
-  std::unique_ptr<MainWindow> start(const PropertyBagContents& bag) {
-    const auto image = dir / "editor";
-    test::writeFile(image, appendPayload(std::vector<std::uint8_t>(256, 0x90), bag.encode()));
-    auto w = std::make_unique<MainWindow>();
-    w->load(image);
-    w->centreOnScreen();
-    w->show();
-    w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    return w;
-  }
-
-  void shot(QWidget& w, const char* name) {
-    const QByteArray dirName = qgetenv("SAVEPANE_SHOTS");
-    if (dirName.isEmpty()) return;
-    std::filesystem::create_directories(dirName.toStdString());
-    w.grab().save(QString::fromUtf8(dirName) + "/" + name + ".png");
-  }
-
-  // Answers the next modal file dialog with `path`, or cancels it when empty.
-  static void answerFileDialog(const QString& path) {
-    QTimer::singleShot(0, [path] {
-      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dlg) return answerFileDialog(path);  // not up yet
-      if (path.isEmpty()) return dlg->reject();
-      // Typed into the name box and confirmed, as a person does.
-      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (!name) return dlg->reject();
-      name->setText(path);
-      QTest::keyClick(name, Qt::Key_Return);
-    });
-  }
-};
+using MainWindowTest = test::WindowTest;
 
 TEST_F(MainWindowTest, ShippedLayoutBuildsTheWholeWindow) {
   auto w = start(test::shippedLayoutBag());
@@ -106,6 +71,44 @@ TEST_F(MainWindowTest, ShippedLayoutBuildsTheWholeWindow) {
   EXPECT_EQ(w->button(1)->captionFont().faceName(), u"\u5B8B\u4F53");
   EXPECT_DOUBLE_EQ(w->button(1)->captionFont().points(), 9.0);
   shot(*w, "shipped-layout");
+}
+
+// Sizes as doubles, places as longs and integers, width types as bytes and
+// entries nothing reads: the same window, control for control.
+TEST_F(MainWindowTest, NumbersOfAnyKindBuildTheSameWindow) {
+  auto texts = start(test::shippedLayoutBag());
+  auto numbers = start(test::shippedLayoutWithNumbers());
+  EXPECT_EQ(numbers->outerSizePixels(), texts->outerSizePixels());
+  for (int n = 1; n <= 60; ++n) {
+    ASSERT_EQ(!numbers->label(n), !texts->label(n)) << n;
+    if (texts->label(n)) EXPECT_EQ(numbers->label(n)->rect, texts->label(n)->rect) << n;
+  }
+  for (int n = 1; n <= 10; ++n) {
+    ASSERT_EQ(!numbers->button(n), !texts->button(n)) << n;
+    if (texts->button(n)) EXPECT_EQ(numbers->button(n)->geometry(), texts->button(n)->geometry()) << n;
+  }
+  for (int n = 1; n <= 40; ++n) {
+    ASSERT_EQ(!numbers->field(n), !texts->field(n)) << n;
+    if (texts->field(n)) EXPECT_EQ(numbers->field(n)->geometry(), texts->field(n)->geometry()) << n;
+  }
+  EXPECT_EQ(numbers->selector()->geometry(), texts->selector()->geometry());
+  ASSERT_EQ(numbers->selector()->count(), 19);
+  texts.reset();
+
+  // The record switch moves the fields by the stride stored as a double.
+  std::vector<std::uint8_t> bytes(0x6C2AC + 25 * 19 + 16);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
+  const auto save = dir / "game.sav";
+  test::writeFile(save, bytes);
+  answerFileDialog(QString::fromStdString(save.string()));
+  numbers->buttonClick(1);
+  EXPECT_EQ(numbers->fieldText(1), integerToText(bytes[0x6C2AC]));
+  numbers->selector()->setCurrentIndex(5);
+  EXPECT_EQ(numbers->fieldText(25), integerToText(bytes[0x6C2AC + 24 + 125]));
+  // A one-byte field, saved through the byte width type.
+  numbers->field(1)->setText("77");
+  numbers->buttonClick(2);
+  EXPECT_EQ(test::readFile(save)[0x6C2AC + 125], 77);
 }
 
 TEST_F(MainWindowTest, AnEmptyPayloadGivesAnEmptySmallestWindow) {
@@ -300,13 +303,15 @@ TEST_F(MainWindowTest, RecordSelectorSwitchesRecords) {
 }
 
 TEST_F(MainWindowTest, LinkedLabelsGoToTheOpener) {
-  // A stand-in opener first on PATH records what it was handed.
+  // A stand-in opener first on PATH records what it was handed. The record
+  // appears whole (renamed into place), so that one seen is one complete.
   const auto bin = dir / "bin";
   std::filesystem::create_directories(bin);
   const auto record = dir / "args.txt";
   {
     std::ofstream script(bin / "xdg-open");
-    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string() << "'\n";
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+           << ".part' && mv '" << record.string() << ".part' '" << record.string() << "'\n";
   }
   std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
   const QByteArray oldPath = qgetenv("PATH");
@@ -329,7 +334,7 @@ TEST_F(MainWindowTest, LinkedLabelsGoToTheOpener) {
   EXPECT_EQ(w->cursor().shape(), Qt::WhatsThisCursor);
   QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->label(2)->rect.center());
   QTest::mouseClick(w.get(), Qt::LeftButton, {}, onLabel1);
-  for (int i = 0; i < 100 && !std::filesystem::exists(record); ++i) QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 30000));
   qputenv("PATH", oldPath);
   std::ifstream in(record);
   std::string line;

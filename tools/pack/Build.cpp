@@ -1,6 +1,7 @@
 // build and port: the savepane program followed by a payload, built from a
 // description or taken unchanged from another editor.
 #include "tools/pack/Commands.h"
+#include "tools/pack/FileIo.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/ProgramImage.h"
 #include "tools/pack/Source.h"
@@ -13,6 +14,41 @@ std::filesystem::path programPath(const Arguments& a) {
   return p ? std::filesystem::path(*p) : defaultProgramPath();
 }
 
+// A picture left in its file, opened again to be copied: it must still be the
+// file the description was read with, at the size the payload states.
+bool copyPicture(const PictureFile& picture, OutputFile& out, std::string& error) {
+  auto input = InputFile::open(picture.path, error);
+  if (!input) return false;
+  if (input->device() != picture.device || input->inode() != picture.inode || input->size() != picture.size) {
+    error = picture.path.string() + ": the picture file changed while the editor was being built";
+    return false;
+  }
+  return out.copyFrom(*input, 0, picture.size, error);
+}
+
+// The payload streamed: the bag's entries piece by piece, each picture copied
+// from its file, so no picture is ever held whole.
+bool writeBuiltEditor(const std::filesystem::path& output, const Description& d, const InputFile& image,
+                      std::string& error) {
+  BagStreamedPictures streamed;
+  streamed.size = [&](std::size_t entry) -> std::optional<std::uint32_t> {
+    const auto it = d.pictureFiles.find(entry);
+    if (it == d.pictureFiles.end()) return std::nullopt;
+    return static_cast<std::uint32_t>(it->second.size);  // the parser kept it under 2 GiB
+  };
+  const std::uint64_t bagSize = encodedBagSize(d.entries, streamed);
+  if (bagSize > 0xFFFFFFFFu) {
+    error = "the payload would be " + std::to_string(bagSize) + " bytes, more than its 32-bit length can state";
+    return false;
+  }
+  const auto writePayload = [&](OutputFile& out, std::string& error) {
+    streamed.write = [&](std::size_t entry) { return copyPicture(d.pictureFiles.at(entry), out, error); };
+    const BagSink sink = [&](std::span<const std::uint8_t> b) { return out.write(b, error); };
+    return encodeBag(d.entries, sink, streamed) && out.write(d.trailing, error);
+  };
+  return writeEditor(output, image, bagSize + d.trailing.size(), writePayload, error);
+}
+
 }  // namespace
 
 int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -20,17 +56,28 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
   auto a = commandArguments("build", args, {"-o", "--program"}, 1, out, err, status);
   if (!a) return status;
   if (!a->option("-o")) {
-    err << "savepane-pack build: -o EDITOR is required\n" << commands()[1].usage;
+    err << "savepane-pack build: -o EDITOR is required\n" << findCommand("build")->usage;
     return kUsage;
   }
+  const std::filesystem::path output = *a->option("-o"), descriptionPath = a->operands[0], program = programPath(*a);
+  if (const auto clash = outputOverInput(output, {{descriptionPath, "the description"}, {program, "the program image"}})) {
+    err << "savepane-pack build: " << *clash << "\n";
+    return kFailed;
+  }
   std::string error;
-  const auto description = loadDescriptionFile(a->operands[0], error);
+  const auto description = loadDescriptionFile(descriptionPath, error, true);
   if (!description) {
     err << error << "\n";
     return kFailed;
   }
-  const auto image = loadProgramImage(programPath(*a), error);
-  if (!image || !writeEditor(*a->option("-o"), *image, encodePayload(*description), error)) {
+  std::vector<NamedInput> pictures;
+  for (const auto& [entry, file] : description->pictureFiles) pictures.push_back({file.path, "a picture file"});
+  if (const auto clash = outputOverInput(output, pictures)) {
+    err << "savepane-pack build: " << *clash << "\n";
+    return kFailed;
+  }
+  const auto image = openProgramImage(program, error);
+  if (!image || !writeBuiltEditor(output, *description, *image, error)) {
     err << "savepane-pack build: " << error << "\n";
     return kFailed;
   }
@@ -42,21 +89,27 @@ int runPort(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   auto a = commandArguments("port", args, {"-o", "--program"}, 1, out, err, status);
   if (!a) return status;
   if (!a->option("-o")) {
-    err << "savepane-pack port: -o EDITOR is required\n" << commands()[2].usage;
+    err << "savepane-pack port: -o EDITOR is required\n" << findCommand("port")->usage;
     return kUsage;
   }
+  const std::filesystem::path output = *a->option("-o"), source = a->operands[0], program = programPath(*a);
+  if (const auto clash = outputOverInput(output, {{source, "the editor to port"}, {program, "the program image"}})) {
+    err << "savepane-pack port: " << *clash << "\n";
+    return kFailed;
+  }
   std::string error;
-  const auto payload = loadEditorPayload(a->operands[0], error);
+  const auto payload = loadEditorPayload(source, error);
   if (!payload) {
     err << "savepane-pack port: " << error << "\n";
     return kFailed;
   }
   // Moved unchanged either way; say so when the editor will show an empty window.
-  if (!decodePayload(*payload))
-    err << "savepane-pack port: warning: " << a->operands[0]
+  if (!PropertyBagContents().load(*payload))
+    err << "savepane-pack port: warning: " << source.string()
         << ": the payload is not property-bag contents; the editor will show an empty window\n";
-  const auto image = loadProgramImage(programPath(*a), error);
-  if (!image || !writeEditor(*a->option("-o"), *image, *payload, error)) {
+  const auto image = openProgramImage(program, error);
+  const auto writePayload = [&](OutputFile& file, std::string& error) { return file.write(*payload, error); };
+  if (!image || !writeEditor(output, *image, payload->size(), writePayload, error)) {
     err << "savepane-pack port: " << error << "\n";
     return kFailed;
   }

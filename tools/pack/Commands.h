@@ -3,6 +3,7 @@
 // command name). Each prints its usage for --help.
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace savepane::pack {
@@ -15,6 +16,9 @@ struct Command {
 };
 
 const std::vector<Command>& commands();
+// The command called `name`, among the built-in and the extra commands;
+// null when there is none.
+const Command* findCommand(std::string_view name);
 
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,6 +1,7 @@
 #include "tools/pack/Description.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace savepane::pack {
 
@@ -11,6 +12,7 @@ PropertyBagContents toBag(const Description& description) {
 }
 
 std::vector<std::uint8_t> encodePayload(const Description& description) {
+  assert(description.pictureFiles.empty());
   std::vector<std::uint8_t> out = toBag(description).encode();
   out.insert(out.end(), description.trailing.begin(), description.trailing.end());
   return out;

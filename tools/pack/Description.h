@@ -3,6 +3,8 @@
 // stored (names, hashes and fill kept) and any bytes that follow the bag's
 // contents inside the payload. Encoding it gives the payload bytes.
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -11,12 +13,28 @@
 
 namespace savepane::pack {
 
+// A picture the description names, left in its file so that building copies
+// it from there instead of holding it. Identity and size as first seen: a file
+// replaced or changed in size since is noticed, not half copied.
+struct PictureFile {
+  std::filesystem::path path;
+  std::uint64_t size = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const PictureFile&) const = default;
+};
+
 struct Description {
   std::vector<BagEntry> entries;
   std::vector<std::uint8_t> trailing;  // payload bytes after the bag's stated length
+  // Entry number -> the file holding its picture's bytes, for pictures left
+  // in their files (such an entry holds an empty picture).
+  std::map<std::size_t, PictureFile> pictureFiles;
   bool operator==(const Description&) const = default;
 };
 
+// The payload bytes; only for a description whose pictures are all read in
+// (no pictureFiles), which is what the inspecting commands load.
 std::vector<std::uint8_t> encodePayload(const Description& description);
 
 // Nullopt when the bytes are not property-bag contents.

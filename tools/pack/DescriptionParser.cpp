@@ -1,10 +1,9 @@
 #include "tools/pack/DescriptionParser.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "runtime/core/Convert.h"
+#include "tools/pack/InputFile.h"
 #include "tools/pack/TextCodec.h"
 
 namespace savepane::pack {
@@ -15,10 +14,24 @@ std::string ParseError::toString() const {
 
 namespace {
 
+constexpr std::uint64_t kMaxPicture = 0x7FFFFFFF;
+
 struct Fail {
   int column;
   std::string message;
 };
+
+constexpr const char* kTypes =
+    "text, single, double, int32, int16, byte, bool, currency, date, decimal, error, null, empty, bytes, picture, "
+    "font, nothing, object, raw";
+constexpr std::uint32_t kRuntimeErrorBase = 0x800A0000;  // the runtime's own error numbers
+
+RawValue withObjectType(RawValue v, RawValue::ObjectType type) {
+  if (const Picture* p = v.pictureValue()) return RawValue::picture(*p, type);
+  if (const PersistedFont* f = v.fontValue()) return RawValue::font(*f, type);
+  if (const OpaqueObject* o = v.objectValue()) return RawValue::object(*o, type);
+  return RawValue::nothing(type);
+}
 
 // One token of a line. An attribute is a bare key directly followed by "=";
 // its value is the token after it.
@@ -192,22 +205,12 @@ class LineLexer {
   std::size_t i_ = 0;
 };
 
-std::optional<std::vector<std::uint8_t>> readBinary(const std::filesystem::path& p) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
-  // A picture must fit the payload's 32-bit count: look before reading it in.
-  const auto size = std::filesystem::file_size(p, ec);
-  if (ec || size > 0x7FFFFFFFu) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 class EntryParser {
  public:
   EntryParser(const std::vector<Token>& tokens, const PictureLoader& pictures) : t_(tokens), pictures_(pictures) {}
+
+  // Set after run() when the entry's picture was left in its file.
+  std::optional<PictureFile>& pictureFile() { return pictureFile_; }
 
   std::variant<BagEntry, Fail> run() {
     BagEntry e;
@@ -234,8 +237,20 @@ class EntryParser {
     else if (type == "bool") f = boolean(e, next);
     else if (type == "picture") f = picture(e, next);
     else if (type == "font") f = font(e, next);
+    else if (type == "double") f = real(e, next);
+    else if (type == "byte") f = byte(e, next);
+    else if (type == "currency") f = currency(e, next);
+    else if (type == "date") f = date(e, next);
+    else if (type == "decimal") f = decimal(e, next);
+    else if (type == "error") f = error(e, next);
+    else if (type == "null") e.value = RawValue::null();
+    else if (type == "empty") e.value = RawValue();
+    else if (type == "nothing") e.value = RawValue::nothing();
+    else if (type == "bytes") f = byteArray(e, next);
+    else if (type == "object") f = object(e, next);
+    else if (type == "raw") f = raw(e, next);
     else
-      return Fail{t_[1].column, "unknown type \"" + type + "\" (known: text, single, int32, int16, bool, picture, font)"};
+      return Fail{t_[1].column, "unknown type \"" + type + "\" (known: " + std::string(kTypes) + ")"};
     if (f) return *f;
     if (auto g = entryAttributes(e, next)) return *g;
     return e;
@@ -291,6 +306,134 @@ class EntryParser {
     return std::nullopt;
   }
 
+  // A bare word value, or nullopt with `missing` set.
+  const Token* word(std::size_t& next, const char* what, Fail& missing) {
+    const Token* v = value(next, what, missing);
+    if (v && v->kind != Token::Kind::Word) {
+      missing = Fail{v->column, std::string("expected ") + what + ", not a quoted text"};
+      return nullptr;
+    }
+    return v;
+  }
+
+  // Hexadecimal bytes that may be left out (no bytes).
+  std::optional<Fail> optionalHex(std::size_t& next, std::vector<std::uint8_t>& out) {
+    if (next >= t_.size() || t_[next].kind == Token::Kind::Attribute) return std::nullopt;
+    const Token& v = t_[next++];
+    auto b = v.kind == Token::Kind::Word ? fromHex(v.word) : std::nullopt;
+    if (!b) return Fail{v.column, "expected bytes as pairs of hexadecimal digits"};
+    out = std::move(*b);
+    return std::nullopt;
+  }
+
+  std::optional<Fail> real(BagEntry& e, std::size_t& next) {
+    Fail miss;
+    const Token* v = word(next, "a number", miss);
+    if (!v) return miss;
+    const auto d = exactTextToDouble(v->word);
+    if (!d) return Fail{v->column, "not a double: write a decimal number or 0x and sixteen hexadecimal digits of its bits"};
+    e.value = RawValue::real(*d);
+    return std::nullopt;
+  }
+
+  std::optional<Fail> byte(BagEntry& e, std::size_t& next) {
+    Fail miss;
+    const Token* v = word(next, "a whole number", miss);
+    if (!v) return miss;
+    const auto n = parseInteger(v->word, 0, 255);
+    if (!n) return Fail{v->column, "a byte is a whole number from 0 to 255"};
+    e.value = RawValue::byte(static_cast<std::uint8_t>(*n));
+    return std::nullopt;
+  }
+
+  std::optional<Fail> currency(BagEntry& e, std::size_t& next) {
+    Fail miss;
+    const Token* v = word(next, "an amount", miss);
+    if (!v) return miss;
+    const auto c = Currency::fromText(v->word);
+    if (!c) return Fail{v->column, "a currency is a decimal number with at most four decimals, within 64 bits"};
+    e.value = RawValue::currency(*c);
+    return std::nullopt;
+  }
+
+  std::optional<Fail> date(BagEntry& e, std::size_t& next) {
+    Fail miss;
+    const Token* v = word(next, "a date", miss);
+    if (!v) return miss;
+    auto days = isoToDate(v->word);
+    if (!days) days = exactTextToDouble(v->word);
+    if (!days) return Fail{v->column, "a date is YYYY-MM-DD, YYYY-MM-DDTHH:MM:SS or a number of days since 1899-12-30"};
+    e.value = RawValue::date(DateValue{*days});
+    return std::nullopt;
+  }
+
+  std::optional<Fail> decimal(BagEntry& e, std::size_t& next) {
+    Fail miss;
+    const Token* v = word(next, "a decimal number", miss);
+    if (!v) return miss;
+    const auto d = DecimalValue::fromText(v->word);
+    if (!d) return Fail{v->column, "a decimal has plain digits, at most 28 after the point, within 96 bits"};
+    e.value = RawValue::decimal(*d);
+    return std::nullopt;
+  }
+
+  // "error 5" is the runtime's error 5 (code 0x800A0005); "error 0x..." any code.
+  std::optional<Fail> error(BagEntry& e, std::size_t& next) {
+    Fail miss;
+    const Token* v = word(next, "an error number", miss);
+    if (!v) return miss;
+    if (v->word.size() > 2 && v->word.substr(0, 2) == "0x") {
+      const auto code = v->word.size() <= 10 ? fromHex(std::string(10 - v->word.size(), '0') + v->word.substr(2))
+                                             : std::nullopt;
+      if (!code || code->size() != 4) return Fail{v->column, "an error code is 0x and up to eight hexadecimal digits"};
+      const auto& b = *code;
+      e.value = RawValue::error(static_cast<std::int32_t>((std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+                                                          (std::uint32_t{b[2]} << 8) | b[3]));
+      return std::nullopt;
+    }
+    const auto n = parseInteger(v->word, 0, 65535);
+    if (!n) return Fail{v->column, "an error number is from 0 to 65535 (or 0x and a code)"};
+    e.value = RawValue::error(static_cast<std::int32_t>(kRuntimeErrorBase | static_cast<std::uint32_t>(*n)));
+    return std::nullopt;
+  }
+
+  std::optional<Fail> byteArray(BagEntry& e, std::size_t& next) {
+    std::vector<std::uint8_t> b;
+    if (auto f = optionalHex(next, b)) return f;
+    e.value = RawValue::bytes(std::move(b));
+    return std::nullopt;
+  }
+
+  std::optional<Fail> object(BagEntry& e, std::size_t& next) {
+    Fail miss;
+    const Token* v = word(next, "a class id {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", miss);
+    if (!v) return miss;
+    const auto id = textToClassId(v->word);
+    if (!id) return Fail{v->column, "a class id is written {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"};
+    OpaqueObject o{*id, {}};
+    if (auto f = optionalHex(next, o.stream)) return f;
+    e.value = RawValue::object(std::move(o));
+    return std::nullopt;
+  }
+
+  std::optional<Fail> raw(BagEntry& e, std::size_t& next) {
+    Fail miss;
+    const Token* v = word(next, "a VARTYPE", miss);
+    if (!v) return miss;
+    std::optional<std::int64_t> vt;
+    if (v->word.size() > 2 && v->word.size() <= 6 && v->word.substr(0, 2) == "0x") {
+      const auto b = fromHex(std::string(6 - v->word.size(), '0') + v->word.substr(2));
+      if (b && b->size() == 2) vt = ((*b)[0] << 8) | (*b)[1];
+    } else {
+      vt = parseInteger(v->word, 0, 65535);
+    }
+    if (!vt) return Fail{v->column, "a VARTYPE is a number from 0 to 65535 or 0x and up to four hexadecimal digits"};
+    OpaqueValue o{static_cast<std::uint16_t>(*vt), {}};
+    if (auto f = optionalHex(next, o.bytes)) return f;
+    e.value = RawValue::opaque(std::move(o));
+    return std::nullopt;
+  }
+
   std::optional<Fail> picture(BagEntry& e, std::size_t& next) {
     Fail miss;
     const Token* v = value(next, "empty or a quoted picture file name", miss);
@@ -301,10 +444,21 @@ class EntryParser {
       return std::nullopt;
     }
     if (v->text.empty()) return Fail{v->column, "empty picture file name (write: picture empty)"};
-    auto data = pictures_(toUtf8(v->text));
-    if (!data) return Fail{v->column, "picture file \"" + toUtf8(v->text) + "\" is missing, cannot be read, or is over 2 GiB"};
-    if (data->size() > 0x7FFFFFFFu) return Fail{v->column, "picture file too large"};
-    e.value = RawValue::picture(Picture{std::move(*data)});
+    const std::string name = toUtf8(v->text);
+    auto source = pictures_(name);
+    if (!source) return Fail{v->column, "picture file \"" + name + "\" is missing or cannot be read"};
+    if (auto* refused = std::get_if<PictureRefusal>(&*source))
+      return Fail{v->column, "picture file \"" + name + "\": " + refused->reason};
+    // A picture must fit the payload's 32-bit count.
+    if (auto* file = std::get_if<PictureFile>(&*source)) {
+      if (file->size > kMaxPicture) return Fail{v->column, "picture file \"" + name + "\" is over 2 GiB"};
+      pictureFile_ = std::move(*file);
+      e.value = RawValue::picture(Picture{});
+      return std::nullopt;
+    }
+    auto& data = std::get<std::vector<std::uint8_t>>(*source);
+    if (data.size() > kMaxPicture) return Fail{v->column, "picture file \"" + name + "\" is over 2 GiB"};
+    e.value = RawValue::picture(Picture{std::move(data)});
     return std::nullopt;
   }
 
@@ -316,7 +470,7 @@ class EntryParser {
     for (; next < t_.size(); ++next) {
       const Token& a = t_[next];
       if (a.kind != Token::Kind::Attribute) return Fail{a.column, "a font takes key=value attributes only"};
-      if (a.word == "hash" || a.word == "fill") break;
+      if (a.word == "hash" || a.word == "fill" || a.word == "vartype") break;
       if (a.word == "face") {
         if (!a.quoted) return Fail{a.valueColumn, "the face name must be quoted"};
         face = a.text;
@@ -376,8 +530,14 @@ class EntryParser {
         auto b = fromHex(a.value);
         if (!b) return Fail{a.valueColumn, "fill takes bytes as pairs of hexadecimal digits"};
         e.fill = std::move(*b);
+      } else if (a.word == "vartype") {
+        // An object stored as a plain object reference rather than a dispatch one.
+        if (!e.value.isObject()) return Fail{a.column, "vartype= belongs to objects (picture, font, nothing, object)"};
+        if (a.value != "9" && a.value != "13") return Fail{a.valueColumn, "an object's vartype is 9 or 13"};
+        e.value = withObjectType(std::move(e.value), a.value == "13" ? RawValue::ObjectType::Unknown
+                                                                     : RawValue::ObjectType::Dispatch);
       } else {
-        return Fail{a.column, "unknown attribute \"" + a.word + "\" (known: hash, fill)"};
+        return Fail{a.column, "unknown attribute \"" + a.word + "\" (known: hash, fill, vartype)"};
       }
     }
     return std::nullopt;
@@ -385,12 +545,28 @@ class EntryParser {
 
   const std::vector<Token>& t_;
   const PictureLoader& pictures_;
+  std::optional<PictureFile> pictureFile_;
 };
 
 }  // namespace
 
-PictureLoader folderPictureLoader(const std::filesystem::path& folder) {
-  return [folder](const std::string& name) { return readBinary(folder / std::filesystem::path(name)); };
+PictureLoader folderPictureLoader(const std::filesystem::path& folder, bool leaveInFiles) {
+  return [folder, leaveInFiles](const std::string& name) -> std::optional<PictureSource> {
+    const std::filesystem::path path = folder / std::filesystem::path(name);
+    std::string error;
+    auto input = InputFile::open(path, error);
+    if (!input) {
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) return std::nullopt;
+      return PictureRefusal{error};
+    }
+    // Look at the size before reading the file in.
+    if (input->size() > kMaxPicture) return PictureRefusal{"over 2 GiB"};
+    if (leaveInFiles) return PictureFile{path, input->size(), input->device(), input->inode()};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(input->size()));
+    if (!input->readAt(0, bytes, error)) return PictureRefusal{error};
+    return bytes;
+  };
 }
 
 std::variant<Description, ParseError> parseDescription(std::string_view text, const std::string& fileName,
@@ -426,8 +602,10 @@ std::variant<Description, ParseError> parseDescription(std::string_view text, co
       haveTrailing = true;
       continue;
     }
-    auto entry = EntryParser(tokens, pictures).run();
+    EntryParser parser(tokens, pictures);
+    auto entry = parser.run();
     if (auto* f = std::get_if<Fail>(&entry)) return fail(f->column, f->message);
+    if (parser.pictureFile()) d.pictureFiles[d.entries.size()] = std::move(*parser.pictureFile());
     d.entries.push_back(std::move(std::get<BagEntry>(entry)));
   }
   return d;

@@ -1,6 +1,9 @@
 #include "tools/pack/DescriptionPrinter.h"
 
+#include <bit>
 #include <cstdio>
+
+#include "runtime/core/LittleEndian.h"
 
 #include "runtime/core/Convert.h"
 #include "tools/pack/TextCodec.h"
@@ -35,7 +38,75 @@ std::string fontValue(const PersistedFont& f) {
   return out;
 }
 
+std::string rawText(std::uint16_t vartype, const std::vector<std::uint8_t>& bytes) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "raw 0x%04x", static_cast<unsigned>(vartype));
+  return bytes.empty() ? std::string(buf) : std::string(buf) + " " + toHex(bytes);
+}
+
+std::string hexWord(const std::vector<std::uint8_t>& bytes) { return bytes.empty() ? "" : " " + toHex(bytes); }
+
+// The value as the parser reads it back to the same bytes.
+std::string valueText(const RawValue& v, const std::string& pictureFile) {
+  switch (v.kind()) {
+    case RawValue::Kind::Empty: return "empty";
+    case RawValue::Kind::Null: return "null";
+    case RawValue::Kind::Text: return "text " + quoteText(*v.textValue());
+    case RawValue::Kind::Single: return "single " + singleToExactText(*v.singleValue());
+    case RawValue::Kind::Double: return "double " + doubleToExactText(*v.doubleValue());
+    case RawValue::Kind::Int32: return "int32 " + std::to_string(*v.int32Value());
+    case RawValue::Kind::Int16: return "int16 " + std::to_string(*v.int16Value());
+    case RawValue::Kind::Byte: return "byte " + std::to_string(*v.byteValue());
+    case RawValue::Kind::Bool: return std::string("bool ") + (*v.boolValue() ? "true" : "false");
+    case RawValue::Kind::Currency: return "currency " + toUtf8(v.currencyValue()->toText());
+    case RawValue::Kind::Date: {
+      // The calendar form where it reads back to the same bits, else the days.
+      const double days = v.dateValue()->days;
+      if (const auto iso = dateToIso(days)) {
+        const auto back = isoToDate(*iso);
+        if (back && std::bit_cast<std::uint64_t>(*back) == std::bit_cast<std::uint64_t>(days)) return "date " + *iso;
+      }
+      return "date " + doubleToExactText(days);
+    }
+    case RawValue::Kind::Decimal: {
+      const DecimalValue& d = *v.decimalValue();
+      const auto text = d.toText();
+      if (text && d.reserved == 0 && (d.sign == 0 || d.sign == DecimalValue::kNegative)) return "decimal " + toUtf8(*text);
+      std::vector<std::uint8_t> bytes;
+      le::append16(bytes, d.reserved);
+      bytes.push_back(d.scale);
+      bytes.push_back(d.sign);
+      le::append32(bytes, d.high);
+      le::append64(bytes, d.low);
+      return rawText(14, bytes);
+    }
+    case RawValue::Kind::Error: {
+      const auto code = static_cast<std::uint32_t>(v.errorValue()->code);
+      char buf[24];
+      if ((code & 0xFFFF0000u) == 0x800A0000u) return "error " + std::to_string(code & 0xFFFF);
+      std::snprintf(buf, sizeof buf, "error 0x%08x", static_cast<unsigned>(code));
+      return buf;
+    }
+    case RawValue::Kind::Bytes: return "bytes" + hexWord(v.bytesValue()->bytes);
+    case RawValue::Kind::Picture:
+      if (v.pictureValue()->data.empty() || pictureFile.empty()) return "picture empty";
+      return "picture " + quoteText(fromUtf8(pictureFile));
+    case RawValue::Kind::Font: return fontValue(*v.fontValue());
+    case RawValue::Kind::Nothing: return "nothing";
+    case RawValue::Kind::Object:
+      return "object " + classIdToText(v.objectValue()->classId) + hexWord(v.objectValue()->stream);
+    case RawValue::Kind::Opaque: return rawText(v.opaqueValue()->vartype, v.opaqueValue()->bytes);
+  }
+  return "empty";
+}
+
 }  // namespace
+
+std::string printValue(const RawValue& value, const std::string& pictureFile) {
+  std::string out = valueText(value, pictureFile);
+  if (value.isObject() && value.objectType() == RawValue::ObjectType::Unknown) out += " vartype=13";
+  return out;
+}
 
 std::string printName(std::u16string_view name) {
   return bareSafe(name) ? toUtf8(name) : quoteText(name);
@@ -49,21 +120,7 @@ std::string printDescription(const Description& d, const std::vector<std::string
     const BagEntry& e = d.entries[i];
     std::string line = printName(e.name) + " ";
     const RawValue& v = e.value;
-    switch (v.kind()) {
-      case RawValue::Kind::Empty: line += "text \"\""; break;
-      case RawValue::Kind::Text: line += "text " + quoteText(*v.textValue()); break;
-      case RawValue::Kind::Single: line += "single " + singleToExactText(*v.singleValue()); break;
-      case RawValue::Kind::Int32: line += "int32 " + std::to_string(*v.int32Value()); break;
-      case RawValue::Kind::Int16: line += "int16 " + std::to_string(*v.int16Value()); break;
-      case RawValue::Kind::Bool: line += std::string("bool ") + (*v.boolValue() ? "true" : "false"); break;
-      case RawValue::Kind::Picture:
-        if (v.pictureValue()->data.empty() || i >= pictureFiles.size() || pictureFiles[i].empty())
-          line += "picture empty";
-        else
-          line += "picture " + quoteText(fromUtf8(pictureFiles[i]));
-        break;
-      case RawValue::Kind::Font: line += fontValue(*v.fontValue()); break;
-    }
+    line += printValue(v, i < pictureFiles.size() ? pictureFiles[i] : std::string());
     if (e.hash != nameHash(e.name)) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned>(e.hash));

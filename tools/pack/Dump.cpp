@@ -4,6 +4,7 @@
 #include <set>
 
 #include "runtime/core/Convert.h"
+#include "runtime/core/PictureFormat.h"
 #include "tools/pack/Commands.h"
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/DescriptionPrinter.h"
@@ -15,16 +16,7 @@ namespace savepane::pack {
 namespace {
 
 std::string pictureExtension(const std::vector<std::uint8_t>& d) {
-  const auto starts = [&](std::initializer_list<std::uint8_t> magic) {
-    return d.size() >= magic.size() && std::equal(magic.begin(), magic.end(), d.begin());
-  };
-  if (starts({0x00, 0x00, 0x01, 0x00})) return ".ico";
-  if (starts({0x00, 0x00, 0x02, 0x00})) return ".cur";
-  if (starts({'B', 'M'})) return ".bmp";
-  if (starts({0x89, 'P', 'N', 'G'})) return ".png";
-  if (starts({'G', 'I', 'F', '8'})) return ".gif";
-  if (starts({0xFF, 0xD8, 0xFF})) return ".jpg";
-  return ".bin";
+  return std::string(pictureFileExtension(pictureFormatOf(d)));
 }
 
 std::string safeFilePart(std::u16string_view name) {
@@ -46,6 +38,11 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::filesystem::path editorPath = a->operands[0];
   const std::string* outPath = a->option("-o");
 
+  if (outPath)
+    if (const auto clash = outputOverInput(*outPath, {{editorPath, "the editor"}})) {
+      err << "savepane-pack dump: " << *clash << "\n";
+      return kFailed;
+    }
   std::string error;
   const auto payload = loadEditorPayload(editorPath, error);
   if (!payload) {
@@ -92,6 +89,11 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return kFailed;
   }
 
+  for (const auto& [name, data] : pictures)
+    if (const auto clash = outputOverInput(folder / name, {{editorPath, "the editor"}})) {
+      err << "savepane-pack dump: " << *clash << "\n";
+      return kFailed;
+    }
   // Pictures first, so that a written description never names a missing file.
   for (const auto& [name, data] : pictures) {
     if (!writeFileAtomically(folder / name, *data, 0644, error)) {

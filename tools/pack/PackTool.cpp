@@ -1,11 +1,20 @@
 #include "tools/pack/PackTool.h"
 
+#include <sstream>
+
 #include "tools/pack/Commands.h"
 
 namespace savepane::pack {
 namespace {
 
 const std::vector<Command>* extraCommands = nullptr;
+
+int runVersion(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  int status = kOk;
+  if (!commandArguments("version", args, {}, 0, out, err, status)) return status;
+  out << "savepane-pack " << kVersion << "\n";
+  return kOk;
+}
 
 void printHelp(std::ostream& out) {
   out << "Usage: savepane-pack COMMAND [ARGS]\n"
@@ -20,7 +29,8 @@ void printHelp(std::ostream& out) {
   };
   list(commands());
   if (extraCommands) list(*extraCommands);
-  out << "\nRun 'savepane-pack COMMAND --help' for a command's options.\n"
+  out << "\nRun 'savepane-pack COMMAND --help' for a command's options, 'savepane-pack --version' for the\n"
+         "version.\n"
          "Exit status: 0 success, 1 failure or problems found, 2 usage error.\n";
 }
 
@@ -39,28 +49,36 @@ const std::vector<Command>& commands() {
       {"build", "make a finished editor from a description",
        "Usage: savepane-pack build DESCRIPTION -o EDITOR [--program PATH]\n"
        "Writes EDITOR: the savepane program followed by the payload built from\n"
-       "DESCRIPTION, executable. The program is the 'savepane' file beside this tool\n"
-       "unless --program names another. Nothing is written when the description has\n"
-       "an error; the message names the file, line and column.\n",
+       "DESCRIPTION, executable. The program is the 'savepane' file beside this tool,\n"
+       "else the installed one in ../lib/savepane/ from this tool's folder, unless\n"
+       "--program names another, which must be an ELF or PE program. Nothing is\n"
+       "written when the description has an error (the message names the file, line\n"
+       "and column) or when EDITOR is one of the inputs. Behind an ELF program the\n"
+       "payload is also a section of its own, so that 'strip' keeps it.\n",
        runBuild},
       {"port", "put another editor's payload behind the savepane program",
        "Usage: savepane-pack port OTHER_EDITOR -o EDITOR [--program PATH]\n"
        "Takes the payload behind OTHER_EDITOR (for example one made for Windows) and\n"
-       "writes EDITOR: the savepane program followed by that payload, unchanged.\n",
+       "writes EDITOR: the savepane program followed by that payload, unchanged. The\n"
+       "program is found as for build and must be an ELF or PE program; EDITOR may\n"
+       "not be one of the inputs.\n",
        runPort},
       {"show", "print the editor description as a person reads it",
        "Usage: savepane-pack show EDITOR|DESCRIPTION\n"
        "Prints the window settings, each present slot with its position, address,\n"
        "width or kind, record-relative flag and value, the record selector with its\n"
-       "items, the checksums and the file identity.\n",
+       "items, the checksums, the file identity, and every entry of the payload with\n"
+       "its type and value.\n",
        runShow},
       {"check", "report what will not work in an editor",
        "Usage: savepane-pack check EDITOR|DESCRIPTION [--save FILE]\n"
        "Reports, with slot and key: unknown keys (with the key meant, when one is\n"
        "near), addresses that are not hexadecimal, widths other than 0, 1 or 2, a\n"
        "ChooseType other than 0 or 1, places and sizes the window cannot take, keys of\n"
-       "slots that are not present, items beyond the count, slots whose bytes overlap,\n"
-       "and every field kind, bit, limit, checksum or file identity that is invalid.\n"
+       "slots that have no height (and so do not show), items beyond the count, slots\n"
+       "whose bytes overlap, every field kind, bit, limit, checksum or file identity\n"
+       "that is invalid, pictures this build cannot show and PNG pictures (which the\n"
+       "classic Windows picture loader does not read).\n"
        "With --save FILE also positions outside FILE for some record, whether FILE\n"
        "matches the file identity, and whether each checksum stored in FILE is the\n"
        "one its declaration computes.\n"
@@ -72,8 +90,22 @@ const std::vector<Command>& commands() {
        "unit (twips, hex, decimal), default and meaning. --markdown prints the tables\n"
        "the README carries.\n",
        runKeys},
+      {"version", "print the version of savepane-pack",
+       "Usage: savepane-pack version\n"
+       "Prints the version of savepane-pack, which is also the version of the savepane\n"
+       "program installed with it. 'savepane-pack --version' does the same.\n",
+       runVersion},
   };
   return list;
+}
+
+std::string packHelpText(const std::vector<Command>& extra) {
+  const std::vector<Command>* saved = extraCommands;
+  extraCommands = &extra;
+  std::ostringstream out;
+  printHelp(out);
+  extraCommands = saved;
+  return out.str();
 }
 
 int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -83,14 +115,14 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     printHelp(err);
     return kUsage;
   }
+  if (args[0] == "--version") return runVersion({}, out, err);
   if (args[0] == "help" && args.size() == 2) return runPack({args[1], "--help"}, out, err, extra);
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     printHelp(out);
     return kOk;
   }
-  for (const auto* cs : {&commands(), &extra})
-    for (const Command& c : *cs)
-      if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+  if (const Command* c = findCommand(args[0]))
+    return c->run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
   err << "savepane-pack: unknown command '" << args[0] << "'\n";
   printHelp(err);
   return kUsage;
@@ -100,14 +132,18 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 namespace savepane::pack {
 
-std::optional<Arguments> commandArguments(const char* command, const std::vector<std::string>& args,
-                                          const std::set<std::string>& valueOptions, std::size_t operandCount,
-                                          std::ostream& out, std::ostream& err, int& status) {
-  const Command* self = nullptr;
+const Command* findCommand(std::string_view name) {
   for (const auto* cs : {&commands(), extraCommands})
     if (cs)
       for (const Command& c : *cs)
-        if (std::string(c.name) == command) self = &c;
+        if (name == c.name) return &c;
+  return nullptr;
+}
+
+std::optional<Arguments> commandArguments(const char* command, const std::vector<std::string>& args,
+                                          const std::set<std::string>& valueOptions, std::size_t operandCount,
+                                          std::ostream& out, std::ostream& err, int& status) {
+  const Command* self = findCommand(command);
   std::string error;
   auto a = parseArguments(args, valueOptions, error);
   if (a && a->help) {

@@ -11,6 +11,11 @@ namespace savepane::pack {
 
 enum ExitStatus { kOk = 0, kFailed = 1, kUsage = 2 };
 
+inline constexpr const char* kVersion = SAVEPANE_VERSION;  // the project's version, from the build
+
+// The tool's own --help text, listing extra beside the built-in commands.
+std::string packHelpText(const std::vector<Command>& extra);
+
 // args excludes the program name. extra: commands that live outside this
 // Qt-free library (preview), offered beside the built-in ones.
 int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

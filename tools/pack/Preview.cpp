@@ -72,6 +72,10 @@ int runPreview(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "savepane-pack preview: -o PNG is required\n" << previewCommand().usage;
     return kUsage;
   }
+  if (const auto clash = outputOverInput(*a->option("-o"), {{a->operands[0], "the editor or description"}})) {
+    err << "savepane-pack preview: " << *clash << "\n";
+    return kFailed;
+  }
   std::string error;
   const auto source = loadSource(a->operands[0], error);
   if (!source) {

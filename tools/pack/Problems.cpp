@@ -13,6 +13,7 @@
 #include "editor/PlaceRules.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/PictureFormat.h"
 
 namespace savepane::pack {
 namespace {
@@ -106,6 +107,7 @@ class Checker {
     checksums();
     identity();
     storedKeys();
+    pictures();
     overlaps();
     if (saveLength_) outsideSaveFile();
     if (saveFile_) onSaveFile();
@@ -365,6 +367,33 @@ class Checker {
       }
     }
   }
+
+  // Every picture in the bag, wherever it is read: a format the window here
+  // cannot show, and PNG, which this build shows but the classic picture
+  // loader of the editors' first platform does not.
+  void pictures() {
+    for (const BagEntry& e : bag_.entries()) {
+      const Picture* p = e.value.pictureValue();
+      if (!p) continue;
+      const PictureFormat format = pictureFormatOf(p->data);
+      const std::string stored = toUtf8(e.name);
+      const auto m = matchKeyName(stored);
+      const bool icon = m && m->key->family == F::Window && m->key->property == "FormIco";
+      const bool slotPicture = m && m->key->family == F::Picture && m->key->property == "Picture";
+      const std::string slot = icon ? "window" : slotPicture ? "picture " + std::to_string(m->number) : "entry";
+      const std::string keyName = icon ? "FormIco" : slotPicture ? "PicPicture" + std::to_string(m->number) : stored;
+      const std::string what = std::string(pictureFormatName(format));
+      if (!showsOnThisBuild(format))
+        add(slot, keyName,
+            format == PictureFormat::Unknown ? "picture data of no known image format; this build cannot show it"
+                                             : what + " picture; this build cannot show it");
+      else if (!classicLoaderReads(format))
+        add(slot, keyName,
+            what + " picture; shown here, but the classic Windows picture loader (BMP, ICO, CUR, GIF, JPEG, "
+                   "WMF, EMF) does not read it");
+    }
+  }
+
   std::int64_t recordCount() const {
     return d_.selector.present ? static_cast<std::int64_t>(d_.selector.items.size()) : 0;
   }

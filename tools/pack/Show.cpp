@@ -10,6 +10,8 @@
 #include "editor/FileIdentity.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/PictureFormat.h"
+#include "tools/pack/DescriptionPrinter.h"
 #include "tools/pack/Commands.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Problems.h"
@@ -24,8 +26,24 @@ std::string q(const std::u16string& t) { return quoteText(t); }
 std::string raw(const RawValue& v) {
   if (v.isEmpty()) return "(none)";
   if (const auto* t = v.textValue()) return quoteText(*t);
-  const auto t = v.toText();
-  return t ? toUtf8(*t) : "(object)";
+  if (const auto t = v.toText()) return toUtf8(*t);
+  return "(" + toUtf8(v.typeName()) + ")";
+}
+
+// One entry as the description would spell it; pictures by size and format
+// rather than by a file name.
+std::string entryLine(const BagEntry& e) {
+  std::string value;
+  if (const Picture* p = e.value.pictureValue(); p && !p->data.empty()) {
+    value = "picture " + std::to_string(p->data.size()) + " bytes " +
+            std::string(pictureFormatName(pictureFormatOf(p->data)));
+    if (e.value.objectType() == RawValue::ObjectType::Unknown) value += " vartype=13";
+  } else {
+    value = printValue(e.value);
+  }
+  constexpr std::size_t kLongest = 120;  // a byte run of a kilobyte helps nobody here
+  if (value.size() > kLongest) value = value.substr(0, kLongest) + "...";
+  return "  " + printName(e.name) + "  " + value + "\n";
 }
 
 std::string box(const std::u16string& top, const std::u16string& left, const std::u16string& width,
@@ -171,6 +189,12 @@ std::string describe(const EditorDescription& d) {
   return o.str();
 }
 
+std::string listEntries(const Description& d) {
+  std::string out = "\nEntries: " + std::to_string(d.entries.size()) + "\n";
+  for (const BagEntry& e : d.entries) out += entryLine(e);
+  return out;
+}
+
 }  // namespace
 
 int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -183,7 +207,10 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "savepane-pack show: " << error << "\n";
     return kFailed;
   }
-  out << describe(buildEditorDescription(toBag(source->description)));
+  if (source->fromEditor)
+    out << "Program\n  " << (source->programVersion ? "savepane " + *source->programVersion : "not a savepane program image")
+        << "\n\n";
+  out << describe(buildEditorDescription(toBag(source->description))) << listEntries(source->description);
   return kOk;
 }
 

@@ -5,15 +5,18 @@
 #include "payload/PayloadReader.h"
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/FileIo.h"
+#include "tools/pack/ImageFacts.h"
+#include "tools/pack/InputFile.h"
+#include "tools/pack/ProgramImage.h"
 
 namespace savepane::pack {
 namespace {
 
 std::optional<Description> parseFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-                                     std::string& error) {
+                                     std::string& error, bool leavePicturesInFiles = false) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  auto parsed = parseDescription(text, path.string(), folderPictureLoader(folder));
+  auto parsed = parseDescription(text, path.string(), folderPictureLoader(folder, leavePicturesInFiles));
   if (auto* e = std::get_if<ParseError>(&parsed)) {
     error = e->toString();
     return std::nullopt;
@@ -24,20 +27,31 @@ std::optional<Description> parseFile(const std::filesystem::path& path, const st
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem::path& path, std::string& error) {
-  auto bytes = readWholeFile(path, error);
-  if (!bytes) return std::nullopt;
-  auto located = locatePayload(*bytes);
-  if (!located) {
-    error = path.string() + ": no payload found (the last four bytes do not lead to a serialized byte array)";
+  // Only the payload is read, not the program in front of it.
+  auto editor = InputFile::open(path, error);
+  if (!editor) return std::nullopt;
+  std::string readError;
+  const auto place = findPayload(*editor, readError);
+  if (!place) {
+    if (!readError.empty()) {
+      error = readError;
+    } else {
+      const auto reason = missingPayloadReason(*editor);
+      error = path.string() + ": " +
+              reason.value_or("no payload found (the last four bytes do not lead to a serialized byte array)");
+    }
     return std::nullopt;
   }
-  return std::move(located->bytes);
+  std::vector<std::uint8_t> payload(place->size);
+  if (!editor->readAt(place->offset, payload, error)) return std::nullopt;
+  return payload;
 }
 
-std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error) {
+std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error,
+                                               bool leavePicturesInFiles) {
   auto bytes = readWholeFile(path, error);
   if (!bytes) return std::nullopt;
-  return parseFile(path, *bytes, error);
+  return parseFile(path, *bytes, error, leavePicturesInFiles);
 }
 
 std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::string& error) {
@@ -49,7 +63,12 @@ std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::s
       error = path.string() + ": the payload behind this editor is not property-bag contents";
       return std::nullopt;
     }
-    return LoadedSource{std::move(*d), true};
+    return LoadedSource{std::move(*d), true, programVersionOf(*bytes)};
+  }
+  // A program image is never a description: say why it has no payload.
+  if (const auto reason = missingPayloadReason(*bytes)) {
+    error = path.string() + ": " + *reason;
+    return std::nullopt;
   }
   // A description is text and never holds a NUL byte (its escapes are
   // text); a file that does is a program without a payload, not a broken
@@ -60,7 +79,7 @@ std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::s
   }
   auto d = parseFile(path, *bytes, error);
   if (!d) return std::nullopt;
-  return LoadedSource{std::move(*d), false};
+  return LoadedSource{std::move(*d), false, std::nullopt};
 }
 
 }  // namespace savepane::pack

@@ -13,6 +13,7 @@ namespace savepane::pack {
 struct LoadedSource {
   Description description;
   bool fromEditor = false;
+  std::optional<std::string> programVersion;  // of the savepane program an editor was built on
 };
 
 // Nullopt with a message (file name, and line and column for descriptions).
@@ -21,7 +22,9 @@ std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::s
 // A finished editor's payload bytes; nullopt when no payload is found.
 std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem::path& path, std::string& error);
 
-// A description file, pictures read from its folder.
-std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error);
+// A description file, pictures read from its folder (or, with
+// leavePicturesInFiles, only looked at: see Description::pictureFiles).
+std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error,
+                                               bool leavePicturesInFiles = false);
 
 }  // namespace savepane::pack

@@ -115,6 +115,60 @@ std::optional<float> exactTextToSingle(std::string_view text) {
   return value;
 }
 
+std::string doubleToExactText(double value) {
+  char buf[40];
+  if (!std::isfinite(value)) {
+    std::snprintf(buf, sizeof buf, "0x%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+    return buf;
+  }
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, ptr);
+}
+
+std::optional<double> exactTextToDouble(std::string_view text) {
+  if (text.size() == 18 && text.substr(0, 2) == "0x") {
+    std::uint64_t bits = 0;
+    for (char c : text.substr(2)) {
+      const int v = hexValue(c);
+      if (v < 0) return std::nullopt;
+      bits = bits * 16 + static_cast<std::uint64_t>(v);
+    }
+    return std::bit_cast<double>(bits);
+  }
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return std::nullopt;
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::string classIdToText(const std::array<std::uint8_t, 16>& id) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", id[3], id[2],
+                id[1], id[0], id[5], id[4], id[7], id[6], id[8], id[9], id[10], id[11], id[12], id[13], id[14], id[15]);
+  return buf;
+}
+
+std::optional<std::array<std::uint8_t, 16>> textToClassId(std::string_view text) {
+  // Byte order of the text's digit pairs: the first three groups are
+  // little-endian numbers, the last two plain bytes.
+  static constexpr int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return std::nullopt;
+  std::string digits;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+    if (dash != (text[i] == '-')) return std::nullopt;
+    if (!dash) digits += text[i];
+  }
+  const auto bytes = fromHex(digits);
+  if (!bytes || bytes->size() != 16) return std::nullopt;
+  std::array<std::uint8_t, 16> id{};
+  for (int k = 0; k < 16; ++k) id[static_cast<std::size_t>(kOrder[k])] = (*bytes)[static_cast<std::size_t>(k)];
+  return id;
+}
+
 std::string tenThousandthsToPoints(std::uint32_t value) {
   std::string out = std::to_string(value / 10000);
   std::uint32_t frac = value % 10000;

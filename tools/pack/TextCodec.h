@@ -3,6 +3,7 @@
 // escapes, hexadecimal byte runs and exact decimal forms of singles. Printing
 // and parsing are each other's inverse, so a text keeps every code unit
 // (NULs and lone surrogates included).
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,15 @@ std::optional<std::vector<std::uint8_t>> fromHex(std::string_view digits);
 // ("0x7fc00000") for infinities and NaNs.
 std::string singleToExactText(float value);
 std::optional<float> exactTextToSingle(std::string_view text);
+
+// The same for doubles ("0x" and sixteen hexadecimal digits).
+std::string doubleToExactText(double value);
+std::optional<double> exactTextToDouble(std::string_view text);
+
+// A class id as stored (GUID layout) in its registry form,
+// "{0BE35204-8F91-11CE-9DE3-00AA004BB851}", and back (either case).
+std::string classIdToText(const std::array<std::uint8_t, 16>& id);
+std::optional<std::array<std::uint8_t, 16>> textToClassId(std::string_view text);
 
 // Font sizes are stored in ten-thousandths of a point; written as points with
 // up to four decimals, which is exact both ways.

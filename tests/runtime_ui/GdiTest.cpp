@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
 
-#include "controls/ControlsFixture.h"
+#include "support/Pixels.h"
 #include "runtime/ui/Gdi.h"
+#include "runtime/ui/UserControlHost.h"
 
 namespace savepane {
 namespace {
@@ -32,6 +34,32 @@ class SurfaceDC : public ::testing::Test {
   HDC dc = 0;
   int changes = 0;
 };
+
+// Fonts show as the runtime shows them: weight 0 at normal weight, no face
+// in the default sans face, an ANSI face name in the code page that names
+// a face the system has.
+TEST(PersistedFontOnScreen, ShowsAsTheRuntimeShowsIt) {
+  PersistedFont f;
+  f.weight = 0;
+  f.faceBytes = "";
+  const QFont none = qFontFromPersisted(f);
+  EXPECT_EQ(none.weight(), QFont::Normal);
+  EXPECT_EQ(none.family(), QFont().family());
+  EXPECT_DOUBLE_EQ(none.pointSizeF(), 9.0);
+
+  f.weight = 700;
+  f.faceBytes = "\xCB\xCE\xCC\xE5";  // 宋体 in GBK, stored under charset 0
+  const QFont song = qFontFromPersisted(f);
+  EXPECT_EQ(song.weight(), QFont::Bold);
+  EXPECT_EQ(song.family(), QString::fromUtf16(u"\u5B8B\u4F53"));
+  EXPECT_EQ(f.faceBytes, "\xCB\xCE\xCC\xE5");
+
+  // A face the font system has wins over the plain reading.
+  QFont::insertSubstitution(QString::fromUtf16(u"\u5FAE\u8F6F"), QStringLiteral("DejaVu Sans"));
+  f.faceBytes = "\xCE\xA2\xC8\xED";  // 微软 in GBK: on no list
+  EXPECT_EQ(qFontFromPersisted(f).family(), QString::fromUtf16(u"\u5FAE\u8F6F"));
+  QFont::removeSubstitutions(QString::fromUtf16(u"\u5FAE\u8F6F"));
+}
 
 TEST(OleTranslateColor, PlainColoursPassAndSystemColoursFollowThePalette) {
   ColorRef out = 0x12345678;
@@ -84,7 +112,8 @@ TEST_F(SurfaceDC, LineToStopsBeforeItsEndPointWhichBecomesCurrent) {
 TEST_F(SurfaceDC, PenStylesDashDotNullAndOpaqueGaps) {
   QImage wide(40, 3, QImage::Format_ARGB32_Premultiplied);
   wide.fill(Qt::transparent);
-  retargetSurfaceDC(dc, &wide);
+  // A surface of its own, wide enough for the dash patterns.
+  const HDC dc = createSurfaceDC(&wide, [] {});
   auto draw = [&](int style, int width, int y) {
     const HPEN pen = CreatePen(style, width, 0x00FF00);
     const HGDIOBJ old = SelectObject(dc, pen);
@@ -115,6 +144,7 @@ TEST_F(SurfaceDC, PenStylesDashDotNullAndOpaqueGaps) {
   wide.fill(Qt::transparent);
   draw(PS_DASH, 2, 1);
   EXPECT_EQ(painted(1).substr(17, 8), "########");
+  deleteSurfaceDC(dc);
 }
 
 TEST_F(SurfaceDC, PenHandlesFailWhereThePlatformFails) {

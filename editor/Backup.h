@@ -1,0 +1,23 @@
+#pragma once
+// The backup copy a save makes before its first write to a file: the file's
+// bytes beside it as "<name>.bak". The copy is written to a temporary file
+// in the same folder, flushed and then renamed over any earlier backup, so
+// a ".bak" is always a whole copy. On POSIX systems a reflink is used where
+// the file system offers one, else copy_file_range over the file's data only
+// (holes stay holes), else plain reads and writes; on Windows the system's
+// own file copy.
+#include <cstdint>
+#include <string>
+
+namespace savepane {
+
+// Files larger than this make the save ask whether to back up first.
+constexpr std::int64_t kLargeBackupBytes = std::int64_t{256} << 20;
+
+std::string backupPathFor(const std::string& path);
+
+// Copies the file open as `source` to backupPathFor(path). Returns 0 or the
+// errno value of the step that failed; nothing is left behind then.
+int makeBackup(int source, const std::string& path);
+
+}  // namespace savepane

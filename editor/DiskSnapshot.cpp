@@ -1,0 +1,100 @@
+#include "editor/DiskSnapshot.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace savepane {
+namespace {
+// Ranges this close together are remembered as one, which keeps a layout of
+// many small slots from costing one read each.
+constexpr std::int64_t kMergeGap = 32;
+
+std::vector<ByteRange> merged(std::vector<ByteRange> ranges) {
+  std::erase_if(ranges, [](const ByteRange& r) { return r.position < 1 || r.length <= 0; });
+  std::sort(ranges.begin(), ranges.end(), [](const ByteRange& a, const ByteRange& b) { return a.position < b.position; });
+  std::vector<ByteRange> out;
+  for (const ByteRange& r : ranges) {
+    if (!out.empty() && r.position <= out.back().position + out.back().length + kMergeGap) {
+      const std::int64_t end = std::max(out.back().position + out.back().length, r.position + r.length);
+      out.back().length = end - out.back().position;
+    } else {
+      out.push_back(r);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+DiskSnapshot::~DiskSnapshot() {
+  if (held_ >= 0) release(held_);
+}
+
+DiskSnapshot::DiskSnapshot(DiskSnapshot&& other) noexcept
+    : held_(std::exchange(other.held_, -1)),
+      status_(other.status_),
+      ranges_(std::move(other.ranges_)),
+      bytes_(std::move(other.bytes_)) {}
+
+DiskSnapshot& DiskSnapshot::operator=(DiskSnapshot&& other) noexcept {
+  if (this != &other) {
+    if (held_ >= 0) release(held_);
+    held_ = std::exchange(other.held_, -1);
+    status_ = other.status_;
+    ranges_ = std::move(other.ranges_);
+    bytes_ = std::move(other.bytes_);
+  }
+  return *this;
+}
+
+DiskSnapshot DiskSnapshot::take(FileTable& table, int number, std::vector<ByteRange> ranges) {
+  DiskSnapshot s;
+  const auto status = table.status(number);
+  const int fd = table.descriptor(number);
+  if (!status || fd < 0) return s;
+  s.held_ = hold(fd);
+  if (s.held_ < 0) return s;
+  s.status_ = *status;
+  s.ranges_ = merged(std::move(ranges));
+  s.readRanges(table, number, s.ranges_);
+  return s;
+}
+
+void DiskSnapshot::readRanges(FileTable& table, int number, const std::vector<ByteRange>& ranges) {
+  bytes_.clear();
+  const std::int64_t size = status_.size;
+  for (const ByteRange& r : ranges) {
+    if (r.position - 1 >= size) break;  // sorted: the rest lie beyond the end too
+    const std::int64_t length = std::min(r.length, size - (r.position - 1));
+    if (auto b = table.readBytes(number, r.position, static_cast<std::size_t>(length)))
+      bytes_.push_back({r.position, std::move(*b)});
+  }
+}
+
+DiskChange DiskSnapshot::compare(FileTable& table, int number) const {
+  if (held_ < 0) return DiskChange::NeverRead;
+  const auto now = table.status(number);
+  if (!now) return DiskChange::Changed;
+  if (!now->sameFile(status_)) {
+    return openedStillNamed() ? DiskChange::Replaced : DiskChange::ReplacedGone;
+  }
+  if (now->size != status_.size || now->modifiedSeconds != status_.modifiedSeconds ||
+      now->modifiedNanoseconds != status_.modifiedNanoseconds)
+    return DiskChange::Changed;
+  // The same size and time can hide a write within one clock tick: the
+  // bytes a save would overwrite decide.
+  for (const Remembered& r : bytes_) {
+    const auto b = table.readBytes(number, r.position, r.bytes.size());
+    if (!b || *b != r.bytes) return DiskChange::Changed;
+  }
+  return DiskChange::None;
+}
+
+void DiskSnapshot::refresh(FileTable& table, int number) {
+  const auto status = table.status(number);
+  if (!status || held_ < 0) return;
+  status_ = *status;
+  readRanges(table, number, ranges_);
+}
+
+}  // namespace savepane

@@ -1,0 +1,39 @@
+#pragma once
+// The sentences the save says to the user, one builder per situation. The
+// window shows them as they are; keeping them here lets the editor's tests
+// read what the user will read.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/DiskSnapshot.h"
+#include "editor/SaveCheck.h"
+#include "editor/WindowState.h"
+#include "runtime/core/FileTable.h"
+
+namespace savepane {
+
+struct EditorDescription;
+
+// The path as the user sees it in a message.
+std::u16string fileText(const std::string& path);
+// A system error as a short phrase ("No space left on device").
+std::u16string errorText(int code);
+
+Question unstorableQuestion(const EditorDescription& d, const std::string& path, const std::vector<RefusedSlot>& refused,
+                            bool othersToSave);
+std::u16string openFailureText(const std::string& path, const OpenResult& result);
+Question changedQuestion(const std::string& path, DiskChange change, const std::optional<std::string>& openedNowAt);
+Question largeBackupQuestion(const std::string& path, std::int64_t size);
+std::u16string backupFailureText(const std::string& path, int code);
+// `written` and `notWritten` are slot names; `stage` says what failed.
+enum class WriteStage { Reserve, Write, Flush };
+std::u16string incompleteText(const std::string& path, WriteStage stage, int code,
+                              const std::vector<std::u16string>& written, const std::vector<std::u16string>& notWritten);
+std::u16string savedText(const std::string& path, std::size_t written, std::size_t leftOut, bool backedUp);
+// The tooltip of a field that is empty because nothing could be read.
+enum class ReadFailure { NoFile, NoPlace, PastTheEnd };
+std::u16string unreadTip(ReadFailure why, std::optional<std::int64_t> position, std::int64_t fileSize);
+
+}  // namespace savepane

@@ -1,0 +1,31 @@
+#pragma once
+// The program's own messages in the languages it speaks. A message is written
+// once where it is used, with every translation beside it:
+//
+//   constexpr Message kSaved{u"Saved.", u"已保存。"};
+//   box.setText(QString::fromUtf16(localized(kSaved).data(), ...));
+//
+// The language is chosen once at start-up from the user's locale. A message
+// without a translation for that language is shown in English.
+#include <string_view>
+
+namespace savepane {
+
+enum class Language { English, Chinese };
+
+struct Message {
+  std::u16string_view english;
+  std::u16string_view chinese;
+};
+
+// From a locale name as the environment or Qt gives it: "zh_CN.UTF-8",
+// "zh-Hans-CN", "zh_TW", "en_US", "C". Anything but Chinese is English.
+Language languageOfLocale(std::string_view name);
+
+void setMessageLanguage(Language language);
+Language messageLanguage();
+
+std::u16string_view localized(const Message& message, Language language);
+inline std::u16string_view localized(const Message& message) { return localized(message, messageLanguage()); }
+
+}  // namespace savepane

@@ -1,0 +1,59 @@
+#pragma once
+// The few operating-system file calls the file-number table needs, one
+// implementation per platform (NativeFile_posix.cpp, NativeFile_win32.cpp).
+// A handle is a C runtime descriptor on both; -1 is none. Paths are UTF-8 on
+// Windows and the file system's own bytes elsewhere.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace savepane {
+
+// What identifies a file and tells that it changed. The device and inode are
+// the volume serial number and file index on Windows.
+struct FileStatus {
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+  std::uint64_t links = 0;  // 0: the file has no name any more
+  bool sameFile(const FileStatus& o) const { return device == o.device && inode == o.inode; }
+};
+
+}  // namespace savepane
+
+namespace savepane::nativefile {
+
+// Opens an existing regular file for reading and writing, or for reading
+// alone when writing is refused (read-only file, running image, read-only
+// mount). Never creates a file and never waits on a pipe. -1 on failure.
+int openExisting(const std::string& path, bool& writable);
+void close(int handle);
+std::optional<std::int64_t> size(int handle);
+// All n bytes at the 0-based offset, or false.
+bool readAt(int handle, std::int64_t offset, void* buf, std::size_t n);
+bool writeAt(int handle, std::int64_t offset, const void* buf, std::size_t n);
+
+// Error results below are errno values (Windows errors mapped to the nearest
+// one); 0 is success.
+
+// Opens an existing regular file for reading and writing, never for less.
+// -1 with `error` set on failure; `error` 0 then means no regular file.
+int openForWriting(const std::string& path, int& error);
+std::optional<FileStatus> status(int handle);
+// Writes n bytes at the 0-based offset; `done` tells how many went through
+// before a failure.
+int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n, std::size_t& done);
+// True when a write ending at byte `end` (0-based, exclusive) would pass the
+// process's file-size limit.
+bool beyondSizeLimit(std::int64_t end);
+// Makes sure the blocks of [offset, offset + count) exist without changing
+// the file's length; success where the system cannot do that.
+int reserve(int handle, std::int64_t offset, std::int64_t count);
+// The file's data on the disk.
+int flush(int handle);
+// Writing past the file-size limit fails with EFBIG instead of killing the
+// process (POSIX; nothing to do elsewhere).
+void ignoreSizeLimitSignal();
+
+}  // namespace savepane::nativefile

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds a release tree and makes the Debian package from it:
+# build/package/savepane_<version>_<arch>.deb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+build=build/package
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DSAVEPANE_TESTS=OFF -DSAVEPANE_BENCH=OFF -DSAVEPANE_FUZZ=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+(cd "$build" && cpack -G DEB >/dev/null)
+ls "$build"/savepane_*.deb

@@ -1,0 +1,293 @@
+// The main window through real key and mouse events: the question before an
+// edit would be lost, the mouse wheel on the record selector, the Tab order,
+// the keyboard's ways to the buttons, and files dropped on the window.
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWheelEvent>
+#include <QtTest/QTest>
+
+#include "controls/flat_button/FlatButton.h"
+#include "runtime/core/Convert.h"
+#include "support/ShippedLayout.h"
+#include "window/MainWindow.h"
+#include "window/WindowFixture.h"
+
+namespace savepane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using test::MessageBoxHand;
+
+// Field 1: a record-relative byte at 0 (stride 4, three records). Field 2:
+// a fixed byte at 10. A toggle, the record selector, OPEN and SAVE.
+PropertyBagContents smallLayout() {
+  PropertyBagContents bag;
+  const auto text = [&](const std::string& key, const std::string& value) {
+    bag.write(std::string_view(key), RawValue::text(fromUtf8(value)));
+  };
+  text("Caption", "Cap");
+  bag.write("FormWidth", RawValue::single(6000.0f));
+  bag.write("FormHeight", RawValue::single(4000.0f));
+  text("GL", "Save files|*.sav");
+  for (const auto& [n, top, addr, k] : {std::tuple{"1", "240", "0", "1"}, {"2", "660", "A", "0"}}) {
+    const std::string s = n;
+    text("TextTop" + s, top);
+    text("TextLeft" + s, "1920");
+    text("TextWidth" + s, "975");
+    text("TextHeight" + s, "270");
+    text("TextAddr" + s, addr);
+    text("TextK" + s, k);
+    text("TextT" + s, "0");
+  }
+  text("CheckCaption1", "&Max");
+  text("CheckTop1", "1080");
+  text("CheckLeft1", "1920");
+  text("CheckWidth1", "1200");
+  text("CheckHeight1", "255");
+  text("CheckAddr1", "B");
+  text("CheckV1", "7");
+  text("ComboTop", "1500");
+  text("ComboLeft", "1920");
+  text("ComboWidth", "1455");
+  text("ComboT", "4");
+  text("ComboU", "3");
+  for (int i = 0; i < 3; ++i) text("ComboItem" + std::to_string(i), "Record " + std::to_string(i));
+  const char* captions[] = {"&Open", "&Save"};
+  for (int n = 1; n <= 2; ++n) {
+    const std::string s = std::to_string(n);
+    text("CommandCaption" + s, captions[n - 1]);
+    text("CommandTop" + s, "2100");
+    text("CommandLeft" + s, n == 1 ? "1920" : "3300");
+    text("CommandWidth" + s, "1215");
+    text("CommandHeight" + s, "375");
+    text("CommandChooseType" + s, std::to_string(n - 1));
+  }
+  return bag;
+}
+
+// Record 0 of field 1 is 11, record 1 is 21, record 2 is 31; field 2 is 50.
+const Bytes kOriginal{11, 0, 0, 0, 21, 0, 0, 0, 31, 0, 50, 60};
+
+class EditsAndKeysTest : public test::WindowTest {
+ protected:
+  std::filesystem::path save = dir / "game.sav";
+
+  std::unique_ptr<MainWindow> startWithFile() {
+    test::writeFile(save, kOriginal);
+    auto w = start(smallLayout());
+    EXPECT_EQ(w->openGiven(save.string()), GivenFileOutcome::Opened);
+    EXPECT_EQ(w->fieldText(1), u"11");
+    return w;
+  }
+
+  // Types into field n as a person does: click into it, select all, type.
+  static void type(MainWindow& w, int n, const char* text) {
+    QTest::mouseClick(w.field(n), Qt::LeftButton);
+    QTest::keyClick(w.field(n), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.field(n), QString::fromUtf8(text));
+  }
+
+  // One notch of the wheel at a point of the window, delivered the way the
+  // platform delivers it: to the window, which finds the widget beneath.
+  static void wheel(MainWindow& w, QPoint at, int notches) {
+    QWheelEvent e(QPointF(at), QPointF(w.mapToGlobal(at)), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.windowHandle(), &e);
+  }
+
+  static void drop(MainWindow& w, const std::filesystem::path& file, QPoint at) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.windowHandle(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.windowHandle(), &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.windowHandle(), &dropped);
+    ASSERT_TRUE(dropped.isAccepted());
+  }
+
+  static QPoint centreOf(const QWidget* child) { return child->geometry().center(); }
+};
+
+TEST_F(EditsAndKeysTest, TabRunsFieldsSelectorTogglesThenButtons) {
+  auto w = start(smallLayout());
+  EXPECT_EQ(QApplication::focusWidget(), w->field(1)) << "the first field has the focus first";
+  const std::vector<QWidget*> order{w->field(2), w->selector(), w->toggle(1), w->button(1), w->button(2),
+                                    w->field(1)};
+  for (QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), w->button(2));
+}
+
+TEST_F(EditsAndKeysTest, KeysClickTheButtonsAndTheTitleMarksEdits) {
+  auto w = start(smallLayout());
+  test::writeFile(save, kOriginal);
+  EXPECT_EQ(w->windowTitle(), "Cap");
+
+  // Ctrl+O: the open dialog of the first opening button.
+  answerFileDialog(QString::fromStdString(save.string()));
+  QTest::keyClick(w->field(1), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
+
+  type(*w, 1, "12");
+  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav *"));
+  // Ctrl+S saves from inside the field, which keeps the focus.
+  QTest::keyClick(w->field(1), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(test::readFile(save)[0], 12);
+  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
+  EXPECT_EQ(QApplication::focusWidget(), w->field(1));
+
+  // Enter and Space on the focused SAVE button; the access key still works.
+  type(*w, 1, "13");
+  w->button(2)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w->button(2), Qt::Key_Return);
+  EXPECT_EQ(test::readFile(save)[0], 13);
+  type(*w, 1, "14");
+  w->button(2)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w->button(2), Qt::Key_Space);
+  EXPECT_EQ(test::readFile(save)[0], 14);
+  type(*w, 1, "15");
+  QTest::keyClick(w->field(1), Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(test::readFile(save)[0], 15);
+}
+
+TEST_F(EditsAndKeysTest, TheFocusedButtonShowsItsRing) {
+  auto w = start(test::shippedLayoutBag());
+  FlatButton* open = w->button(1);
+  const QImage before = w->grab().toImage();
+  open->setFocus(Qt::TabFocusReason);
+  const QImage focused = w->grab().toImage();
+  shot(*w, "focused-open-button");
+  // The dots sit two pixels inside the edge, every other one.
+  const QPoint corner = open->geometry().topLeft() + QPoint(FlatButton::kFocusInset, FlatButton::kFocusInset);
+  int changed = 0;
+  for (int x = 0; x < open->width() - 2 * FlatButton::kFocusInset; ++x)
+    changed += focused.pixel(corner + QPoint(x, 0)) != before.pixel(corner + QPoint(x, 0));
+  EXPECT_NEAR(changed, (open->width() - 2 * FlatButton::kFocusInset) / 2, 1);
+  EXPECT_EQ(focused.pixel(open->geometry().topLeft()), before.pixel(open->geometry().topLeft()));
+}
+
+TEST_F(EditsAndKeysTest, TheWheelTurnsRecordsOnlyOverAFocusedSelector) {
+  auto w = startWithFile();
+  MessageBoxHand hand;
+  ASSERT_EQ(QApplication::focusWidget(), w->field(1));
+  wheel(*w, centreOf(w->selector()), -1);
+  EXPECT_EQ(w->selector()->currentIndex(), 0);
+  EXPECT_EQ(w->fieldText(1), u"11");
+  EXPECT_EQ(QApplication::focusWidget(), w->field(1)) << "the wheel gives no focus";
+
+  w->selector()->setFocus(Qt::TabFocusReason);
+  wheel(*w, centreOf(w->selector()), -1);
+  EXPECT_EQ(w->selector()->currentIndex(), 1);
+  EXPECT_EQ(w->fieldText(1), u"21");
+  EXPECT_EQ(hand.seen(), 0);
+}
+
+TEST_F(EditsAndKeysTest, RecordSwitchAsksAndDoesWhatTheAnswerSays) {
+  const struct {
+    QMessageBox::StandardButton answer;
+    int record;           // selected afterwards
+    const char16_t* shows;  // field 1 afterwards
+    std::uint8_t inFile;  // record 0 of field 1 afterwards
+    bool marked;          // the title's edited mark
+  } cases[] = {
+      {QMessageBox::Cancel, 0, u"99", 11, true},
+      {QMessageBox::Discard, 1, u"21", 11, false},
+      {QMessageBox::Save, 1, u"21", 99, false},
+  };
+  for (const auto& c : cases) {
+    auto w = startWithFile();
+    type(*w, 1, "99");
+    MessageBoxHand hand({c.answer});
+    // The user's choice: Down on the focused selector.
+    w->selector()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->selector(), Qt::Key_Down);
+    EXPECT_EQ(hand.seen(), 1) << c.answer;
+    EXPECT_EQ(w->selector()->currentIndex(), c.record) << c.answer;
+    EXPECT_EQ(w->fieldText(1), c.shows) << c.answer;
+    EXPECT_EQ(test::readFile(save)[0], c.inFile) << c.answer;
+    EXPECT_EQ(w->windowTitle().endsWith(" *"), c.marked) << c.answer;
+  }
+
+  // An edit the switch does not read again (a fixed field) asks nothing.
+  auto w = startWithFile();
+  type(*w, 2, "51");
+  MessageBoxHand hand;
+  w->selector()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w->selector(), Qt::Key_Down);
+  EXPECT_EQ(hand.seen(), 0);
+  EXPECT_EQ(w->fieldText(1), u"21");
+  EXPECT_EQ(w->fieldText(2), u"51");
+}
+
+TEST_F(EditsAndKeysTest, ClosingWithEditsAsks) {
+  auto w = startWithFile();
+  {
+    MessageBoxHand hand;
+    EXPECT_TRUE(w->close()) << "nothing edited: no question";
+    EXPECT_EQ(hand.seen(), 0);
+  }
+  w = startWithFile();
+  type(*w, 2, "52");
+  MessageBoxHand hand({QMessageBox::Cancel, QMessageBox::Save});
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->fieldText(2), u"52");
+  EXPECT_EQ(hand.texts().at(0), "Save the changes to game.sav?");
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(test::readFile(save)[10], 52);
+  EXPECT_EQ(hand.seen(), 2);
+}
+
+TEST_F(EditsAndKeysTest, ADroppedFileOpensThroughTheQuestion) {
+  auto w = startWithFile();
+  const auto other = dir / "other.sav";
+  test::writeFile(other, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 4, 5});
+  type(*w, 1, "99");
+  MessageBoxHand hand({QMessageBox::Cancel, QMessageBox::Discard});
+
+  drop(*w, other, centreOf(w->field(2)));  // onto a field: still the window's
+  QTRY_COMPARE(hand.seen(), 1);
+  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->fieldText(1), u"99");
+
+  drop(*w, other, QPoint(5, 5));
+  QTRY_COMPARE(hand.seen(), 2);
+  QTRY_COMPARE(w->actions().saveFilePath(), other.string());
+  EXPECT_EQ(w->fieldText(1), u"1");
+  EXPECT_EQ(w->fieldText(2), u"4");
+  EXPECT_EQ(test::readFile(save), kOriginal);
+  EXPECT_EQ(hand.unexpected(), 0);
+}
+
+TEST_F(EditsAndKeysTest, EscapeClosesAnOpenDropDownAndNothingElse) {
+  auto w = startWithFile();
+  type(*w, 1, "99");
+  MessageBoxHand hand;
+  w->selector()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w->selector(), Qt::Key_F4);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_TRUE(popup);
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Escape);
+  EXPECT_FALSE(QApplication::activePopupWidget());
+  EXPECT_EQ(w->selector()->currentIndex(), 0);
+  QTest::keyClick(w->selector(), Qt::Key_Escape);
+  QTest::keyClick(w->field(1), Qt::Key_Escape);
+  QTest::qWait(50);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->fieldText(1), u"99");
+  EXPECT_EQ(hand.seen(), 0);
+}
+
+}  // namespace
+}  // namespace savepane

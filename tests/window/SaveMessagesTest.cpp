@@ -1,0 +1,308 @@
+// What the user sees of a save: the marks on fields while typing, each
+// message as a real message box on the main window (answered by clicking
+// one of its buttons), and the sign a finished save leaves.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "payload/PayloadWriter.h"
+#include "runtime/core/Convert.h"
+#include "support/TempDir.h"
+#include "window/MainWindow.h"
+
+namespace savepane {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// An OPEN and a SAVE button, "Gold" labelling a 4-byte field at 0x10 and
+// "Level" a one-byte field at 0x20.
+PropertyBagContents bag(const char* goldAddress = "10") {
+  PropertyBagContents b;
+  const auto text = [&](const std::string& k, const std::string& v) { b.write(std::string_view(k), RawValue::text(fromUtf8(v))); };
+  for (int n = 1; n <= 2; ++n) {
+    const std::string s = std::to_string(n);
+    text("CommandCaption" + s, n == 1 ? "OPEN" : "SAVE");
+    text("CommandTop" + s, "1500");
+    text("CommandLeft" + s, n == 1 ? "240" : "1800");
+    text("CommandWidth" + s, "1215");
+    text("CommandHeight" + s, "375");
+    text("CommandChooseType" + s, std::to_string(n - 1));
+  }
+  const char* labels[] = {"Gold", "Level"};
+  const char* addresses[] = {goldAddress, "20"};
+  const char* types[] = {"2", "0"};
+  for (int n = 1; n <= 2; ++n) {
+    const std::string s = std::to_string(n), top = std::to_string(240 + (n - 1) * 480);
+    text("LabelCaption" + s, labels[n - 1]);
+    text("LabelTop" + s, top);
+    text("LabelLeft" + s, "240");
+    text("LabelWidth" + s, "900");
+    text("LabelHeight" + s, "255");
+    text("TextTop" + s, top);
+    text("TextLeft" + s, "1200");
+    text("TextWidth" + s, "1500");
+    text("TextHeight" + s, "300");
+    text("TextAddr" + s, addresses[n - 1]);
+    text("TextT" + s, types[n - 1]);
+  }
+  text("Caption", "Editor");
+  b.write("FormWidth", RawValue::single(4500.0f));
+  b.write("FormHeight", RawValue::single(3300.0f));
+  return b;
+}
+
+Bytes patterned(std::size_t size) {
+  Bytes b(size);
+  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  return b;
+}
+
+// Waits for the next message box and clicks the button captioned `button`
+// ("OK" for the standard one), keeping its text and a picture of it.
+class BoxAnswer {
+ public:
+  explicit BoxAnswer(QString button, const char* shotName = nullptr) : button_(std::move(button)), shot_(shotName) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || done_) return;
+      done_ = true;
+      text_ = box->text();
+      parentIsWindow_ = box->parentWidget() && box->parentWidget()->isWindow();
+      for (QAbstractButton* b : box->buttons()) captions_ << b->text().remove('&');
+      if (shot_) saveShot(*box, shot_);
+      for (QAbstractButton* b : box->buttons()) {
+        if (b->text().remove('&') == button_) return b->click();
+      }
+      box->reject();  // no such button: the test fails on the answer it expected
+    });
+    timer_.start();
+  }
+  bool seen() const { return done_; }
+  const QString& text() const { return text_; }
+  const QStringList& captions() const { return captions_; }
+  bool parentIsWindow() const { return parentIsWindow_; }
+
+  static void saveShot(QWidget& w, const char* name) {
+    const QByteArray dir = qgetenv("SAVEPANE_SHOTS");
+    if (dir.isEmpty()) return;
+    fs::create_directories(dir.toStdString());
+    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+  }
+
+ private:
+  QTimer timer_;
+  QString button_;
+  const char* shot_;
+  bool done_ = false;
+  bool parentIsWindow_ = false;
+  QString text_;
+  QStringList captions_;
+};
+
+class SaveMessagesTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  fs::path save = dir / "game.sav";
+  fs::path backup = dir / "game.sav.bak";
+  Bytes original = patterned(64);
+
+  std::unique_ptr<MainWindow> start(const PropertyBagContents& b = bag()) {
+    const auto image = dir / "editor";
+    test::writeFile(image, appendPayload(std::vector<std::uint8_t>(256, 0x90), b.encode()));
+    auto w = std::make_unique<MainWindow>();
+    w->load(image);
+    w->centreOnScreen();
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    return w;
+  }
+
+  // Opens `path` through the real open dialog.
+  static void openThroughDialog(MainWindow& w, const fs::path& path) {
+    QTimer::singleShot(0, [p = QString::fromStdString(path.string())] { answerFileDialog(p); });
+    w.buttonClick(1);
+  }
+  static void answerFileDialog(const QString& path) {
+    auto* dlg = QApplication::activeModalWidget();
+    if (!dlg) return QTimer::singleShot(10, [path] { answerFileDialog(path); });
+    auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) return static_cast<void>(qobject_cast<QDialog*>(dlg)->reject());
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+  }
+
+  static void typeInto(MainWindow& w, int n, const QString& text) {
+    w.field(n)->selectAll();
+    QTest::keyClick(w.field(n), Qt::Key_Delete);
+    QTest::keyClicks(w.field(n), text);
+  }
+};
+
+TEST_F(SaveMessagesTest, AnUnstorableValueIsMarkedAndNamedInTheQuestion) {
+  test::writeFile(save, original);
+  auto w = start();
+  openThroughDialog(*w, save);
+  ASSERT_EQ(w->fieldText(2), integerToText(original[0x20]));
+
+  typeInto(*w, 2, "300");
+  EXPECT_TRUE(w->field(2)->markTint().isValid());
+  EXPECT_TRUE(w->field(2)->toolTip().contains("a whole number from 0 to 255")) << w->field(2)->toolTip().toStdString();
+  EXPECT_FALSE(w->field(1)->markTint().isValid());
+  const QImage shot = w->grab().toImage();
+  const QPoint inside = w->field(2)->geometry().topLeft() + QPoint(w->field(2)->width() - 6, w->field(2)->height() / 2);
+  EXPECT_EQ(shot.pixelColor(inside), w->field(2)->markTint());
+  EXPECT_EQ(shot.pixelColor(w->field(2)->geometry().topLeft()), QColor(0xD0, 0x18, 0x18));  // the edge
+  BoxAnswer::saveShot(*w, "save-marked-field");
+
+  typeInto(*w, 1, "1000");
+  BoxAnswer answer("Save the others", "save-unstorable-question");
+  w->buttonClick(2);
+  ASSERT_TRUE(answer.seen());
+  EXPECT_TRUE(answer.parentIsWindow());
+  EXPECT_EQ(answer.captions(), (QStringList{"Save the others", "Cancel"}));
+  EXPECT_TRUE(answer.text().contains(QString::fromUtf8("\xE2\x80\x9CLevel\xE2\x80\x9D (offset 20): \xE2\x80\x9C" "300\xE2\x80\x9D is outside the range")))
+      << answer.text().toStdString();
+  Bytes expected = original;
+  expected[0x10] = 0xE8, expected[0x11] = 0x03, expected[0x12] = 0, expected[0x13] = 0;
+  EXPECT_TRUE(test::readFile(save) == expected);
+  EXPECT_TRUE(test::readFile(backup) == original);
+
+  // The sign of the save, not modal, and gone after a while.
+  ASSERT_TRUE(w->savedSignLabel());
+  EXPECT_TRUE(w->savedSignLabel()->isVisible());
+  EXPECT_TRUE(w->savedSignLabel()->text().contains("Saved 1 value to game.sav (1 left unchanged)"))
+      << w->savedSignLabel()->text().toStdString();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  BoxAnswer::saveShot(*w, "save-saved-sign");
+
+  // Typed valid again: the mark goes.
+  typeInto(*w, 2, "30");
+  EXPECT_FALSE(w->field(2)->markTint().isValid());
+  EXPECT_TRUE(w->field(2)->toolTip().isEmpty());
+}
+
+TEST_F(SaveMessagesTest, AFileThatCannotBeOpenedForWritingIsTold) {
+  test::writeFile(save, original);
+  auto w = start();
+  openThroughDialog(*w, save);
+  fs::remove(save);
+  BoxAnswer answer("OK", "save-open-failure");
+  w->buttonClick(2);
+  ASSERT_TRUE(answer.seen());
+  EXPECT_TRUE(answer.text().contains(QString::fromStdString(save.string()) + " cannot be opened for writing: it no longer exists"))
+      << answer.text().toStdString();
+  EXPECT_FALSE(fs::exists(save));
+  EXPECT_FALSE(w->savedSignLabel() && w->savedSignLabel()->isVisible());
+}
+
+TEST_F(SaveMessagesTest, AChangeOnDiskIsAskedAndReloadReadsIt) {
+  test::writeFile(save, original);
+  auto w = start();
+  openThroughDialog(*w, save);
+  typeInto(*w, 2, "7");
+  Bytes theirs = original;
+  theirs[0x20] = 99;
+  test::writeFile(save, theirs);  // another program rewrote it
+  BoxAnswer answer("Reload", "save-changed-question");
+  w->buttonClick(2);
+  ASSERT_TRUE(answer.seen());
+  EXPECT_EQ(answer.captions(), (QStringList{"Reload", "Save anyway", "Cancel"}));
+  EXPECT_TRUE(answer.text().contains("has been changed on disk since you opened it")) << answer.text().toStdString();
+  EXPECT_EQ(w->fieldText(2), u"99");
+  EXPECT_TRUE(test::readFile(save) == theirs);
+
+  typeInto(*w, 2, "7");
+  test::writeFile(save, original);
+  BoxAnswer anyway("Save anyway");
+  w->buttonClick(2);
+  ASSERT_TRUE(anyway.seen());
+  Bytes expected = original;
+  expected[0x20] = 7;
+  EXPECT_TRUE(test::readFile(save) == expected);
+}
+
+TEST_F(SaveMessagesTest, ALargeFileAsksAboutTheBackup) {
+  const std::int64_t size = std::int64_t{300} << 20;  // sparse
+  {
+    const int fd = ::open(save.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+  }
+  auto w = start();
+  openThroughDialog(*w, save);
+  typeInto(*w, 2, "7");
+  BoxAnswer answer("Save without backup", "save-large-backup-question");
+  w->buttonClick(2);
+  ASSERT_TRUE(answer.seen());
+  EXPECT_EQ(answer.captions(), (QStringList{"Back up and save", "Save without backup", "Cancel"}));
+  EXPECT_TRUE(answer.text().contains("is 300 MiB")) << answer.text().toStdString();
+  EXPECT_FALSE(fs::exists(backup));
+  std::uint8_t b = 0;
+  const int fd = ::open(save.c_str(), O_RDONLY);
+  ASSERT_EQ(::pread(fd, &b, 1, 0x20), 1);
+  ::close(fd);
+  EXPECT_EQ(b, 7);
+}
+
+TEST_F(SaveMessagesTest, ABackupThatCannotBeMadeStopsTheSave) {
+  test::writeFile(save, original);
+  fs::create_directories(backup / "in-the-way");  // a folder where the backup goes
+  auto w = start();
+  openThroughDialog(*w, save);
+  typeInto(*w, 2, "7");
+  BoxAnswer answer("OK", "save-backup-failure");
+  w->buttonClick(2);
+  ASSERT_TRUE(answer.seen());
+  EXPECT_TRUE(answer.text().contains("The backup copy " + QString::fromStdString(backup.string()) + " could not be made"))
+      << answer.text().toStdString();
+  EXPECT_TRUE(answer.text().contains("so nothing was saved"));
+  EXPECT_TRUE(test::readFile(save) == original);
+}
+
+TEST_F(SaveMessagesTest, AWriteThatFailsPartWayNamesWhatWasAndWasNotWritten) {
+  test::writeFile(save, original);
+  auto w = start(bag("30"));  // Gold at 0x30, beyond the limit below
+  openThroughDialog(*w, save);
+  w->buttonClick(2);  // the first save makes the backup
+  ASSERT_TRUE(w->savedSignLabel() && w->savedSignLabel()->isVisible());
+  typeInto(*w, 1, "1000");
+  typeInto(*w, 2, "7");
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 0x28;
+  BoxAnswer answer("OK", "save-incomplete");
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+  // Only while the save runs: nothing else of the test writes files then.
+  QTimer::singleShot(0, [&] { ::setrlimit(RLIMIT_FSIZE, &saved); });
+  w->buttonClick(2);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ASSERT_TRUE(answer.seen());
+  EXPECT_TRUE(answer.text().contains("The save of " + QString::fromStdString(save.string()) + " is incomplete"))
+      << answer.text().toStdString();
+  EXPECT_TRUE(answer.text().contains(QString::fromUtf8("Written: \xE2\x80\x9CLevel\xE2\x80\x9D (offset 20).")));
+  EXPECT_TRUE(answer.text().contains(QString::fromUtf8("Not written: \xE2\x80\x9CGold\xE2\x80\x9D (offset 30).")));
+  Bytes expected = original;
+  expected[0x20] = 7;
+  EXPECT_TRUE(test::readFile(save) == expected);
+}
+
+}  // namespace
+}  // namespace savepane

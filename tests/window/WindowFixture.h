@@ -1,0 +1,94 @@
+#pragma once
+// What window tests share: a finished editor image in a scratch folder,
+// started as a shown, active main window; screenshots; and hands that answer
+// the modal dialogs the window raises, found as the active modal widget and
+// clicked the way a person would.
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "payload/PayloadWriter.h"
+#include "support/TempDir.h"
+#include "window/MainWindow.h"
+
+namespace savepane::test {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  std::unique_ptr<MainWindow> start(const PropertyBagContents& bag) {
+    const auto image = dir / "editor";
+    writeFile(image, appendPayload(std::vector<std::uint8_t>(256, 0x90), bag.encode()));
+    auto w = std::make_unique<MainWindow>();
+    w->load(image);
+    w->centreOnScreen();
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    return w;
+  }
+
+  static void shot(QWidget& w, const char* name) {
+    const QByteArray dirName = qgetenv("SAVEPANE_SHOTS");
+    if (dirName.isEmpty()) return;
+    std::filesystem::create_directories(dirName.toStdString());
+    w.grab().save(QString::fromUtf8(dirName) + "/" + name + ".png");
+  }
+
+  // Answers the next modal file dialog with `path`, or cancels it when empty.
+  static void answerFileDialog(const QString& path) {
+    QTimer::singleShot(0, [path] {
+      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dlg) return answerFileDialog(path);  // not up yet
+      if (path.isEmpty()) return dlg->reject();
+      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) return dlg->reject();
+      name->setText(path);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+  }
+};
+
+// Clicks the queued buttons, one per message box, in the boxes that come up
+// while it lives; a box beyond the queue is cancelled and counted.
+class MessageBoxHand {
+ public:
+  explicit MessageBoxHand(std::deque<QMessageBox::StandardButton> answers = {}) : answers_(std::move(answers)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      texts_.push_back(box->text());
+      QMessageBox::StandardButton which = QMessageBox::Cancel;
+      if (answers_.empty()) ++unexpected_;
+      else which = answers_.front(), answers_.pop_front();
+      if (QAbstractButton* b = box->button(which)) QTest::mouseClick(b, Qt::LeftButton);
+      else box->reject();
+    });
+    timer_.start();
+  }
+  void answer(QMessageBox::StandardButton which) { answers_.push_back(which); }
+  int seen() const { return static_cast<int>(texts_.size()); }
+  const std::vector<QString>& texts() const { return texts_; }
+  int unexpected() const { return unexpected_; }
+
+ private:
+  QTimer timer_;
+  std::deque<QMessageBox::StandardButton> answers_;
+  std::vector<QString> texts_;
+  int unexpected_ = 0;
+};
+
+}  // namespace savepane::test
