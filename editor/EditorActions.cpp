@@ -6,6 +6,10 @@
 #include <system_error>
 
 #include "editor/Backup.h"
+#include "editor/BitToggle.h"
+#include "editor/Checksum.h"
+#include "editor/FieldKind.h"
+#include "editor/FileIdentity.h"
 #include "editor/SaveMessages.h"
 #include "editor/WindowState.h"
 #include "runtime/core/Convert.h"
@@ -48,11 +52,22 @@ std::optional<std::int32_t> EditorActions::readInto(std::int64_t position, Field
 
 // The clean text goes first, so that whoever watches the field's text sees
 // it unedited already.
-void EditorActions::showRead(int n, std::optional<std::int64_t> pos, FieldWidth width) {
-  const auto v = pos ? readInto(*pos, width) : std::nullopt;
-  origins_[n] = FieldOrigin{true, pos, !v};
-  if (v) {
-    const std::u16string text = toText(*v);
+void EditorActions::showRead(int n, std::optional<std::int64_t> pos) {
+  const FieldSlot& f = description_.fields[n];
+  std::optional<std::u16string> read;
+  if (!f.kind.empty()) {
+    const auto codec = FieldCodec::of(f);
+    if (!codec) return;  // an unusable kind is neither read nor written
+    if (pos) read = readKindField(file_, *codec, *pos);
+  } else {
+    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
+    if (!width) return;
+    if (pos)
+      if (const auto v = readInto(*pos, *width)) read = toText(*v);
+  }
+  origins_[n] = FieldOrigin{true, pos, !read};
+  if (read) {
+    const std::u16string text = *read;
     edits_.markClean(n, text);
     window_.setFieldText(n, text);
     window_.markField(n, FieldMark{});
@@ -67,8 +82,19 @@ void EditorActions::showRead(int n, std::optional<std::int64_t> pos, FieldWidth 
 
 bool EditorActions::tracked(int n) const {
   if (n < 1 || n > EditorDescription::kFields) return false;
-  const FieldSlot& f = description_.fields[n];
-  return f.present && fieldWidthForType(std::u16string_view(f.widthType)).has_value();
+  return fieldInUse(description_.fields[n]);
+}
+
+std::optional<RecordPlace> EditorActions::selectorPlace() const {
+  if (!window_.selectorShown()) return std::nullopt;
+  return RecordPlace{description_.selector.stride, window_.selectedRecord()};
+}
+
+bool EditorActions::identityMatches(const std::string& path) {
+  const auto why = fileIdentityMismatch(description_.identity, file_);
+  if (!why) return true;
+  window_.fileRefused(path, *why);
+  return false;
 }
 
 bool EditorActions::readByRecordSwitch(int n) const {
@@ -93,19 +119,25 @@ GivenFileOutcome EditorActions::openGiven(const std::string& path) {
 
 void EditorActions::openFile(const std::string& path) {
   if (path.empty() || openRunning_) return;
+  // A file that does not open leaves every read failing; the path stays, so
+  // a later save tries it again (and says what it finds). A file that is not
+  // one this editor is for is refused before anything changes.
+  file_.open(path);
+  if (!identityMatches(path)) {
+    file_.close();
+    return;
+  }
   path_ = path;
   origins_ = {};
-
-  // A file that does not open leaves every read failing; the path stays, so
-  // a later save tries it again (and says what it finds).
-  file_.open(path_);
   openRunning_ = true;
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
-    if (!f.present) continue;
-    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-    if (!width) continue;
-    showRead(n, openPosition(f), *width);
+    if (f.present) showRead(n, openPosition(f));
+  }
+  for (int n = 1; n <= EditorDescription::kToggles; ++n) {
+    const ToggleSlot& t = description_.toggles[n];
+    if (!t.present || !isBitToggle(t)) continue;
+    if (const auto v = readToggleBit(file_, t)) window_.setToggleValue(n, *v);
   }
   if (window_.selectorShown()) window_.selectRecord(0);
   snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, savableRanges());
@@ -126,9 +158,7 @@ void EditorActions::recordSwitch() {
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
     if (!f.present || !window_.fieldVisible(n) || f.recordFactor.equalsNumber(1) != true) continue;
-    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-    if (!width) continue;
-    showRead(n, recordSwitchPosition(f, place), *width);
+    showRead(n, recordSwitchPosition(f, place));
   }
   if (ownHandle) file_.close();
 }
@@ -136,22 +166,22 @@ void EditorActions::recordSwitch() {
 void EditorActions::fieldTyped(int n) {
   if (n < 1 || n > EditorDescription::kFields) return;
   const FieldSlot& f = description_.fields[n];
-  const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-  if (!f.present || !width) return;
+  if (!fieldInUse(f)) return;
   origins_[n].unread = false;  // typed into: its text is saved, or named when it cannot be
-  window_.markField(n, valueMark(window_.fieldText(n), *width));
+  window_.markField(n, valueMark(window_.fieldText(n), f));
 }
 
 std::vector<ByteRange> EditorActions::savableRanges() const {
   // Every place any save can write: each field at its base address and, when
-  // it follows the records, at every record; each toggle at its address.
+  // it follows the records, at every record; each toggle at its address;
+  // each checksum's result, at every record for one that follows them.
   std::vector<ByteRange> ranges;
   const int records = description_.selector.present ? static_cast<int>(description_.selector.items.size()) : 0;
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = description_.fields[n];
-    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-    if (!f.present || !width) continue;
-    const auto w = static_cast<std::int64_t>(*width);
+    const auto length = fieldLength(f);
+    if (!length) continue;
+    const auto w = *length;
     if (const auto pos = openPosition(f)) ranges.push_back({*pos, w});
     for (int i = 1; i < records; ++i) {
       if (const auto pos = recordSwitchPosition(f, RecordPlace{description_.selector.stride, i})) ranges.push_back({*pos, w});
@@ -159,9 +189,26 @@ std::vector<ByteRange> EditorActions::savableRanges() const {
   }
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     const ToggleSlot& t = description_.toggles[n];
+    if (!t.present) continue;
+    if (isBitToggle(t)) {
+      const auto bit = toggleBit(t);
+      const auto pos = togglePosition(t);
+      if (bit && pos) ranges.push_back({*pos + *bit / 8, 1});
+      continue;
+    }
     const auto width = fieldWidthForType(t.widthType);
-    if (!t.present || !width) continue;
+    if (!width) continue;
     if (const auto pos = togglePosition(t)) ranges.push_back({*pos, static_cast<std::int64_t>(*width)});
+  }
+  for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
+    const ChecksumSlot& c = description_.checksums[n];
+    const int places = isPerRecord(c) ? std::max(records, 1) : 1;
+    for (int i = 0; i < places; ++i) {
+      const auto place = isPerRecord(c) ? std::optional<RecordPlace>(RecordPlace{description_.selector.stride, i})
+                                        : std::nullopt;
+      if (const auto plan = checksumPlan(c, place))
+        ranges.push_back({plan->address + 1, static_cast<std::int64_t>(checksumWidth(plan->kind))});
+    }
   }
   return ranges;
 }
@@ -169,6 +216,15 @@ std::vector<ByteRange> EditorActions::savableRanges() const {
 bool EditorActions::save() { return runSave(SaveScope::FieldsThenToggles); }
 bool EditorActions::saveFields() { return runSave(SaveScope::Fields); }
 bool EditorActions::saveToggles() { return runSave(SaveScope::Toggles); }
+bool EditorActions::saveChecksums() { return runSave(SaveScope::Checksums); }
+
+std::vector<ChecksumPlan> EditorActions::checksumPlans() const {
+  std::vector<ChecksumPlan> plans;
+  const auto place = selectorPlace();
+  for (int n = 1; n <= EditorDescription::kChecksums; ++n)
+    if (const auto plan = checksumPlan(description_.checksums[n], place)) plans.push_back(*plan);
+  return plans;
+}
 
 namespace {
 // Closes the save file however the save ends.
@@ -195,6 +251,9 @@ bool EditorActions::runSave(SaveScope scope) {
     return false;
   }
   Closing closing{file_};
+  // The file may have been replaced by another game's since it was opened:
+  // that one is refused before anything is asked.
+  if (description_.identity.declared() && !identityMatches(path_)) return false;
   if (!settleDiskChange()) return false;
 
   const auto size = file_.length();
@@ -208,7 +267,10 @@ bool EditorActions::runSave(SaveScope scope) {
     return false;
   // Values left out (the user let them go) mean the save did not write
   // everything it should have.
-  if (check.writes.empty()) return check.refused.empty();
+  // Every save that writes recomputes the checksums after the values; the
+  // checksums' own save writes only them.
+  const bool sums = !checksumPlans().empty() && (!check.writes.empty() || scope == SaveScope::Checksums);
+  if (check.writes.empty() && !sums) return check.refused.empty();
   if (!backUpOnce()) return false;
   return writeAll(check) && check.refused.empty();
 }
@@ -268,7 +330,9 @@ bool EditorActions::writeAll(const SaveCheck& check) {
   // Blocks first, for every range, so a full file system refuses before the
   // first byte rather than in the middle of a value.
   std::vector<ByteRange> ranges;
-  for (const SlotWrite& w : check.writes) ranges.push_back({w.position, static_cast<std::int64_t>(w.width)});
+  for (const SlotWrite& w : check.writes) ranges.push_back({w.position, static_cast<std::int64_t>(w.bytes.size())});
+  const std::vector<ChecksumPlan> plans = checksumPlans();
+  for (const ChecksumPlan& p : plans) ranges.push_back({p.address + 1, static_cast<std::int64_t>(checksumWidth(p.kind))});
   std::sort(ranges.begin(), ranges.end(), [](const ByteRange& a, const ByteRange& b) { return a.position < b.position; });
   std::vector<ByteRange> merged;
   for (const ByteRange& r : ranges) {
@@ -290,7 +354,7 @@ bool EditorActions::writeAll(const SaveCheck& check) {
   for (const SlotWrite& w : check.writes) {
     // Each value on its own: one that fails (beyond the file-size limit, say)
     // does not keep the others from their places.
-    if (const int e = file_.writeValue(w.position, w.width, w.value)) {
+    if (const int e = writeSlot(w)) {
       if (!firstError) firstError = e;
       notWritten.push_back(nameOf(w));
     } else {
@@ -298,7 +362,25 @@ bool EditorActions::writeAll(const SaveCheck& check) {
       if (w.kind == SlotKind::Field) edits_.markClean(w.number, window_.fieldText(w.number));
     }
   }
-  const int flushed = written.empty() ? 0 : file_.flush();
+  // The sums last, over the bytes as they now are, in their order: a later
+  // one may cover an earlier one's result. They are not values the user
+  // typed, so the saved sign does not count them.
+  bool sumWritten = false;
+  for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
+    const auto plan = checksumPlan(description_.checksums[n], selectorPlace());
+    if (!plan) continue;
+    const auto v = computeChecksum(file_, *plan);
+    int e = v ? 0 : EIO;
+    if (v && storedChecksum(file_, *plan) != *v) {
+      e = file_.writeValue(plan->address + 1, checksumBytes(plan->kind, *v));
+      sumWritten = sumWritten || e == 0;
+    }
+    if (e) {
+      if (!firstError) firstError = e;
+      notWritten.push_back(slotName(description_, SlotKind::Checksum, n, plan->address + 1));
+    }
+  }
+  const int flushed = written.empty() && !sumWritten ? 0 : file_.flush();
   retake();
   if (firstError) {
     window_.tell(incompleteText(path_, WriteStage::Write, firstError, written, notWritten));
@@ -310,6 +392,22 @@ bool EditorActions::writeAll(const SaveCheck& check) {
   }
   window_.savedSign(savedText(path_, written.size(), check.refused.size(), backupMadeNow_));
   return true;
+}
+
+int EditorActions::writeSlot(const SlotWrite& w) {
+  if (w.codec) {
+    // Bytes that already show the text stay, with whatever follows its NUL.
+    std::vector<std::uint8_t> current(w.codec->width());
+    if (file_.readBytes(w.position, current) && w.codec->toText(current) == w.text) return 0;
+  }
+  if (w.bitMask) {
+    std::uint8_t byte = 0;
+    if (!file_.readBytes(w.position, std::span<std::uint8_t>(&byte, 1))) return EIO;
+    const auto changed = static_cast<std::uint8_t>((byte & ~w.bitMask) | (w.bytes[0] & w.bitMask));
+    if (changed == byte) return 0;
+    return file_.writeValue(w.position, std::span<const std::uint8_t>(&changed, 1));
+  }
+  return file_.writeValue(w.position, w.bytes);
 }
 
 bool EditorActions::fieldEdited(int n) const {

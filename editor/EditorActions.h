@@ -7,15 +7,23 @@
 //   clickButton(n)  runs what button n's ChooseType names: 0 open, 1 save,
 //                   anything else (a text that is no number too) nothing.
 //   open()          asks for a file and opens it (openFile).
-//   openFile(p)     reads every present field at its base address, then
-//                   selects record 0 (which runs the record switch through
-//                   the file this action holds open), and remembers what the
-//                   file looked like.
+//   openFile(p)     reads every present field at its base address and every
+//                   bit toggle's bit, then selects record 0 (which runs the
+//                   record switch through the file this action holds open),
+//                   and remembers what the file looked like.
 //   recordSwitch()  re-reads the fields whose K is 1 for the selected record.
-//   save()          saves the fields, then the ticked toggles, as one save;
-//                   saveFields() and saveToggles() save just one of them.
+//   save()          saves the fields, then the toggles, then the checksums,
+//                   as one save; saveFields(), saveToggles() and
+//                   saveChecksums() save just one of them. Every save that
+//                   writes a value recomputes the checksums after it, so the
+//                   file never keeps a sum of bytes that have changed.
 //   fieldTyped(n)   the user typed into field n: marks it while its text
 //                   cannot be stored.
+//
+// A description with a file identity opens and saves only files that match
+// it; any other file is refused before a byte is read or written, and the
+// window is told why. Fields with a kind, bit toggles and checksums follow
+// FieldKind, BitToggle and Checksum.
 //
 // A field is written exactly where its text was last read: a field whose K
 // is 1 follows the selected record, every other field stays at its base
@@ -42,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/Checksum.h"
 #include "editor/DiskSnapshot.h"
 #include "editor/EditTracker.h"
 #include "editor/EditorDescription.h"
@@ -80,6 +89,7 @@ class EditorActions {
   bool save();
   bool saveFields();
   bool saveToggles();
+  bool saveChecksums();
   // The user typed into field n: marks it while its text cannot be stored.
   void fieldTyped(int number);
 
@@ -104,10 +114,15 @@ class EditorActions {
 
  private:
   std::optional<std::int32_t> readInto(std::int64_t position, FieldWidth width);
-  // A field that the actions read and write: present, with a width.
+  // True when the open file may be used; otherwise tells the window why.
+  bool identityMatches(const std::string& path);
+  std::optional<RecordPlace> selectorPlace() const;
+  // A field that the actions read and write: present, with a usable kind or
+  // a width.
   bool tracked(int number) const;
   bool readByRecordSwitch(int number) const;
-  void showRead(int number, std::optional<std::int64_t> position, FieldWidth width);
+  // Reads field n at the position into its edit box (and the tracker).
+  void showRead(int number, std::optional<std::int64_t> position);
   std::vector<ByteRange> savableRanges() const;
   bool runSave(SaveScope scope);
   // Steps of the save; each returns false when the save ends there.
@@ -115,6 +130,10 @@ class EditorActions {
   bool backUpOnce();
   // True when every value was written and flushed.
   bool writeAll(const SaveCheck& check);
+  // 0 or the errno value of the write.
+  int writeSlot(const SlotWrite& write);
+  // The checksums a save recomputes, for the selected record.
+  std::vector<ChecksumPlan> checksumPlans() const;
 
   const EditorDescription& description_;
   WindowState& window_;

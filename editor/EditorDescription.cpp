@@ -10,63 +10,68 @@
 namespace savepane {
 namespace {
 
+using F = KeyFamily;
+
+consteval const KeyInfo* key(KeyFamily family, std::string_view property) { return descriptionKey(family, property); }
+
 // One key read under the continue-on-error rule: a value that does not
 // convert leaves the default.
 class KeyReader {
  public:
   explicit KeyReader(const PropertyBagContents& bag) : bag_(bag) {}
 
-  std::u16string text(std::string_view key) const { return bag_.readText(key).value_or(std::u16string()); }
+  std::u16string text(const KeyInfo* k, int number = 0) const {
+    return bag_.readText(keyName(*k, number)).value_or(std::u16string());
+  }
   // A key that holds a number: any numeric kind becomes a text that reads
   // back as the same number (a date its days, a truth value -1 or 0), and a
   // kind that is no number becomes its type name, a text that is no number
   // either, so it behaves like one.
-  std::u16string numberText(std::string_view key) const {
-    const RawValue& v = bag_.read(key);
+  std::u16string numberText(const KeyInfo* k, int number = 0) const {
+    const RawValue& v = bag_.read(keyName(*k, number));
     if (auto t = v.toNumberText()) return std::move(*t);
     return std::u16string(v.typeName());
   }
-  std::u16string numberText(std::string_view prefix, int number) const { return numberText(key(prefix, number)); }
   // A number beyond a single's range fails like a text that is no number.
-  float number(std::string_view key) const {
-    const double v = bag_.readNumber(key).value_or(0.0);
+  float number(const KeyInfo* k) const {
+    const double v = bag_.readNumber(keyName(*k)).value_or(0.0);
     return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
   }
-  savepane::Picture picture(std::string_view key) const { return bag_.readPicture(key).value_or(savepane::Picture{}); }
-  RawValue raw(std::string_view key) const { return bag_.read(key); }
-
-  // "LabelCaption" + 7 -> "LabelCaption7"
-  static std::string key(std::string_view prefix, int number) {
-    std::string k(prefix);
-    k += std::to_string(number);
-    return k;
+  savepane::Picture picture(const KeyInfo* k, int number = 0) const {
+    return bag_.readPicture(keyName(*k, number)).value_or(savepane::Picture{});
   }
-  std::u16string text(std::string_view prefix, int number) const { return text(key(prefix, number)); }
-  RawValue raw(std::string_view prefix, int number) const { return raw(key(prefix, number)); }
+  RawValue raw(const KeyInfo* k, int number) const { return bag_.read(keyName(*k, number)); }
 
  private:
   const PropertyBagContents& bag_;
 };
 
+struct BoxKeys {
+  const KeyInfo *top, *left, *width, *height;
+};
+template <KeyFamily Family>
+constexpr BoxKeys kBoxKeys{findDescriptionKey(Family, "Top"), findDescriptionKey(Family, "Left"),
+                           findDescriptionKey(Family, "Width"), findDescriptionKey(Family, "Height")};
+
 // Top, left, width, height in that order; the height decides presence.
-template <typename Slot>
-void readBox(const KeyReader& r, std::string_view family, int n, Slot& s) {
-  const std::string f(family);
-  s.top = r.numberText(f + "Top", n);
-  s.left = r.numberText(f + "Left", n);
-  s.width = r.numberText(f + "Width", n);
-  s.height = r.numberText(f + "Height", n);
+template <KeyFamily Family, typename Slot>
+void readBox(const KeyReader& r, int n, Slot& s) {
+  constexpr BoxKeys k = kBoxKeys<Family>;
+  s.top = r.numberText(k.top, n);
+  s.left = r.numberText(k.left, n);
+  s.width = r.numberText(k.width, n);
+  s.height = r.numberText(k.height, n);
   s.present = !s.height.empty();
 }
 
 void readSelector(const KeyReader& r, RecordSelector& sel) {
-  sel.top = r.numberText("ComboTop");
-  sel.left = r.numberText("ComboLeft");
-  sel.width = r.numberText("ComboWidth");
+  sel.top = r.numberText(key(F::Selector, "Top"));
+  sel.left = r.numberText(key(F::Selector, "Left"));
+  sel.width = r.numberText(key(F::Selector, "Width"));
   sel.present = !sel.width.empty();
   if (!sel.present) return;
-  sel.itemCount = r.numberText("ComboU");
-  sel.stride = r.numberText("ComboT");
+  sel.itemCount = r.numberText(key(F::Selector, "U"));
+  sel.stride = r.numberText(key(F::Selector, "T"));
   // A count that is no number gives no items.
   const auto count = textToNumber(std::u16string_view(sel.itemCount));
   if (!count) return;
@@ -74,7 +79,7 @@ void readSelector(const KeyReader& r, RecordSelector& sel) {
   if (!std::isfinite(last) || last < 0) return;
   const int lastItem = last >= RecordSelector::kMaxItems ? RecordSelector::kMaxItems - 1 : static_cast<int>(last);
   sel.items.reserve(static_cast<std::size_t>(lastItem) + 1);
-  for (int i = 0; i <= lastItem; ++i) sel.items.push_back(r.text("ComboItem", i));
+  for (int i = 0; i <= lastItem; ++i) sel.items.push_back(r.text(key(F::Selector, "Item"), i));
 }
 
 }  // namespace
@@ -89,60 +94,82 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag, Descrip
   EditorDescription d;
 
   WindowSettings& w = d.window;
-  w.caption = r.text("Caption");
-  w.icon = r.picture("FormIco");
-  w.formWidth = r.number("FormWidth");
-  w.formHeight = r.number("FormHeight");
-  w.filter = r.text("GL");
+  w.caption = r.text(key(F::Window, "Caption"));
+  w.icon = r.picture(key(F::Window, "FormIco"));
+  w.formWidth = r.number(key(F::Window, "FormWidth"));
+  w.formHeight = r.number(key(F::Window, "FormHeight"));
+  w.filter = r.text(key(F::Window, "GL"));
   listener.windowRead(w);
 
   for (int n = 1; n <= EditorDescription::kLabels; ++n) {
     LabelSlot& s = d.labels[n];
-    s.caption = r.text("LabelCaption", n);
-    readBox(r, "Label", n, s);
+    s.caption = r.text(key(F::Label, "Caption"), n);
+    readBox<F::Label>(r, n, s);
     if (!s.present) continue;
-    s.link = r.text("LabelLink", n);
+    s.link = r.text(key(F::Label, "Link"), n);
     listener.labelRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kButtons; ++n) {
     ButtonSlot& s = d.buttons[n];
-    s.caption = r.text("CommandCaption", n);
-    readBox(r, "Command", n, s);
+    s.caption = r.text(key(F::Button, "Caption"), n);
+    readBox<F::Button>(r, n, s);
     if (!s.present) continue;
-    s.chooseType = r.raw("CommandChooseType", n);
+    s.chooseType = r.raw(key(F::Button, "ChooseType"), n);
     listener.buttonRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     ToggleSlot& s = d.toggles[n];
-    s.caption = r.text("CheckCaption", n);
-    readBox(r, "Check", n, s);
+    s.caption = r.text(key(F::Toggle, "Caption"), n);
+    readBox<F::Toggle>(r, n, s);
     if (!s.present) continue;
-    s.tickedValue = r.raw("CheckV", n);
-    s.address = r.raw("CheckAddr", n);
-    s.widthType = r.raw("CheckT", n);
+    s.tickedValue = r.raw(key(F::Toggle, "V"), n);
+    s.address = r.raw(key(F::Toggle, "Addr"), n);
+    s.widthType = r.raw(key(F::Toggle, "T"), n);
+    s.bit = r.numberText(key(F::Toggle, "Bit"), n);
     listener.toggleRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     FieldSlot& s = d.fields[n];
-    readBox(r, "Text", n, s);
+    readBox<F::Field>(r, n, s);
     if (!s.present) continue;
-    s.address = r.raw("TextAddr", n);
-    s.recordFactor = r.raw("TextK", n);
-    s.widthType = r.numberText("TextT", n);
+    s.address = r.raw(key(F::Field, "Addr"), n);
+    s.recordFactor = r.raw(key(F::Field, "K"), n);
+    s.widthType = r.numberText(key(F::Field, "T"), n);
+    s.kind = r.text(key(F::Field, "Kind"), n);
+    s.textLength = r.numberText(key(F::Field, "Len"), n);
+    s.codePage = r.numberText(key(F::Field, "Codepage"), n);
+    s.minimum = r.numberText(key(F::Field, "Min"), n);
+    s.maximum = r.numberText(key(F::Field, "Max"), n);
     listener.fieldRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kPictures; ++n) {
     PictureSlot& s = d.pictures[n];
-    readBox(r, "Pic", n, s);
+    readBox<F::Picture>(r, n, s);
     if (!s.present) continue;
-    s.picture = r.picture(KeyReader::key("PicPicture", n));
+    s.picture = r.picture(key(F::Picture, "Picture"), n);
     listener.pictureRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kFrames; ++n) {
     FrameSlot& s = d.frames[n];
-    readBox(r, "Frame", n, s);
+    readBox<F::Frame>(r, n, s);
     if (!s.present) continue;
     listener.frameRead(n, s);
+  }
+
+  FileIdentity& id = d.identity;
+  id.magic = r.text(key(F::FileIdentity, "Magic"));
+  id.magicAddress = r.text(key(F::FileIdentity, "MagicAddr"));
+  id.minimumSize = r.numberText(key(F::FileIdentity, "MinSize"));
+  id.size = r.numberText(key(F::FileIdentity, "Size"));
+  for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
+    ChecksumSlot& s = d.checksums[n];
+    s.kind = r.text(key(F::Checksum, "Kind"), n);
+    s.present = !s.kind.empty();
+    if (!s.present) continue;
+    s.from = r.text(key(F::Checksum, "From"), n);
+    s.to = r.text(key(F::Checksum, "To"), n);
+    s.address = r.text(key(F::Checksum, "Addr"), n);
+    s.perRecord = r.numberText(key(F::Checksum, "Record"), n);
   }
 
   readSelector(r, d.selector);

@@ -20,10 +20,16 @@
 // A key that does not convert (a picture where text is expected) leaves just
 // that property at its default. Values the actions compute with (chooseType,
 // tickedValue, address, widthType, recordFactor) stay raw values, which compare with numbers numerically.
+//
+// The key names, families and slot counts come from DescriptionKeys.h. Keys
+// that other runtimes do not read (field kinds, bit toggles, checksums, the
+// file identity) are held as the texts read; FieldKind, BitToggle, Checksum
+// and FileIdentity give them meaning.
 #include <array>
 #include <string>
 #include <vector>
 
+#include "editor/DescriptionKeys.h"
 #include "runtime/core/RawValue.h"
 
 namespace savepane {
@@ -60,6 +66,7 @@ struct ToggleSlot {
   RawValue tickedValue;  // value written while ticked (decimal)
   RawValue address;     // hexadecimal offset
   RawValue widthType;   // 0, 1, 2: 1, 2 or 4 bytes; missing counts as 0
+  std::u16string bit;   // "CheckBit": bit number; empty for a toggle that writes tickedValue
 };
 
 struct FieldSlot {
@@ -68,6 +75,9 @@ struct FieldSlot {
   RawValue address;        // hexadecimal offset
   RawValue recordFactor;   // 1 follows the record selector, 0 fixed; missing counts as 0
   std::u16string widthType;  // "0", "1", "2": 1, 2 or 4 bytes
+  // Empty when absent: the kind ("u16be"), the bytes and code page of a
+  // text, the smallest and largest value saved.
+  std::u16string kind, textLength, codePage, minimum, maximum;
 };
 
 struct PictureSlot {
@@ -93,9 +103,22 @@ struct RecordSelector {
   std::vector<std::u16string> items;  // NUL code units kept as stored
 };
 
+// A checksum recomputed on save; present when its kind text is non-empty.
+struct ChecksumSlot {
+  bool present = false;
+  std::u16string kind, from, to, address, perRecord;
+};
+
+// What a save file must be like to be opened; all empty accepts any file.
+struct FileIdentity {
+  std::u16string magic, magicAddress, minimumSize, size;
+  bool declared() const { return !magic.empty() || !minimumSize.empty() || !size.empty(); }
+};
+
 struct EditorDescription {
-  static constexpr int kLabels = 60, kButtons = 10, kToggles = 30, kFields = 40, kPictures = 5,
-                       kFrames = 5;
+  static constexpr int kLabels = kLabelSlots, kButtons = kButtonSlots, kToggles = kToggleSlots,
+                       kFields = kFieldSlots, kPictures = kPictureSlots, kFrames = kFrameSlots,
+                       kChecksums = kChecksumSlots;
 
   WindowSettings window;
   std::array<LabelSlot, kLabels + 1> labels{};
@@ -105,6 +128,8 @@ struct EditorDescription {
   std::array<PictureSlot, kPictures + 1> pictures{};
   std::array<FrameSlot, kFrames + 1> frames{};
   RecordSelector selector;
+  FileIdentity identity;
+  std::array<ChecksumSlot, kChecksums + 1> checksums{};
 };
 
 // Receives the parts of the description as they are read. Every hook does

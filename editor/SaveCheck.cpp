@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/BitToggle.h"
 #include "editor/EditorDescription.h"
 #include "runtime/core/Convert.h"
 
@@ -23,9 +24,9 @@ Conversion ofNumber(std::optional<double> n, FieldWidth width) {
 }
 
 // Where a slot's bytes go, or why they cannot.
-Refusal placeRefusal(std::optional<std::int64_t> position, FieldWidth width, std::int64_t fileSize) {
+Refusal placeRefusal(std::optional<std::int64_t> position, std::int64_t length, std::int64_t fileSize) {
   if (!position) return Refusal::NoPlace;
-  if (*position - 1 > fileSize - static_cast<std::int64_t>(width)) return Refusal::PastTheEnd;
+  if (*position - 1 > fileSize - length) return Refusal::PastTheEnd;
   return Refusal::None;
 }
 
@@ -88,47 +89,163 @@ std::u16string rangeText(FieldWidth width) {
   return u"a whole number from " + integerToText(r.lo) + u" to " + integerToText(r.hi);
 }
 
+bool fieldInUse(const FieldSlot& f) { return fieldLength(f).has_value(); }
+
+std::optional<std::int64_t> fieldLength(const FieldSlot& f) {
+  if (!f.present) return std::nullopt;
+  if (!f.kind.empty()) {
+    const auto codec = FieldCodec::of(f);
+    if (!codec) return std::nullopt;  // an unusable kind is neither read nor written
+    return static_cast<std::int64_t>(codec->width());
+  }
+  const auto width = fieldWidthForType(std::u16string_view(f.widthType));
+  if (!width) return std::nullopt;
+  return static_cast<std::int64_t>(*width);
+}
+
+namespace {
+std::u16string kindText(const FieldCodec& c) {
+  const std::u16string bytes = integerToText(static_cast<std::int64_t>(c.width()));
+  switch (c.kind()) {
+    case FieldKind::Text: return u"a text of at most " + bytes + u" bytes";
+    case FieldKind::Hex8: case FieldKind::Hex16: case FieldKind::Hex32:
+      return u"a hexadecimal number of at most " + integerToText(static_cast<std::int64_t>(2 * c.width())) + u" digits";
+    case FieldKind::F32: case FieldKind::F32Be: case FieldKind::F64: case FieldKind::F64Be:
+      return u"a number";
+    default: return u"a whole number that fits in " + bytes + (c.width() == 1 ? u" byte" : u" bytes");
+  }
+}
+
+// The limit as a whole number within the width's range, or the range's own end.
+std::int64_t limitOf(const std::u16string& text, std::int64_t fallback, bool lower) {
+  if (text.empty()) return fallback;
+  const auto v = parseWideInteger(text);
+  if (!v) return fallback;
+  if (v->magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return fallback;
+  const auto n = v->negative ? -static_cast<std::int64_t>(v->magnitude) : static_cast<std::int64_t>(v->magnitude);
+  return lower ? std::max(n, fallback) : std::min(n, fallback);
+}
+
+// The bytes of a field's text, or why it cannot be stored.
+struct FieldBytes {
+  std::optional<std::vector<std::uint8_t>> bytes;
+  Refusal refusal = Refusal::None;
+};
+FieldBytes fieldBytes(const FieldSlot& f, std::u16string_view text) {
+  if (!f.kind.empty()) {
+    const auto codec = FieldCodec::of(f);
+    if (!codec) return {std::nullopt, Refusal::DoesNotFit};
+    if (codec->kind() != FieldKind::Text && isBlankText(text)) return {std::nullopt, Refusal::Empty};
+    auto b = codec->toBytes(text);
+    if (!b) return {std::nullopt, Refusal::DoesNotFit};
+    return {std::move(b), Refusal::None};
+  }
+  const auto width = fieldWidthForType(std::u16string_view(f.widthType));
+  if (!width) return {std::nullopt, Refusal::DoesNotFit};
+  const Conversion c = convertText(text, *width);
+  if (!c.value) return {std::nullopt, c.refusal};
+  if (!withinFieldLimits(f, *c.value)) return {std::nullopt, Refusal::OutOfRange};
+  std::vector<std::uint8_t> b(static_cast<std::size_t>(*width));
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(*c.value) >> (8 * i));
+  return {std::move(b), Refusal::None};
+}
+}  // namespace
+
+std::u16string canHoldText(const FieldSlot& f) {
+  if (!f.kind.empty()) {
+    const auto codec = FieldCodec::of(f);
+    if (!codec) return u"nothing (its kind is unusable)";
+    std::u16string text = kindText(*codec);
+    if (codec->kind() == FieldKind::Text) return text;
+    // Limits as written; ones that are no numbers are ignored.
+    const bool lo = textToNumber(std::u16string_view(f.minimum)).has_value();
+    const bool hi = textToNumber(std::u16string_view(f.maximum)).has_value();
+    if (lo && hi) return text + u", from " + f.minimum + u" to " + f.maximum;
+    if (lo) return text + u", at least " + f.minimum;
+    if (hi) return text + u", at most " + f.maximum;
+    return text;
+  }
+  const auto width = fieldWidthForType(std::u16string_view(f.widthType));
+  if (!width) return u"nothing";
+  const WidthRange r = rangeOf(*width);
+  return u"a whole number from " + integerToText(limitOf(f.minimum, r.lo, true)) + u" to " +
+         integerToText(limitOf(f.maximum, r.hi, false));
+}
+
 FieldMark valueMark(std::u16string_view text, FieldWidth width) {
   const Conversion c = convertText(text, width);
   if (c.value) return {};
   return {FieldMarkKind::NotStorable, u"This field can hold " + rangeText(width) + u"; this text cannot be saved."};
 }
 
+FieldMark valueMark(std::u16string_view text, const FieldSlot& f) {
+  if (fieldBytes(f, text).bytes) return {};
+  return {FieldMarkKind::NotStorable, u"This field can hold " + canHoldText(f) + u"; this text cannot be saved."};
+}
+
 SaveCheck checkSave(const EditorDescription& d, const WindowState& window, SaveScope scope,
                     std::span<const FieldOrigin> origins, std::int64_t fileSize) {
   SaveCheck check;
-  if (scope != SaveScope::Toggles) {
+  if (scope == SaveScope::Fields || scope == SaveScope::FieldsThenToggles) {
     for (int n = 1; n <= EditorDescription::kFields; ++n) {
       const FieldSlot& f = d.fields[n];
-      if (!f.present) continue;
-      const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-      if (!width) continue;  // neither read nor written
+      const auto length = fieldLength(f);
+      if (!length) continue;  // neither read nor written
       if (static_cast<std::size_t>(n) >= origins.size()) break;
       const FieldOrigin& origin = origins[static_cast<std::size_t>(n)];
       if (!origin.read || origin.unread) continue;
       const std::u16string text = window.fieldText(n);
       const auto pos = origin.position;
-      Conversion c = convertText(text, *width);
-      if (c.value) c.refusal = placeRefusal(pos, *width, fileSize);
-      if (c.refusal == Refusal::None)
-        check.writes.push_back({SlotKind::Field, n, *pos, *width, *c.value});
-      else
-        check.refused.push_back({SlotKind::Field, n, text, c.refusal, *width, pos});
+      FieldBytes b = fieldBytes(f, text);
+      if (b.bytes) b.refusal = placeRefusal(pos, *length, fileSize);
+      if (b.refusal == Refusal::None) {
+        SlotWrite w{SlotKind::Field, n, *pos, std::move(*b.bytes)};
+        if (!f.kind.empty()) {
+          w.codec = FieldCodec::of(f);
+          w.text = text;
+        }
+        check.writes.push_back(std::move(w));
+      } else {
+        check.refused.push_back({SlotKind::Field, n, text, b.refusal, canHoldText(f), pos});
+      }
     }
   }
-  if (scope != SaveScope::Fields) {
+  if (scope == SaveScope::Toggles || scope == SaveScope::FieldsThenToggles) {
     for (int n = 1; n <= EditorDescription::kToggles; ++n) {
       const ToggleSlot& t = d.toggles[n];
-      if (!t.present || window.toggleValue(n) != 1) continue;
+      if (!t.present) continue;
+      const int ticked = window.toggleValue(n);
+      if (isBitToggle(t)) {
+        // Ticked sets the bit, unticked clears it, a greyed box leaves it.
+        const auto bit = toggleBit(t);
+        const auto pos = togglePosition(t);
+        if (!bit || !pos || (ticked != 0 && ticked != 1)) continue;
+        const std::int64_t at = *pos + *bit / 8;
+        const auto mask = static_cast<std::uint8_t>(1u << (*bit % 8));
+        if (placeRefusal(at, 1, fileSize) != Refusal::None) {
+          check.refused.push_back({SlotKind::Toggle, n, ticked ? u"ticked" : u"not ticked", Refusal::PastTheEnd,
+                                   u"one bit", at});
+          continue;
+        }
+        SlotWrite w{SlotKind::Toggle, n, at, {static_cast<std::uint8_t>(ticked ? mask : 0)}};
+        w.bitMask = mask;
+        check.writes.push_back(std::move(w));
+        continue;
+      }
+      if (ticked != 1) continue;
       const auto width = fieldWidthForType(t.widthType);  // a missing T is 0: one byte
       if (!width) continue;
       const auto pos = togglePosition(t);
       Conversion c = convertValue(t.tickedValue, *width);
-      if (c.value) c.refusal = placeRefusal(pos, *width, fileSize);
-      if (c.refusal == Refusal::None)
-        check.writes.push_back({SlotKind::Toggle, n, *pos, *width, *c.value});
-      else
-        check.refused.push_back({SlotKind::Toggle, n, t.tickedValue.toText().value_or(u""), c.refusal, *width, pos});
+      if (c.value) c.refusal = placeRefusal(pos, static_cast<std::int64_t>(*width), fileSize);
+      if (c.refusal == Refusal::None) {
+        std::vector<std::uint8_t> b(static_cast<std::size_t>(*width));
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(*c.value) >> (8 * i));
+        check.writes.push_back({SlotKind::Toggle, n, *pos, std::move(b)});
+      } else {
+        check.refused.push_back(
+            {SlotKind::Toggle, n, t.tickedValue.toText().value_or(u""), c.refusal, rangeText(*width), pos});
+      }
     }
   }
   return check;
@@ -150,9 +267,12 @@ std::u16string slotName(const EditorDescription& d, SlotKind kind, int number, s
   if (position) {
     where = u"offset " + offsetText(*position);
   } else {
-    const RawValue& addr = kind == SlotKind::Field ? d.fields[number].address : d.toggles[number].address;
-    where = u"address " + inQuotes(addr.toText().value_or(u""));
+    const std::u16string addr = kind == SlotKind::Field    ? d.fields[number].address.toText().value_or(u"")
+                                : kind == SlotKind::Toggle ? d.toggles[number].address.toText().value_or(u"")
+                                                           : d.checksums[number].address;
+    where = u"address " + inQuotes(addr);
   }
+  if (kind == SlotKind::Checksum) return u"the checksum at " + where;
   if (kind == SlotKind::Toggle) {
     const std::u16string caption = shownCaption(d.toggles[number].caption);
     if (caption.empty()) return u"the tick box at " + where;

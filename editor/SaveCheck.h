@@ -1,7 +1,8 @@
 #pragma once
 // What a save will write, worked out before the first byte goes to the file:
 // every present field's text and every ticked toggle's value converted to
-// its width, with the position it goes to. A slot that cannot be stored is
+// the bytes of its width or kind, each bit toggle's bit, with the position
+// they go to. A slot that cannot be stored is
 // listed with the reason, so the user can be told before anything happens.
 // Also the marks a field shows while its text cannot be stored, and the
 // names slots go by in messages.
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/FieldKind.h"
 #include "editor/SaveFileAccess.h"
 #include "editor/WindowState.h"
 
@@ -19,8 +21,8 @@ namespace savepane {
 
 struct EditorDescription;
 
-enum class SlotKind { Field, Toggle };
-enum class SaveScope { Fields, Toggles, FieldsThenToggles };
+enum class SlotKind { Field, Toggle, Checksum };
+enum class SaveScope { Fields, Toggles, Checksums, FieldsThenToggles };
 
 enum class Refusal {
   None,
@@ -29,6 +31,7 @@ enum class Refusal {
   OutOfRange,   // after the rounding the save applies
   NoPlace,      // the address (or the record stride) gives no position
   PastTheEnd,   // some byte lies beyond the end of the file
+  DoesNotFit,   // no value of the field's kind, or outside its limits
 };
 
 // A text as the save would store it: the value, or why it cannot be stored.
@@ -41,15 +44,30 @@ Conversion convertValue(const RawValue& value, FieldWidth width);
 
 // The mark for a field holding `text`: none while it can be stored.
 FieldMark valueMark(std::u16string_view text, FieldWidth width);
+FieldMark valueMark(std::u16string_view text, const FieldSlot& field);
 // "a whole number from 0 to 255"
 std::u16string rangeText(FieldWidth width);
+// What field n can hold, as the user is told it: its width's range within
+// its TextMin/TextMax limits, or its kind's values.
+std::u16string canHoldText(const FieldSlot& field);
+// Whether the actions read and write the field: a usable kind, or no kind
+// and a width.
+bool fieldInUse(const FieldSlot& field);
+// How many bytes of the file the field covers; nullopt when it is not in use.
+std::optional<std::int64_t> fieldLength(const FieldSlot& field);
 
 struct SlotWrite {
   SlotKind kind;
   int number;
   std::int64_t position;  // 1-based
-  FieldWidth width;
-  std::int32_t value;
+  std::vector<std::uint8_t> bytes;  // in file order
+  // Non-zero for a bit toggle: only these bits of bytes[0] are written, the
+  // others stay as the file has them.
+  std::uint8_t bitMask = 0;
+  // A kind field whose bytes already show `text` is left alone, so that an
+  // unchanged text keeps whatever follows its NUL.
+  std::optional<FieldCodec> codec;
+  std::u16string text;
 };
 
 struct RefusedSlot {
@@ -57,7 +75,7 @@ struct RefusedSlot {
   int number;
   std::u16string text;  // the field's text, or the toggle's value as text
   Refusal refusal;
-  FieldWidth width;
+  std::u16string canHold;  // "a whole number from 0 to 255"
   std::optional<std::int64_t> position;
 };
 

@@ -150,6 +150,18 @@ bool SaveFileAccess::write(std::int64_t position, FieldWidth width, std::int32_t
   return files().write(kFileNumber, static_cast<int>(width), static_cast<std::uint32_t>(value), position);
 }
 
+bool SaveFileAccess::readBytes(std::int64_t position, std::span<std::uint8_t> bytes) {
+  if (!open_ || position < 1) return false;
+  return files().readBytes(kFileNumber, position, bytes.data(), bytes.size());
+}
+
+bool SaveFileAccess::writeBytes(std::int64_t position, std::span<const std::uint8_t> bytes) {
+  if (!open_ || position < 1) return false;
+  const auto length = files().length(kFileNumber);
+  if (!length || position - 1 > *length - static_cast<std::int64_t>(bytes.size())) return false;
+  return files().writeBytes(kFileNumber, position, bytes) == 0;
+}
+
 }  // namespace savepane
 
 namespace savepane {
@@ -190,6 +202,11 @@ int SaveFileAccess::writeValue(std::int64_t position, FieldWidth width, std::int
   const auto n = static_cast<std::size_t>(width);
   for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
   return files().writeBytes(kFileNumber, position, std::span<const std::uint8_t>(b, n));
+}
+
+int SaveFileAccess::writeValue(std::int64_t position, std::span<const std::uint8_t> bytes) {
+  if (!open_) return EBADF;
+  return files().writeBytes(kFileNumber, position, bytes);
 }
 
 int SaveFileAccess::flush() {

@@ -13,6 +13,7 @@
 // value whose bytes do not all lie inside it is not written.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -94,6 +95,11 @@ class SaveFileAccess {
   // the file, the value does not fit the width, or the file is read only.
   bool write(std::int64_t position, FieldWidth width, std::int32_t value);
 
+  // A run of bytes in file order, under the same rules: every byte must lie
+  // inside the file.
+  bool readBytes(std::int64_t position, std::span<std::uint8_t> bytes);
+  bool writeBytes(std::int64_t position, std::span<const std::uint8_t> bytes);
+
   // For the save, which must say what went wrong: opening for writing only
   // (never read only), taking over a descriptor of the opened file, and the
   // steps of a write that return 0 or an errno value.
@@ -104,6 +110,7 @@ class SaveFileAccess {
   int reserve(std::int64_t position, std::int64_t length);
   // Whole or not at all, in place; EINVAL for a value outside the width.
   int writeValue(std::int64_t position, FieldWidth width, std::int32_t value);
+  int writeValue(std::int64_t position, std::span<const std::uint8_t> bytes);
   int flush();
 
  private:

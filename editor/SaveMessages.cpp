@@ -29,11 +29,12 @@ std::u16string nameList(const std::vector<std::u16string>& names) {
 
 std::u16string refusalText(const RefusedSlot& r) {
   switch (r.refusal) {
-    case Refusal::Empty: return u"is empty; it needs " + rangeText(r.width);
-    case Refusal::NotANumber: return inQuotes(r.text) + u" is not " + rangeText(r.width);
-    case Refusal::OutOfRange: return inQuotes(r.text) + u" is outside the range, " + rangeText(r.width);
+    case Refusal::Empty: return u"is empty; it needs " + r.canHold;
+    case Refusal::NotANumber: return inQuotes(r.text) + u" is not " + r.canHold;
+    case Refusal::OutOfRange: return inQuotes(r.text) + u" is outside the range, " + r.canHold;
     case Refusal::NoPlace: return inQuotes(r.text) + u" has no valid place in the file (its address is not a hexadecimal offset)";
     case Refusal::PastTheEnd: return inQuotes(r.text) + u" would lie past the end of the file";
+    case Refusal::DoesNotFit: return inQuotes(r.text) + u" cannot be stored; the field holds " + r.canHold;
     case Refusal::None: break;
   }
   return {};

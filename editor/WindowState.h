@@ -43,6 +43,8 @@ class WindowState {
 
   // Check box of toggle n (1..30): 0 unchecked, 1 checked, 2 greyed.
   virtual int toggleValue(int number) const = 0;
+  // Bit toggles show the file's bit after an open.
+  virtual void setToggleValue(int number, int value) = 0;
 
   // The record selector: whether it is shown, its selected item (-1 for
   // none), and selecting an item. select() must run the record switch
@@ -58,6 +60,10 @@ class WindowState {
   // its open dialog with flags 4100 (file must exist, hide read-only).
   // Empty when the user cancels or the dialog fails.
   virtual std::optional<std::string> chooseOpenFile(const std::u16string& filter) = 0;
+
+  // Tells the user why the file at path was not opened or saved (it is not
+  // a save file this editor is for). Nothing was read or written.
+  virtual void fileRefused(const std::string& path, const std::u16string& reason) = 0;
 
   // The save's conversation with the user. ask() and tell() are modal
   // message boxes on the window; ask() returns one of the answers offered

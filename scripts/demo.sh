@@ -24,15 +24,15 @@ trap 'kill "${editor_pid:-0}" 2>/dev/null || true; xdrive_stop_xvfb' EXIT
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 "$editor" >/dev/null 2>&1 &
 editor_pid=$!
-win=$(xdrive_wait_window "技能修改")
+win=$(xdrive_wait_window "星落传说")
 xdrive_focus "$win"
-xdrive_click_twips "$win" 2400 7800 1215 375  # OPEN
+xdrive_click_twips "$win" 2400 5400 1215 375  # OPEN
 xdrive_choose_file Open "$(realpath "$save")"
-# The picture is right once the fields show the file: field 1 is read
-# until it holds the file's byte for it.
+# The picture is right once the fields show the file: field 1 (four bytes,
+# little-endian) is read until it holds the file's number for it.
 first=$((16#$(awk '$1 == "TextAddr1" { gsub(/"/, "", $3); print $3; exit }' demo/demo.spd)))
-xdrive_click_twips "$win" 1920 240 975 270  # field 1
-xdrive_wait_focused_text "$(od -An -tu1 -j "$first" -N1 "$save" | tr -d ' ')" >/dev/null
+xdrive_click_twips "$win" 2160 840 2160 300  # field 1
+xdrive_wait_focused_text "$(od -An -tu4 --endian=little -j "$first" -N4 "$save" | tr -d ' ')" >/dev/null
 xdotool mousemove --window "$win" 600 600  # off the buttons, so they show flat
 shot="$(pwd)/$build/demo/demo-screenshot.png"
 import -window "$win" "$shot"

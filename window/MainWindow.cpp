@@ -20,6 +20,7 @@
 #include "controls/flat_button/FlatButton.h"
 #include "controls/border_frame/BorderFrame.h"
 #include "dialogs/CommonDialog.h"
+#include "editor/PlaceRules.h"
 #include "payload/PayloadReader.h"
 #include "runtime/core/Convert.h"
 #include "runtime/ui/Application.h"
@@ -45,37 +46,19 @@ constexpr TwipsRect kPictureTemplate{240, 240, 975, 615};
 constexpr TwipsRect kFrameTemplate{360, 480, 735, 495};
 constexpr TwipsRect kSelectorTemplate{720, 2040, 1455, 300};
 
-// A size or place only applies when it is a number a window can hold;
-// anything else keeps the template's value for that one property. Sizes
-// stop well short of the coordinate limit: the window and every custom
-// control keep a surface of their full size, and beyond 4096 pixels a size
-// is no design, only a broken payload that would cost gigabytes.
-constexpr double kLargestTwips = 32767.0 * kTwipsPerPixel;
-constexpr double kLargestSizeTwips = 4096.0 * kTwipsPerPixel;
-bool appliesAsTwips(double v, bool isSize) {
-  if (!std::isfinite(v)) return false;
-  return isSize ? v >= 0 && v <= kLargestSizeTwips : std::fabs(v) <= kLargestTwips;
-}
-std::optional<double> twipsOf(const std::u16string& text, bool isSize) {
-  const auto v = textToNumber(std::u16string_view(text));
-  // Beyond the range of a single the conversion itself fails.
-  if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
-  const double single = static_cast<float>(*v);
-  if (!appliesAsTwips(single, isSize)) return std::nullopt;
-  return single;
-}
-
 QRect pixelRect(const TwipsRect& t) {
   return QRect(twipsToPixels(t.left), twipsToPixels(t.top), twipsToPixels(t.width), twipsToPixels(t.height));
 }
 
 // Top, left, width and height in this order, each on its own.
+// A size or place that cannot apply keeps the template's value for that one
+// property (PlaceRules).
 template <class Slot>
 void placeTwips(TwipsRect& r, const Slot& slot) {
-  if (auto v = twipsOf(slot.top, false)) r.top = *v;
-  if (auto v = twipsOf(slot.left, false)) r.left = *v;
-  if (auto v = twipsOf(slot.width, true)) r.width = *v;
-  if (auto v = twipsOf(slot.height, true)) r.height = *v;
+  if (auto v = twipsOf(slot.top, TwipsUse::Place)) r.top = *v;
+  if (auto v = twipsOf(slot.left, TwipsUse::Place)) r.left = *v;
+  if (auto v = twipsOf(slot.width, TwipsUse::Size)) r.width = *v;
+  if (auto v = twipsOf(slot.height, TwipsUse::Size)) r.height = *v;
 }
 
 TwipsRect twipsOfPixels(const QRect& r) {
@@ -278,8 +261,8 @@ void MainWindow::windowRead(const WindowSettings& w) {
   }
   // Sizes a window cannot take keep the designed size; none or 0 gives the
   // smallest the system allows.
-  if (appliesAsTwips(w.formWidth, true)) setOuterWidthTwips(w.formWidth);
-  if (appliesAsTwips(w.formHeight, true)) setOuterHeightTwips(w.formHeight);
+  if (appliesAsTwips(w.formWidth, TwipsUse::Size)) setOuterWidthTwips(w.formWidth);
+  if (appliesAsTwips(w.formHeight, TwipsUse::Size)) setOuterHeightTwips(w.formHeight);
   filter_ = w.filter;
 }
 
@@ -367,9 +350,9 @@ void MainWindow::selectorRead(const RecordSelector& s) {
   // The list's height is its own, from its font; only a shown one needs it.
   QRect g = selector_->geometry();
   g.setHeight(selector_->sizeHint().height());
-  if (auto v = twipsOf(s.top, false)) g.moveTop(twipsToPixels(*v));
-  if (auto v = twipsOf(s.left, false)) g.moveLeft(twipsToPixels(*v));
-  if (auto v = twipsOf(s.width, true)) g.setWidth(twipsToPixels(*v));
+  if (auto v = twipsOf(s.top, TwipsUse::Place)) g.moveTop(twipsToPixels(*v));
+  if (auto v = twipsOf(s.left, TwipsUse::Place)) g.moveLeft(twipsToPixels(*v));
+  if (auto v = twipsOf(s.width, TwipsUse::Size)) g.setWidth(twipsToPixels(*v));
   selector_->setGeometry(g);
   // All at once: the list lays itself out once, not once per item.
   QStringList items;
@@ -395,6 +378,23 @@ bool MainWindow::fieldVisible(int n) const {
 int MainWindow::toggleValue(int n) const {
   const CheckBox* c = toggle(n);
   return c ? c->value() : 0;
+}
+
+void MainWindow::setToggleValue(int n, int value) {
+  if (CheckBox* c = toggle(n); c && n > 0) c->setValue(value);
+}
+
+void MainWindow::fileRefused(const std::string&, const std::u16string& reason) {
+  lastRefusal_ = reason;
+  // Window-modal and not waited for: the action has already ended.
+  auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), qs(reason), QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+void MainWindow::openFile(const std::string& path) {
+  actions_.openFile(path);
+  refreshTitle();
 }
 
 bool MainWindow::selectorShown() const { return selector_ && !selector_->isHidden(); }

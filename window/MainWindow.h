@@ -56,6 +56,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   void setFieldText(int number, const std::u16string& text) override;
   bool fieldVisible(int number) const override;
   int toggleValue(int number) const override;
+  void setToggleValue(int number, int value) override;
   bool selectorShown() const override;
   int selectedRecord() const override;
   void selectRecord(int index) override;
@@ -68,6 +69,14 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   // The sign a save leaves, while it shows (null before the first).
   QLabel* savedSignLabel() const { return savedSign_; }
   EditAnswer askAboutEdits() override;
+
+  // Shows the reason in a message box that does not hold up the caller.
+  void fileRefused(const std::string& path, const std::u16string& reason) override;
+
+  // Opens a save file as the open action does, without asking for it.
+  void openFile(const std::string& path);
+  // Why the last file was refused; empty when none was.
+  const std::u16string& lastRefusal() const { return lastRefusal_; }
 
   // The click handlers, also what tests drive.
   void buttonClick(int number);
@@ -136,6 +145,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   std::array<BorderFrame*, EditorDescription::kFrames + 1> frames_{};
   ComboList* selector_ = nullptr;
   bool switching_ = false;
+  std::u16string lastRefusal_;
   QLabel* savedSign_ = nullptr;
   QTimer* savedSignTimer_ = nullptr;
   int shownRecord_ = -1;  // the record the fields show

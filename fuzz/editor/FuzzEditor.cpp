@@ -1,6 +1,7 @@
 // Outside bytes as the payload, a real save file behind the actions: building
 // the description must never crash, and open plus save must never change a
-// byte outside the positions of present fields and ticked toggles, nor the
+// byte outside the declared ones (present fields in their kind's width,
+// ticked toggles, the byte of a bit toggle, the places of checksums), nor the
 // file's length.
 //
 // Input: three control bytes (selected record, field texts, toggle ticks),
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/BitToggle.h"
+#include "editor/Checksum.h"
 #include "editor/EditorActions.h"
+#include "editor/FieldKind.h"
 #include "editor/EditorDescription.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/PropertyBagContents.h"
@@ -65,12 +69,16 @@ const std::vector<std::uint8_t>& pattern() {
   return bytes;
 }
 
-void mark(std::vector<bool>& allowed, std::optional<std::int64_t> pos, std::optional<FieldWidth> width) {
-  if (!pos || !width) return;
-  for (std::int64_t i = 0; i < static_cast<std::int64_t>(*width); ++i) {
+void mark(std::vector<bool>& allowed, std::optional<std::int64_t> pos, std::optional<std::size_t> bytes) {
+  if (!pos || !bytes) return;
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(*bytes); ++i) {
     const std::int64_t at = *pos - 1 + i;
     if (at >= 0 && at < static_cast<std::int64_t>(allowed.size())) allowed[static_cast<std::size_t>(at)] = true;
   }
+}
+
+void mark(std::vector<bool>& allowed, std::optional<std::int64_t> pos, std::optional<FieldWidth> width) {
+  mark(allowed, pos, width ? std::optional<std::size_t>(static_cast<std::size_t>(*width)) : std::nullopt);
 }
 
 }  // namespace
@@ -100,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int items = static_cast<int>(d.selector.items.size());
   window.selectRecord(static_cast<int>(recordByte % (items + 2)) - 1);  // -1 included
   static const char16_t* const texts[] = {u"", u"0", u"-1", u"255", u"256", u"65535", u"-32768", u"2.5",
-                                          u"-2147483648", u"4294967296", u"1e9", u"x", u" 7 "};
+                                          u"-2147483648", u"4294967296", u"1e9", u"x", u" 7 ", u"0x1f", u"DEADBEEF",
+                                          u"18446744073709551615", u"-0.1", u"Alice", u"\u4F60\u597D", u"NaN"};
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     if ((textByte >> (n % 8)) & 1) window.text[n] = texts[(textByte + n) % std::size(texts)];
   }
@@ -112,12 +121,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (window.selectorShown()) place = RecordPlace{d.selector.stride, window.selectedRecord()};
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = d.fields[n];
-    if (f.present) mark(allowed, savePosition(f, place), fieldWidthForType(std::u16string_view(f.widthType)));
+    if (!f.present) continue;
+    if (f.kind.empty()) {
+      mark(allowed, savePosition(f, place), fieldWidthForType(std::u16string_view(f.widthType)));
+    } else if (const auto codec = FieldCodec::of(f)) {
+      mark(allowed, savePosition(f, place), codec->width());
+    }
   }
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     const ToggleSlot& t = d.toggles[n];
-    if (t.present && window.tick[n] == 1) mark(allowed, togglePosition(t), fieldWidthForType(t.widthType));
+    if (!t.present) continue;
+    if (isBitToggle(t)) {
+      const auto bit = toggleBit(t);
+      const auto pos = togglePosition(t);
+      if (bit && pos) mark(allowed, *pos + *bit / 8, std::optional<std::size_t>(1));
+    } else if (window.tick[n] == 1) {
+      mark(allowed, togglePosition(t), fieldWidthForType(t.widthType));
+    }
   }
+  for (int n = 1; n <= EditorDescription::kChecksums; ++n)
+    if (const auto plan = checksumPlan(d.checksums[n], place)) mark(allowed, plan->address + 1, checksumWidth(plan->kind));
 
   actions.save();
   if (files().isOpen(SaveFileAccess::kFileNumber)) std::abort();

@@ -76,6 +76,41 @@ int main(int argc, char** argv) {
   text(wrong, "ComboT", "-8");
   save(dir / "wrong-types", {3, 0x33, 0xCC}, wrong);
 
+  // Field kinds, bit toggles, checksums (one per record, one over another)
+  // and a file identity the pattern file matches.
+  PropertyBagContents kinds;
+  const char* const kindNames[] = {"u8", "s16be", "u32", "s64", "u64be", "f32", "f64be", "hex16", "hex32", "text", "text", "u16"};
+  for (int n = 1; n <= 12; ++n) {
+    const std::string s = std::to_string(n);
+    text(kinds, "TextHeight" + s, "270");
+    std::snprintf(hex, sizeof hex, "%X", 0x200 + n * 9);
+    text(kinds, "TextAddr" + s, hex);
+    text(kinds, "TextK" + s, std::to_string(n % 2));
+    text(kinds, "TextKind" + s, kindNames[n - 1]);
+    text(kinds, "TextLen" + s, "8");
+    text(kinds, "TextCodepage" + s, n == 10 ? "936" : "1200");
+    if (n == 12) text(kinds, "TextMax" + s, "1000");
+    text(kinds, "CheckHeight" + s, "255");
+    std::snprintf(hex, sizeof hex, "%X", 0x300 + n / 3);
+    text(kinds, "CheckAddr" + s, hex);
+    text(kinds, "CheckT" + s, std::to_string(n % 3));
+    text(kinds, "CheckBit" + s, std::to_string(n * 2));
+  }
+  text(kinds, "SumKind1", "crc32");
+  text(kinds, "SumFrom1", "200");
+  text(kinds, "SumTo1", "280");
+  text(kinds, "SumAddr1", "280");
+  text(kinds, "SumRecord1", "1");
+  text(kinds, "SumKind2", "adler32be");
+  text(kinds, "SumTo2", "400");
+  text(kinds, "SumAddr2", "400");
+  text(kinds, "FileMagic", "07");  // the pattern's first byte
+  text(kinds, "FileMinSize", "4096");
+  text(kinds, "ComboWidth", "2000");
+  text(kinds, "ComboU", "4");
+  text(kinds, "ComboT", "100");
+  save(dir / "extensions", {2, 0x5A, 0xA5}, kinds);
+
   save(dir / "empty-bag", {0, 0, 0}, PropertyBagContents());
   return 0;
 }

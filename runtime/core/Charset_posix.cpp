@@ -86,4 +86,39 @@ std::optional<std::string> encodeCharset(std::uint16_t charset, std::u16string_v
   return convert(codePageOf(charset), kUtf8, utf8.data(), utf8.size());
 }
 
+namespace {
+
+const char* iconvNameOf(int codePage) {
+  switch (codePage) {
+    case 936: return "CP936";
+    case 950: return "CP950";
+    case 932: return "CP932";
+    case 65001: return "UTF-8";
+    case 1200: return "UTF-16LE";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::optional<std::u16string> decodeCodePage(int codePage, std::string_view bytes) {
+  const char* name = iconvNameOf(codePage);
+  if (!name) return std::nullopt;
+  if (bytes.empty()) return std::u16string();
+  auto utf8 = convert("UTF-8", name, bytes.data(), bytes.size());
+  if (!utf8) return std::nullopt;
+  return fromUtf8(*utf8);
+}
+
+std::optional<std::string> encodeCodePage(int codePage, std::u16string_view text) {
+  const char* name = iconvNameOf(codePage);
+  if (!name) return std::nullopt;
+  if (text.empty()) return std::string();
+  // UTF-8 conversion would turn lone surrogates into replacement characters
+  // instead of failing.
+  if (hasLoneSurrogate(text)) return std::nullopt;
+  const std::string utf8 = toUtf8(text);
+  return convert(name, "UTF-8", utf8.data(), utf8.size());
+}
+
 }  // namespace savepane

@@ -62,4 +62,56 @@ std::optional<std::string> encodeCharset(std::uint16_t charset, std::u16string_v
   return out;
 }
 
+std::optional<std::u16string> decodeCodePage(int codePage, std::string_view bytes) {
+  if (!isKnownCodePage(codePage)) return std::nullopt;
+  if (bytes.empty()) return std::u16string();
+  if (codePage == 1200) {
+    // The system converts no UTF-16 bytes: pairs, little-endian, every
+    // surrogate with its partner.
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    std::u16string out(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    if (hasLoneSurrogate(out)) return std::nullopt;
+    return out;
+  }
+  if (bytes.size() > INT_MAX) return std::nullopt;
+  const UINT cp = static_cast<UINT>(codePage);
+  const int inSize = static_cast<int>(bytes.size());
+  const int n = ::MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(), inSize, nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  if (::MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(), inSize, out.data(), n) != n) return std::nullopt;
+  return std::u16string(out.begin(), out.end());
+}
+
+std::optional<std::string> encodeCodePage(int codePage, std::u16string_view text) {
+  if (!isKnownCodePage(codePage)) return std::nullopt;
+  if (text.empty()) return std::string();
+  if (hasLoneSurrogate(text)) return std::nullopt;
+  if (codePage == 1200) {
+    std::string out(text.size() * 2, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      out[2 * i] = static_cast<char>(text[i] & 0xFF);
+      out[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return out;
+  }
+  if (codePage == 65001) return toUtf8(text);
+  if (text.size() > INT_MAX) return std::nullopt;
+  const UINT cp = static_cast<UINT>(codePage);
+  const std::wstring in(text.begin(), text.end());
+  const int inSize = static_cast<int>(in.size());
+  BOOL usedDefault = FALSE;
+  const int n = ::WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, in.data(), inSize, nullptr, 0, nullptr, &usedDefault);
+  if (n <= 0 || usedDefault) return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  if (::WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, in.data(), inSize, out.data(), n, nullptr, &usedDefault) != n ||
+      usedDefault) {
+    return std::nullopt;
+  }
+  return out;
+}
+
 }  // namespace savepane

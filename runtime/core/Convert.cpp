@@ -259,4 +259,29 @@ std::u16string fromUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool knownCodePage(int codePage) {
+  switch (codePage) {
+    case 936: case 950: case 932: case 65001: case 1200: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool isKnownCodePage(int codePage) { return knownCodePage(codePage); }
+
+bool hasLoneSurrogate(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      ++i;
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) return true;
+  }
+  return false;
+}
+
 }  // namespace savepane

@@ -46,4 +46,12 @@ std::u16string fromUtf8(std::string_view text);
 std::optional<std::u16string> decodeCharset(std::uint16_t charset, std::string_view bytes);
 std::optional<std::string> encodeCharset(std::uint16_t charset, std::u16string_view text);
 
+// The same for Windows code page numbers: 936 (GBK), 950 (Big5), 932
+// (Shift-JIS), 65001 (UTF-8) and 1200 (UTF-16, little-endian). Others fail.
+bool isKnownCodePage(int codePage);
+std::optional<std::u16string> decodeCodePage(int codePage, std::string_view bytes);
+std::optional<std::string> encodeCodePage(int codePage, std::u16string_view text);
+// A surrogate without its partner: no code page can encode it.
+bool hasLoneSurrogate(std::u16string_view text);
+
 }  // namespace savepane

@@ -215,6 +215,12 @@ int FileTable::flush(int number) {
   return nativefile::flush(s->fd);
 }
 
+bool FileTable::readBytes(int number, std::int64_t at, std::uint8_t* bytes, std::size_t count) {
+  Slot* s = slot(number);
+  if (!s || s->fd < 0) return false;
+  return readAt(*s, at, bytes, count);
+}
+
 std::optional<std::vector<std::uint8_t>> FileTable::readByteArray(int number, std::optional<std::int64_t> at) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;

@@ -59,6 +59,9 @@ class FileTable {
   // Writing past the end lengthens the file, as binary access does.
   bool write(int number, int width, std::uint32_t value, std::optional<std::int64_t> at = {});
 
+  // A run of bytes at a 1-based position, in file order, into bytes: fails
+  // when any byte lies outside the file.
+  bool readBytes(int number, std::int64_t at, std::uint8_t* bytes, std::size_t count);
   // The bytes at the 1-based position; fails when any lies outside the file.
   std::optional<std::vector<std::uint8_t>> readBytes(int number, std::int64_t at, std::size_t count);
   // These return 0 or the errno value of the failure.

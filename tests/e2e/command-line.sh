@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop's ways in: a save file named on the command line opens at
 # start-up (a Qt option after it changes nothing: the window still comes up
-# on this X display), typing marks the title, Ctrl+S saves, and Tab reaches
+# on this X display), typing marks the title, Ctrl+S saves (the game's
+# checksum follows), and Tab reaches
 # the buttons with a visible focus ring. Then the bare program, which has no
 # editor description, keeps its window and says so on standard error.
 set -euo pipefail
@@ -23,12 +24,17 @@ rm -f "$shots/e2e-command-line-failure.png"
 value_of() { xdrive_spd_value "$description" "$1"; }
 place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_of "${1}Width${2}") $(value_of "${1}Height${2}")"; }
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+u32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
 fail() { echo "e2e: $*" >&2; xdrive_screenshot "$shots/e2e-command-line-failure.png" || true; exit 1; }
 
 save="$work/game.sav"
 cp "$demo_save" "$save"
 cp "$save" "$work/before.sav"
-base=$((16#$(value_of TextAddr1)))
+level=8  # the demo's Level: one byte, 1 to 99, record 0 at start-up
+base=$((16#$(value_of TextAddr$level)))
+sum_at=$((16#$(value_of SumAddr1)))
+pack="$(dirname "$editor")/../savepane-pack"
+checksum_matches() { "$pack" check "$description" --save "$save" 2>/dev/null | grep -q "stored crc32 matches"; }
 
 xdrive_start_xvfb
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
@@ -38,28 +44,39 @@ editor_pid=$!
 win=$(xdrive_wait_window "game\\.sav") || { cat "$work/editor.log"; exit 1; }
 xdrive_focus "$win" || fail "the editor did not get the keyboard"
 
-want=$(byte_at "$save" "$base")
+first=$(u32_at "$save" $((16#$(value_of TextAddr1))))
 xdrive_click_twips "$win" $(place_of Text 1)
-got=$(xdrive_wait_focused_text "$want") || fail "field 1 shows '$got' after start-up, expected $want"
+got=$(xdrive_wait_focused_text "$first") || fail "field 1 shows '$got' after start-up, expected $first"
+want=$(byte_at "$save" "$base")
+xdrive_click_twips "$win" $(place_of Text $level)
+got=$(xdrive_wait_focused_text "$want") || fail "field $level shows '$got' after start-up, expected $want"
 
 # Typed: the title carries the edited mark; Ctrl+S saves and takes it away.
-new=$(( (want + 17) % 256 ))
+new=$(( (want + 16) % 99 + 1 ))
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 5 "$new"
 edited() { case "$(xdotool getwindowname "$win")" in *" *") return 0 ;; esac; return 1; }
 xdrive_until edited || fail "no edited mark in '$(xdotool getwindowname "$win")'"
 xdotool key --clearmodifiers ctrl+s
-saved() { [ "$(byte_at "$save" "$base")" = "$new" ]; }
+saved() { [ "$(byte_at "$save" "$base")" = "$new" ] && checksum_matches; }
 xdrive_until saved || fail "Ctrl+S did not save $new"
 not_edited() { ! edited; }
 xdrive_until not_edited || fail "the edited mark stayed after saving"
-diffs=$(cmp -l "$work/before.sav" "$save" | wc -l || true)
-[ "$diffs" = 1 ] || fail "the save changed $diffs bytes, expected 1"
+# The level's byte first, then only bytes of the checksum.
+diffs=$(cmp -l "$work/before.sav" "$save" || true)
+read -r at _ _ <<<"$diffs"
+[ "$at" = $((base + 1)) ] || fail "the save changed '$diffs', expected byte $((base + 1)) first"
+echo "$diffs" | tail -n +2 | while read -r at _ _; do
+  [ "$at" -gt "$sum_at" ] && [ "$at" -le $((sum_at + 4)) ] || fail "the save changed byte $at outside the level and the checksum"
+done
 
-# From the first field, Tab passes the other fields and the selector, then
-# reaches OPEN.
+# From the first field, Tab passes the other fields, the selector and the
+# tick boxes, then reaches OPEN.
+xdrive_click_twips "$win" $(place_of Text 1)
+xdrive_wait_focused_text "$first" >/dev/null || fail "field 1 did not take the focus back"
 fields=$(grep -c '^TextHeight' "$description")
-xdotool key --clearmodifiers --repeat "$((fields + 1))" --delay 20 Tab
+toggles=$(grep -c '^CheckHeight' "$description")
+xdotool key --clearmodifiers --repeat "$((fields + toggles + 1))" --delay 20 Tab
 # The ring's first dot lies two pixels inside the button's corner.
 x=$(( $(value_of CommandLeft1) / XDRIVE_TWIPS_PER_PIXEL + 2 )) y=$(( $(value_of CommandTop1) / XDRIVE_TWIPS_PER_PIXEL + 2 ))
 dot=255

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Opens the demo save file through the editor's OPEN button and the real file
 # dialog, checks what the fields show, switches to record 5, types a new
-# value into the first field, saves, and checks the save file byte by byte:
-# the new value at its record-5 place, every other byte as it was.
+# level for that member, saves, and checks the save file byte by byte: the
+# new level at its record-5 place, the game's checksum recomputed, every other
+# byte as it was.
 set -euo pipefail
 editor=$1 demo_save=$2 description=$3 shots=$4 config=${5:-fresh}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,6 +57,8 @@ esac
 value_of() { awk -v k="$1" '$1 == k { gsub(/"/, "", $3); print $3; exit }' "$description"; }
 place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_of "${1}Width${2}") $(value_of "${1}Height${2}")"; }
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+u16_at() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
+u32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
 fail() {
   echo "e2e: $*" >&2
   kill -0 "$XVFB_PID" 2>/dev/null || echo "e2e: our X server (pid $XVFB_PID) is no longer running" >&2
@@ -67,8 +70,11 @@ fail() {
 save="$work/game.sav"
 cp "$demo_save" "$save"
 cp "$save" "$work/before.sav"
-base=$((16#$(value_of TextAddr1)))
+level=8 hp=9  # the demo's record-relative fields: Level (1 byte), HP (2 bytes)
+base=$((16#$(value_of TextAddr$level)))
+hp_base=$((16#$(value_of TextAddr$hp)))
 stride=$(value_of ComboT)
+sum_at=$((16#$(value_of SumAddr1)))
 
 xdrive_start_xvfb
 echo "e2e: X display $DISPLAY (Xvfb $XVFB_PID)"
@@ -90,9 +96,8 @@ expect_field() {
   xdrive_click_twips "$win" $(place_of Text "$n")
   got=$(xdrive_wait_focused_text "$want") || fail "field $n shows '$got' $what, expected $want"
 }
-for n in 1 25; do
-  expect_field "$n" "$(byte_at "$save" $((base + n - 1)))" "after opening"
-done
+expect_field 1 "$(u32_at "$save" $((16#$(value_of TextAddr1))))" "after opening"
+expect_field "$level" "$(byte_at "$save" "$base")" "after opening"
 
 # Record 5 from the selector's list, once the list is up.
 shown=$(xdrive_visible_count "$editor_pid")
@@ -101,30 +106,35 @@ xdrive_click_twips "$win" "$(value_of ComboLeft)" "$(value_of ComboTop)" "$combo
 xdrive_wait_more_windows "$editor_pid" "$shown" || fail "the record selector's list did not open"
 xdotool key Down Down Down Down Down Return
 want=$(byte_at "$save" $((base + 5 * stride)))
-expect_field 1 "$want" "for record 5"
-expect_field 25 "$(byte_at "$save" $((base + 24 + 5 * stride)))" "for record 5"
+expect_field "$level" "$want" "for record 5"
+expect_field "$hp" "$(u16_at "$save" $((hp_base + 5 * stride)))" "for record 5"
 
-# A new value, then SAVE.
-new=$(( (want + 41) % 256 ))
-xdrive_click_twips "$win" $(place_of Text 1)
+# A new level (the editor takes 1 to 99), then SAVE.
+new=$(( want % 99 + 1 ))
+xdrive_click_twips "$win" $(place_of Text "$level")
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 5 "$new"
-got=$(xdrive_wait_focused_text "$new") || fail "field 1 shows '$got' after typing $new"
+got=$(xdrive_wait_focused_text "$new") || fail "field $level shows '$got' after typing $new"
 xdrive_screenshot "$shots/e2e${variant}-before-save.png"
 
-# What the file must hold: the old bytes with the one new value.
-cp "$work/before.sav" "$work/expected.sav"
-printf "$(printf '\\%03o' "$new")" | dd of="$work/expected.sav" bs=1 seek=$((base + 5 * stride)) conv=notrunc status=none
 xdrive_click_twips "$win" $(place_of Command 2)
-# The save has happened once the file holds exactly those bytes.
-xdrive_until cmp -s "$work/expected.sav" "$save" || true
+# The save has happened once the file holds the new level and a checksum
+# that matches it.
+pack="$(dirname "$editor")/../savepane-pack"
+checksum_matches() { "$pack" check "$description" --save "$save" 2>/dev/null | grep -q "stored crc32 matches"; }
+saved() { [ "$(byte_at "$save" $((base + 5 * stride)))" = "$new" ] && checksum_matches; }
+xdrive_until saved || true
 xdrive_screenshot "$shots/e2e${variant}-after-save.png"
 
-# Only the one byte differs.
+# Only the level byte and the checksum's four bytes differ, and the checksum
+# is the one the game expects (the authoring tool recomputes it).
 diffs=$(cmp -l "$work/before.sav" "$save" || true)
 expected="$(printf '%7d %3o %3o' $((base + 5 * stride + 1)) "$want" "$new")"
-[ "$(echo "$diffs" | wc -l)" = 1 ] || fail "save changed more than one byte: $diffs"
 # shellcheck disable=SC2086 # word splitting folds cmp's column padding
-[ "$(echo $diffs)" = "$(echo $expected)" ] || fail "save changed '$diffs', expected '$expected'"
+[ "$(echo $(echo "$diffs" | head -n 1))" = "$(echo $expected)" ] || fail "save changed '$diffs', expected '$expected' first"
+echo "$diffs" | tail -n +2 | while read -r at _ _; do
+  [ "$at" -gt "$sum_at" ] && [ "$at" -le $((sum_at + 4)) ] || fail "save changed byte $at outside the level and the checksum"
+done
+checksum_matches || fail "the checksum does not match after saving"
 [ "$(stat -c %s "$save")" = "$(stat -c %s "$work/before.sav")" ] || fail "the save file changed its length"
-echo "e2e ($config configuration): record 5 field 1 went from $want to $new; nothing else changed. Screenshots in $shots"
+echo "e2e ($config configuration): record 5's level went from $want to $new, the checksum follows; nothing else changed. Screenshots in $shots"

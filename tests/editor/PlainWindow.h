@@ -34,6 +34,7 @@ class PlainWindow : public WindowState {
   std::deque<std::optional<std::string>> answers;  // empty queue means cancel
   std::vector<std::u16string> filtersOffered;
   int switchesRun = 0;
+  std::vector<std::pair<std::string, std::u16string>> refusals;  // path and reason
   std::deque<Answer> replies;
   std::optional<Answer> defaultAnswer;
   std::vector<Question> questions;
@@ -47,6 +48,10 @@ class PlainWindow : public WindowState {
   void setFieldText(int n, const std::u16string& t) override { text[n] = t; }
   bool fieldVisible(int n) const override { return visible[n]; }
   int toggleValue(int n) const override { return tick[n]; }
+  void setToggleValue(int n, int v) override { tick[n] = v; }
+  void fileRefused(const std::string& path, const std::u16string& reason) override {
+    refusals.push_back({path, reason});
+  }
   bool selectorShown() const override { return shown_; }
   int selectedRecord() const override { return selected; }
   void selectRecord(int index) override {

@@ -117,7 +117,7 @@ TEST_F(Packaging, AnEditorsPayloadSurvivesGnuStripAndStillEndsTheFile) {
       EXPECT_EQ(PayloadReader::read(stripped), payload) << strip << " on " << editor;
       const Ran shown = pack("show " + quoted(stripped.string()));
       EXPECT_EQ(shown.status, 0) << shown.output;
-      EXPECT_NE(shown.output.find("caption  \"\u6280\u80FD\u4FEE\u6539\""), std::string::npos) << shown.output;
+      EXPECT_NE(shown.output.find("caption  \"\u661F\u843D\u4F20\u8BF4 \u5B58\u6863\u4FEE\u6539\""), std::string::npos) << shown.output;
     }
   }
 }
@@ -181,9 +181,12 @@ TEST_F(Packaging, ADesktopEntryWithTheEditorsIconInTheHicolorSizes) {
   }
   writeFile(dir / "icon.ico", Bytes(ico.begin(), ico.end()));
   std::string description = readText(SAVEPANE_DEMO_DESCRIPTION);
-  const auto at = description.find("FormIco     picture empty");
+  // The demo's own line, whatever its spacing, names the icon instead.
+  const auto at = description.find("\nFormIco ");
   ASSERT_NE(at, std::string::npos);
-  description.replace(at, 25, "FormIco     picture \"icon.ico\"");
+  const auto end = description.find('\n', at + 1);
+  ASSERT_NE(end, std::string::npos);
+  description.replace(at + 1, end - at - 1, "FormIco picture \"icon.ico\"");
   writeFile(dir / "demo.spd", Bytes(description.begin(), description.end()));
   fs::create_directories(dir / "my editors");
   const fs::path editor = dir / "my editors" / "skill editor";
@@ -205,7 +208,7 @@ TEST_F(Packaging, ADesktopEntryWithTheEditorsIconInTheHicolorSizes) {
   EXPECT_EQ(r.output, entry.string() + "\n");
   validate(entry);
   auto keys = entryKeys(readText(entry));
-  EXPECT_EQ(keys["Name"], "\u6280\u80FD\u4FEE\u6539");
+  EXPECT_EQ(keys["Name"], "\u661F\u843D\u4F20\u8BF4 \u5B58\u6863\u4FEE\u6539");
   EXPECT_EQ(keys["Exec"], "\"" + editor.string() + "\" %f");
   EXPECT_EQ(keys["Type"], "Application");
   EXPECT_EQ(keys["Icon"], (folder / "icons/hicolor/256x256/apps/savepane-skill-editor.png").string());

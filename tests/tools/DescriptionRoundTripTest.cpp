@@ -193,10 +193,10 @@ TEST(DumpBuild, RefusesAPayloadItCannotDescribeExactly) {
   EXPECT_FALSE(std::filesystem::exists(dir / "ed.spd"));
 }
 
-TEST(DumpBuild, DemoDescriptionBuildsTheShippedLayout) {
+TEST(DumpBuild, AHandWrittenDescriptionBuildsTheShippedLayout) {
   TempDir dir;
   writeFile(dir / "program", programImage());
-  const PackRun build = pack({"build", SAVEPANE_DEMO_DESCRIPTION, "-o", (dir / "demo").string(), "--program",
+  const PackRun build = pack({"build", SAVEPANE_SHIPPED_DESCRIPTION, "-o", (dir / "demo").string(), "--program",
                               (dir / "program").string()});
   ASSERT_EQ(build.status, 0) << build.err;
   EXPECT_EQ(payloadBehind(dir / "demo"), shippedLayoutBag().encode());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "PackTestSupport.h"
+#include "editor/DescriptionKeys.h"
 #include "editor/EditorDescription.h"
 #include "support/RuntimeBags.h"
 #include "support/ShippedLayout.h"
@@ -143,6 +144,43 @@ TEST(Check, FindsEachProblemWithSlotAndKey) {
       {{{"CheckAddr1", "2F"}}, "toggle 1 (CheckAddr1): bytes overlap those of field 2 (TextAddr2) in record 2 at offset 0x30"},
       {{{"TextK2", "2"}}, "field 2 (TextK2): record-relative flag \"2\" is neither 0 nor 1"},
       {{{"CheckV1", "70000"}}, "toggle 1 (CheckV1): value \"70000\" is not a number that fits 2 byte(s)"},
+      // Keys no runtime reads, with the one meant when it is near.
+      {{{"TextAdr3", "1"}}, "textadr3: unknown key; did you mean TextAddr3?"},
+      {{{"TextAddr01", "1"}}, "textaddr01: unknown key; did you mean TextAddr1?"},
+      {{{"Colour", "red"}}, "colour: unknown key; no runtime reads it"},
+      // Places and sizes the window cannot take.
+      {{{"CommandTop1", "x"}}, "button 1 (CommandTop1): top \"x\" is not a number; the template's top stays"},
+      {{{"TextWidth1", "99999"}}, "field 1 (TextWidth1): width \"99999\" is beyond the largest size"},
+      {{{"TextHeight2", "-5"}}, "field 2 (TextHeight2): height \"-5\" is a negative size"},
+      {{{"FormWidth", "wide"}}, "window (FormWidth): size \"wide\" is not one a window can take"},
+      // Field kinds and their keys.
+      {{{"TextKind1", "u12"}}, "field 1 (TextKind1): kind \"u12\" is not one of u8 s8"},
+      {{{"TextKind1", "text"}, {"TextT1", "0"}}, "field 1 (TextLen1): a text field needs TextLen"},
+      {{{"TextKind1", "text"}, {"TextT1", "0"}, {"TextLen1", "4"}, {"TextCodepage1", "437"}},
+       "field 1 (TextCodepage1): code page \"437\" is not 936, 950, 932, 65001 or 1200"},
+      {{{"TextKind1", "u16"}}, "field 1 (TextT1): width \"2\" is not the one closest to kind u16 (\"1\")"},
+      {{{"TextLen1", "4"}}, "field 1 (TextLen1): TextLen only applies to kind text; it is ignored"},
+      {{{"TextMin1", "abc"}}, "field 1 (TextMin1): limit \"abc\" is not a decimal number"},
+      {{{"TextMin1", "10"}, {"TextMax1", "5"}}, "field 1 (TextMin1): TextMin 10 is above TextMax 5, so no value saves"},
+      {{{"CheckBit1", "16"}}, "toggle 1 (CheckBit1): bit \"16\" is not a whole number from 0 to 15"},
+      {{{"CheckBit2", "1"}}, "toggle 2 (CheckBit2): key present but CheckHeight2 is empty or missing"},
+      // Checksums.
+      {{{"SumKind1", "md5"}, {"SumTo1", "10"}, {"SumAddr1", "20"}}, "checksum 1 (SumKind1): kind \"md5\" is not one of"},
+      {{{"SumKind1", "crc32"}, {"SumAddr1", "20"}}, "checksum 1 (SumTo1): SumTo \"\" is missing or not hexadecimal"},
+      {{{"SumKind1", "crc32"}, {"SumFrom1", "9"}, {"SumTo1", "8"}, {"SumAddr1", "20"}},
+       "checksum 1 (SumTo1): SumTo 8 lies before SumFrom 9"},
+      {{{"SumKind1", "crc32"}, {"SumTo1", "8"}, {"SumAddr1", "6"}},
+       "checksum 1 (SumAddr1): the result at 0x6 lies inside the bytes it covers"},
+      {{{"SumKind1", "sum8"}, {"SumTo1", "4"}, {"SumAddr1", "1"}},
+       "field 1 (TextAddr1): bytes overlap those of checksum 1 (SumAddr1) at offset 0x1"},
+      {{{"SumFrom2", "0"}}, "checksum 2 (SumFrom2): key present but SumKind2 is empty or missing, so the checksum is not computed"},
+      {{{"SumKind9", "crc32"}}, "checksum 9 (SumKind9): beyond the last checksum (8); never read"},
+      {{{"SumKind1", "xor8"}, {"SumTo1", "4"}, {"SumAddr1", "30"}, {"SumRecord1", "2"}},
+       "checksum 1 (SumRecord1): SumRecord \"2\" is neither 0 nor 1"},
+      // The file identity.
+      {{{"FileMagic", "XYZ"}}, "file identity (FileMagic): FileMagic \"XYZ\" is not an even number of hex digits"},
+      {{{"FileMagicAddr", "10"}}, "file identity (FileMagicAddr): there is no FileMagic, so this offset is never used"},
+      {{{"FileMinSize", "100"}, {"FileSize", "50"}}, "file identity (FileSize): FileSize 50 is below FileMinSize 100"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -226,6 +264,101 @@ TEST(Check, CleanEditorAndSaveFileBounds) {
   EXPECT_EQ(pack({"check", SAVEPANE_DEMO_DESCRIPTION}).status, 0);
 }
 
+// The demo's description and a save file written by its own maker.
+struct DemoSave {
+  TempDir dir;
+  std::filesystem::path save = dir / "demo.sav";
+  DemoSave() {
+    const std::string cmd = std::string("'") + SAVEPANE_DEMO_SAVE_MAKER + "' '" + save.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+};
+
+TEST(Check, VerifiesChecksumsAndIdentityOnASaveFile) {
+  DemoSave demo;
+  PackRun r = pack({"check", SAVEPANE_DEMO_DESCRIPTION, "--save", demo.save.string()});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("checksum 1 (SumKind1): the save file's stored crc32 matches"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("file identity: the save file matches"), std::string::npos) << r.out;
+
+  Bytes bytes = readFile(demo.save);
+  bytes[0x100] ^= 1;  // the sum no longer holds
+  writeFile(demo.dir / "changed.sav", bytes);
+  r = pack({"check", SAVEPANE_DEMO_DESCRIPTION, "--save", (demo.dir / "changed.sav").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("checksum 1 (SumKind1): the save file holds 0x"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("at 0x3FC, but crc32 of 0x0 to 0x3FC is 0x"), std::string::npos) << r.out;
+
+  bytes = readFile(demo.save);
+  bytes[1] = 'X';
+  writeFile(demo.dir / "other.sav", bytes);
+  r = pack({"check", SAVEPANE_DEMO_DESCRIPTION, "--save", (demo.dir / "other.sav").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("file identity (FileMagic): the save file would be refused: This is not a save file for this "
+                       "editor: at offset 0x0 it holds 53 58 53 56 where its save files hold 53 46 53 56"),
+            std::string::npos)
+      << r.out;
+
+  // Per record: every record's stored sum is compared.
+  PropertyBagContents bag = cleanEditor();
+  for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{
+           {"SumKind1", "sum8"}, {"SumFrom1", "10"}, {"SumTo1", "1F"}, {"SumAddr1", "1F"}, {"SumRecord1", "1"}})
+    bag.write(std::string_view(k), RawValue::text(fromUtf8(v)));
+  Bytes records(64, 0);
+  records[0x10] = 5;
+  records[0x1F] = 5;
+  records[0x20] = 7;
+  records[0x2F] = 7;
+  writeFile(demo.dir / "records.sav", records);
+  writeFile(demo.dir / "editor", appendPayload(programImage(), bag.encode()));
+  r = pack({"check", (demo.dir / "editor").string(), "--save", (demo.dir / "records.sav").string()});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("stored sum8 matches in all 3 records"), std::string::npos) << r.out;
+  records[0x3F] = 1;
+  writeFile(demo.dir / "records.sav", records);
+  r = pack({"check", (demo.dir / "editor").string(), "--save", (demo.dir / "records.sav").string()});
+  EXPECT_NE(r.out.find("the save file holds 0x1 at 0x3F for record 2, but sum8 of 0x30 to 0x3F is 0x0"), std::string::npos)
+      << r.out;
+}
+
+TEST(Show, PrintsTheExtensionsAndRefusesAFileWithoutPayload) {
+  PackRun r = pack({"show", SAVEPANE_DEMO_DESCRIPTION});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"addr 0x8  u32 (4 bytes)  fixed", "addr 0x40  text of 12 bytes, code page 936  record-relative",
+                           "addr 0x4C  u8 (1 byte)  record-relative  limits 1 to 99", "addr 0x6  1 byte  bit 2  \"Tutorial done\"",
+                           "1  crc32 of 0x0 to 0x3FC (exclusive) at 0x3FC, 4 byte(s)", "magic \"53465356\" at 0x0",
+                           "exactly 1024 bytes"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+
+  TempDir dir;
+  writeFile(dir / "program", programImage());
+  for (const char* command : {"show", "check", "dump"}) {
+    r = pack({command, (dir / "program").string()});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_NE(r.err.find("no payload found"), std::string::npos) << command << ": " << r.err;
+  }
+}
+
+// The README's key tables, between these markers, are `keys --markdown`.
+TEST(Keys, ListsEveryKeyAndTheReadmeCarriesTheSameTable) {
+  const PackRun plain = pack({"keys"});
+  ASSERT_EQ(plain.status, 0);
+  const PackRun md = pack({"keys", "--markdown"});
+  ASSERT_EQ(md.status, 0);
+  for (const KeyInfo& k : kDescriptionKeys) {
+    const std::string name = keyStem(k) + (k.numbering == KeyNumbering::None ? "" : "N");
+    EXPECT_NE(plain.out.find("  " + name + " "), std::string::npos) << name;
+    EXPECT_NE(md.out.find("| `" + name + "` |"), std::string::npos) << name;
+  }
+  const std::string readme = readText(SAVEPANE_README);
+  const std::string begin = "<!-- keys:begin -->\n", end = "<!-- keys:end -->";
+  const auto b = readme.find(begin), e = readme.find(end);
+  ASSERT_NE(b, std::string::npos);
+  ASSERT_NE(e, std::string::npos);
+  EXPECT_EQ(readme.substr(b + begin.size(), e - b - begin.size()), md.out)
+      << "the README's key reference is stale: run cmake --build BUILD --target readme-keys";
+}
+
 int runTool(const std::string& args) {
   const std::string cmd = std::string("'") + SAVEPANE_PACK_EXE + "' " + args + " >/dev/null 2>&1";
   const int raw = std::system(cmd.c_str());
@@ -239,6 +372,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
       {"frobnicate", 2},     {"dump", 2},             {"dump a b", 2},       {"build x.spd --colour", 2},
       {"build x.spd", 2},    {"port a -o", 2},        {"check a --save", 2}, {"preview a", 2},
       {"show /nonexistent/editor", 1}, {"help build", 0},     {"help frobnicate", 2},
+      {"keys", 0},           {"keys --markdown", 0},  {"keys --help", 0},    {"keys extra", 2},
   };
   for (const auto& [args, status] : cases) EXPECT_EQ(runTool(args), status) << args;
 }
@@ -246,7 +380,7 @@ TEST(CommandLine, HelpAndUsageErrors) {
 TEST(CommandLine, BuildsOnTheProgramBesideTheTool) {
   TempDir dir;
   const std::string editor = (dir / "demo").string();
-  ASSERT_EQ(runTool(std::string("build '") + SAVEPANE_DEMO_DESCRIPTION + "' -o '" + editor + "'"), 0);
+  ASSERT_EQ(runTool(std::string("build '") + SAVEPANE_SHIPPED_DESCRIPTION + "' -o '" + editor + "'"), 0);
   EXPECT_EQ(readFile(editor), attachPayload(readFile(SAVEPANE_PROGRAM_EXE), shippedLayoutBag().encode()));
 }
 

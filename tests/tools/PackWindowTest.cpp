@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QImage>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "app/AppSetup.h"
 #include "payload/PayloadWriter.h"
@@ -23,12 +25,19 @@ int tool(const std::string& args) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-int preview(const std::string& source, const std::filesystem::path& png) {
-  // DISPLAY unset: the tool must not need one.
+// DISPLAY unset: the tool must not need one. Its standard error goes to
+// errors when given.
+int preview(const std::string& source, const std::filesystem::path& png, const std::string& extra = "",
+            const std::filesystem::path& errors = "/dev/null") {
   const std::string cmd = "env -u DISPLAY '" + std::string(SAVEPANE_PACK_EXE) + "' preview '" + source + "' -o '" +
-                          png.string() + "' >/dev/null 2>&1";
+                          png.string() + "' " + extra + " >/dev/null 2>'" + errors.string() + "'";
   const int raw = std::system(cmd.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::string fileText(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool hasDarkPixel(const QImage& image, const QRect& r) {
@@ -43,14 +52,16 @@ TEST(Preview, RendersTheWindowOfADescription) {
   ASSERT_EQ(preview(SAVEPANE_DEMO_DESCRIPTION, dir / "demo.png"), 0);
   const QImage demo(QString::fromStdString((dir / "demo.png").string()));
   ASSERT_FALSE(demo.isNull());
-  // 10140 x 9510 twips is 676 x 634 pixels at 15 twips a pixel, frame included.
-  EXPECT_NEAR(demo.width(), 676, 12);
-  EXPECT_NEAR(demo.height(), 634, 30);
-  // "Skill 1" at 360, 240 twips, and the OPEN button at 2400, 7800.
-  EXPECT_TRUE(hasDarkPixel(demo, QRect(24, 16, 60, 17)));
-  EXPECT_TRUE(hasDarkPixel(demo, QRect(160, 520, 81, 25)));
-  // Nothing where the description puts nothing.
-  EXPECT_FALSE(hasDarkPixel(demo, QRect(560, 380, 100, 100)));
+  // 9840 x 6480 twips is 656 x 432 pixels at 15 twips a pixel, frame included.
+  EXPECT_NEAR(demo.width(), 656, 12);
+  EXPECT_NEAR(demo.height(), 432, 30);
+  // "Gold" at 480, 870 twips, and the OPEN button at 2400, 5400.
+  EXPECT_TRUE(hasDarkPixel(demo, QRect(32, 58, 40, 17)));
+  EXPECT_TRUE(hasDarkPixel(demo, QRect(160, 360, 81, 25)));
+  // Nothing where the description puts nothing: below the toggles, and
+  // inside the empty gold field.
+  EXPECT_FALSE(hasDarkPixel(demo, QRect(40, 305, 200, 25)));
+  EXPECT_FALSE(hasDarkPixel(demo, QRect(150, 60, 120, 12)));
 
   std::ofstream(dir / "small.spd") << "FormWidth single 3000\nFormHeight single 1500\n"
                                       "LabelCaption1 text \"Hi\"\nLabelHeight1 text \"255\"\n";
@@ -59,6 +70,27 @@ TEST(Preview, RendersTheWindowOfADescription) {
   EXPECT_NEAR(small.width(), 200, 12);
   EXPECT_NEAR(small.height(), 100, 30);
   EXPECT_TRUE(hasDarkPixel(small, QRect(0, 0, 40, 17)));
+}
+
+TEST(Preview, ShowsASaveFileOpenAndRefusesAnotherGames) {
+  TempDir dir;
+  const auto save = dir / "demo.sav";
+  ASSERT_EQ(std::system(("'" + std::string(SAVEPANE_DEMO_SAVE_MAKER) + "' '" + save.string() + "'").c_str()), 0);
+  ASSERT_EQ(preview(SAVEPANE_DEMO_DESCRIPTION, dir / "open.png", "--save '" + save.string() + "'", dir / "err.txt"), 0);
+  // Qt says nothing of its own (fonts, platform plugins) on the way.
+  EXPECT_EQ(fileText(dir / "err.txt"), "");
+  const QImage open(QString::fromStdString((dir / "open.png").string()));
+  ASSERT_FALSE(open.isNull());
+  EXPECT_TRUE(hasDarkPixel(open, QRect(150, 60, 120, 12)));  // the gold, 48213
+
+  std::vector<std::uint8_t> other(1024, 0);
+  test::writeFile(dir / "other.sav", other);
+  EXPECT_EQ(preview(SAVEPANE_DEMO_DESCRIPTION, dir / "other.png", "--save '" + (dir / "other.sav").string() + "'",
+                    dir / "err.txt"),
+            1);
+  EXPECT_NE(fileText(dir / "err.txt").find("This is not a save file for this editor"), std::string::npos)
+      << fileText(dir / "err.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir / "other.png"));
 }
 
 TEST(Preview, RefusesABrokenDescriptionAndWritesNothing) {

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -245,6 +246,44 @@ TEST_F(MainWindowTest, TickedTogglesAreSavedAfterTheFields) {
   // The field writes FF FF at offset 1; the ticked toggle's E7 03 at offset
   // 2 comes after and wins; the unticked one writes nothing.
   EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{0, 0xFF, 0xE7, 0x03, 0, 0, 0}));
+}
+
+TEST_F(MainWindowTest, BitTogglesShowTheFileAndAnotherGamesFileIsRefused) {
+  PropertyBagContents bag;
+  for (int n = 1; n <= 2; ++n) {
+    const std::string s = std::to_string(n);
+    bag.write(std::string_view("CheckCaption" + s), RawValue::text(u"Flag"));  // a box without text takes no click
+    bag.write(std::string_view("CheckHeight" + s), RawValue::text(u"255"));
+    bag.write(std::string_view("CheckTop" + s), RawValue::text(n == 1 ? u"600" : u"1200"));
+    bag.write(std::string_view("CheckAddr" + s), RawValue::text(u"4"));
+    bag.write(std::string_view("CheckBit" + s), RawValue::text(n == 1 ? u"0" : u"1"));
+  }
+  bag.write("FileMagic", RawValue::text(u"4F4B"));  // "OK"
+  bag.write("CommandHeight1", RawValue::text(u"375"));
+  bag.write("CommandChooseType1", RawValue::text(u"1"));
+  auto w = start(bag);
+  const auto save = dir / "game.sav";
+  test::writeFile(save, {'O', 'K', 0, 0, 0x05});
+  w->openFile(save.string());
+  EXPECT_TRUE(w->lastRefusal().empty());
+  EXPECT_EQ(w->toggleValue(1), 1);
+  EXPECT_EQ(w->toggleValue(2), 0);
+  QTest::mouseClick(w->toggle(1), Qt::LeftButton);
+  QTest::mouseClick(w->toggle(2), Qt::LeftButton);
+  w->buttonClick(1);
+  EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{'O', 'K', 0, 0, 0x06}));
+
+  const auto other = dir / "other.sav";
+  test::writeFile(other, {'N', 'O', 0, 0, 0x01});
+  w->openFile(other.string());
+  EXPECT_NE(w->lastRefusal().find(u"not a save file for this editor"), std::u16string::npos);
+  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->toggleValue(1), 0);  // still what the first file showed after the clicks
+  // The user is told in a box of the window's own that does not hold up the action.
+  auto* box = w->findChild<QMessageBox*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains("not a save file"));
+  box->close();
 }
 
 TEST_F(MainWindowTest, RecordSelectorSwitchesRecords) {

@@ -66,19 +66,30 @@ const std::vector<Command>& commands() {
       {"show", "print the editor description as a person reads it",
        "Usage: savepane-pack show EDITOR|DESCRIPTION\n"
        "Prints the window settings, each present slot with its position, address,\n"
-       "width, record-relative flag and value, the record selector with its items,\n"
-       "and every entry of the payload with its type and value.\n",
+       "width or kind, record-relative flag and value, the record selector with its\n"
+       "items, the checksums, the file identity, and every entry of the payload with\n"
+       "its type and value.\n",
        runShow},
       {"check", "report what will not work in an editor",
        "Usage: savepane-pack check EDITOR|DESCRIPTION [--save FILE]\n"
-       "Reports, with slot and key: addresses that are not hexadecimal, widths other\n"
-       "than 0, 1 or 2, a ChooseType other than 0 or 1, keys of slots that have no\n"
-       "height (and so do not show), items beyond the count, slots whose bytes\n"
-       "overlap, pictures this build cannot show and PNG pictures (which the classic\n"
-       "Windows picture loader does not read), and with --save, positions outside\n"
-       "FILE for some record.\n"
+       "Reports, with slot and key: unknown keys (with the key meant, when one is\n"
+       "near), addresses that are not hexadecimal, widths other than 0, 1 or 2, a\n"
+       "ChooseType other than 0 or 1, places and sizes the window cannot take, keys of\n"
+       "slots that have no height (and so do not show), items beyond the count, slots\n"
+       "whose bytes overlap, every field kind, bit, limit, checksum or file identity\n"
+       "that is invalid, pictures this build cannot show and PNG pictures (which the\n"
+       "classic Windows picture loader does not read).\n"
+       "With --save FILE also positions outside FILE for some record, whether FILE\n"
+       "matches the file identity, and whether each checksum stored in FILE is the\n"
+       "one its declaration computes.\n"
        "Exit status 0 when clean, 1 with problems.\n",
        runCheck},
+      {"keys", "print the reference of every payload key",
+       "Usage: savepane-pack keys [--markdown]\n"
+       "Prints every key a description can hold, grouped by family, with its type,\n"
+       "unit (twips, hex, decimal), default and meaning. --markdown prints the tables\n"
+       "the README carries.\n",
+       runKeys},
       {"version", "print the version of savepane-pack",
        "Usage: savepane-pack version\n"
        "Prints the version of savepane-pack, which is also the version of the savepane\n"

@@ -7,6 +7,7 @@
 
 #include "app/AppSetup.h"
 #include "payload/PayloadWriter.h"
+#include "runtime/core/Convert.h"
 #include "tools/pack/FileIo.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Source.h"
@@ -40,20 +41,32 @@ class ScratchEditor {
   std::filesystem::path folder_, path_;
 };
 
+// The window as preview draws it: a refused save file is reported on the
+// command line, not in a message box nobody can close.
+class PreviewWindow : public MainWindow {
+ public:
+  void fileRefused(const std::string&, const std::u16string& reason) override { refusal = reason; }
+  std::optional<std::u16string> refusal;
+};
+
+// Qt's own diagnostics (fonts, platform plugins) mean nothing to an author.
+void dropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 }  // namespace
 
 const Command& previewCommand() {
   static const Command c{"preview", "render the editor's window into a PNG (no display needed)",
-                         "Usage: savepane-pack preview EDITOR|DESCRIPTION -o PNG\n"
+                         "Usage: savepane-pack preview EDITOR|DESCRIPTION -o PNG [--save FILE]\n"
                          "Builds the window of EDITOR or DESCRIPTION offscreen, as the editor shows it\n"
-                         "when started, and writes a picture of it to PNG.\n",
+                         "when started, and writes a picture of it to PNG. With --save the window shows\n"
+                         "FILE opened, as after the OPEN button; a file the editor would refuse fails.\n",
                          runPreview};
   return c;
 }
 
 int runPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   int status = kOk;
-  auto a = commandArguments("preview", args, {"-o"}, 1, out, err, status);
+  auto a = commandArguments("preview", args, {"-o", "--save"}, 1, out, err, status);
   if (!a) return status;
   if (!a->option("-o")) {
     err << "savepane-pack preview: -o PNG is required\n" << previewCommand().usage;
@@ -77,6 +90,7 @@ int runPreview(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   // Always offscreen: the point is a picture without a display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(dropQtMessages);
   static int argc = 1;
   static char name[] = "savepane-pack";
   static char* argv[] = {name, nullptr};
@@ -84,10 +98,22 @@ int runPreview(const std::vector<std::string>& args, std::ostream& out, std::ost
   setUpApplication(app);
   QImage image;
   {
-    MainWindow window;
+    PreviewWindow window;
     window.load(scratch.path());
     window.show();
     QApplication::processEvents();
+    if (const std::string* save = a->option("--save")) {
+      if (!std::filesystem::is_regular_file(*save)) {
+        err << "savepane-pack preview: " << *save << ": no such file\n";
+        return kFailed;
+      }
+      window.openFile(*save);
+      if (window.refusal) {
+        err << "savepane-pack preview: " << *save << ": " << toUtf8(*window.refusal) << "\n";
+        return kFailed;
+      }
+      QApplication::processEvents();
+    }
     image = window.grab().toImage();
   }
   QByteArray png;

@@ -2,8 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
+#include "editor/BitToggle.h"
+#include "editor/Checksum.h"
+#include "editor/DescriptionKeys.h"
 #include "editor/EditorDescription.h"
+#include "editor/FieldKind.h"
+#include "editor/FileIdentity.h"
+#include "editor/PlaceRules.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/PictureFormat.h"
@@ -11,33 +18,17 @@
 namespace savepane::pack {
 namespace {
 
-struct Family {
-  const char* prefix;  // as in the key names
-  const char* word;    // how a person names a slot of it
-  int last;
-  std::vector<const char*> properties;
-};
-
-const std::vector<Family>& families() {
-  static const std::vector<Family> list = {
-      {"Label", "label", EditorDescription::kLabels, {"Caption", "Top", "Left", "Width", "Height", "Link"}},
-      {"Command", "button", EditorDescription::kButtons, {"Caption", "Top", "Left", "Width", "Height", "ChooseType"}},
-      {"Check", "toggle", EditorDescription::kToggles, {"Caption", "Top", "Left", "Width", "Height", "V", "Addr", "T"}},
-      {"Text", "field", EditorDescription::kFields, {"Top", "Left", "Width", "Height", "Addr", "K", "T"}},
-      {"Pic", "picture", EditorDescription::kPictures, {"Top", "Left", "Width", "Height", "Picture"}},
-      {"Frame", "frame", EditorDescription::kFrames, {"Top", "Left", "Width", "Height"}},
-  };
-  return list;
-}
-
-bool slotPresent(const EditorDescription& d, const Family& f, int n) {
-  const std::string p = f.prefix;
-  if (p == "Label") return d.labels[n].present;
-  if (p == "Command") return d.buttons[n].present;
-  if (p == "Check") return d.toggles[n].present;
-  if (p == "Text") return d.fields[n].present;
-  if (p == "Pic") return d.pictures[n].present;
-  return d.frames[n].present;
+bool slotPresent(const EditorDescription& d, KeyFamily f, int n) {
+  switch (f) {
+    case KeyFamily::Label: return d.labels[n].present;
+    case KeyFamily::Button: return d.buttons[n].present;
+    case KeyFamily::Toggle: return d.toggles[n].present;
+    case KeyFamily::Field: return d.fields[n].present;
+    case KeyFamily::Picture: return d.pictures[n].present;
+    case KeyFamily::Frame: return d.frames[n].present;
+    case KeyFamily::Checksum: return d.checksums[n].present;
+    default: return true;
+  }
 }
 
 std::string lower(std::string s) {
@@ -46,29 +37,8 @@ std::string lower(std::string s) {
   return s;
 }
 
-// "textaddr12" -> family Text, property Addr, 12. Numbers with leading zeros
-// are not slot keys: the reader never builds them.
-struct SlotKey {
-  const Family* family = nullptr;
-  std::string property;
-  long number = 0;
-};
-std::optional<SlotKey> parseSlotKey(const std::string& name) {
-  std::optional<SlotKey> best;
-  std::size_t bestLen = 0;
-  for (const Family& f : families()) {
-    for (const char* prop : f.properties) {
-      const std::string k = lower(std::string(f.prefix) + prop);
-      if (name.size() <= k.size() || name.compare(0, k.size(), k) != 0 || k.size() < bestLen) continue;
-      const std::string digits = name.substr(k.size());
-      if (digits.size() > 9 || digits[0] == '0' ||
-          digits.find_first_not_of("0123456789") != std::string::npos)
-        continue;
-      best = SlotKey{&f, prop, std::stol(digits)};
-      bestLen = k.size();
-    }
-  }
-  return best;
+std::string key(KeyFamily family, std::string_view property, int n = 0) {
+  return keyName(*findDescriptionKey(family, property), n);
 }
 
 std::string show(const RawValue& v) {
@@ -88,6 +58,7 @@ struct Span {
   std::int64_t offset = 0;  // 0-based, record 0
   int width = 0;
   bool relative = false;    // moves with the record selector
+  int bit = -1;             // a bit toggle's bit within the byte at offset
 };
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -118,30 +89,77 @@ std::optional<std::int64_t> firstOverlap(std::int64_t a, int w, std::int64_t s, 
   return lo;
 }
 
+using F = KeyFamily;
+
 class Checker {
  public:
-  Checker(const PropertyBagContents& bag, std::optional<std::int64_t> saveLength)
-      : bag_(bag), d_(buildEditorDescription(bag)), saveLength_(saveLength) {}
+  Checker(const PropertyBagContents& bag, std::optional<std::int64_t> saveLength,
+          std::optional<std::filesystem::path> saveFile = std::nullopt)
+      : bag_(bag), d_(buildEditorDescription(bag)), saveLength_(saveLength), saveFile_(std::move(saveFile)) {}
 
-  std::vector<Problem> run() {
+  CheckReport run() {
+    window();
     selector();
+    places();
     buttons();
     toggles();
     fields();
-    hiddenKeys();
+    checksums();
+    identity();
+    storedKeys();
     pictures();
     overlaps();
     if (saveLength_) outsideSaveFile();
-    return std::move(problems_);
+    if (saveFile_) onSaveFile();
+    return CheckReport{std::move(problems_), std::move(notes_)};
   }
 
  private:
   void add(std::string slot, std::string key, std::string message) {
     problems_.push_back(Problem{std::move(slot), std::move(key), std::move(message)});
   }
-  static std::string name(const char* word, int n) { return std::string(word) + " " + std::to_string(n); }
-  static std::string key(const char* prefix, const char* prop, int n) {
-    return std::string(prefix) + prop + std::to_string(n);
+  static std::string name(std::string_view word, int n) { return std::string(word) + " " + std::to_string(n); }
+  static std::string name(F family, int n) { return name(familyInfo(family).word, n); }
+
+  void window() {
+    for (const char* k : {"FormWidth", "FormHeight"}) {
+      const RawValue v = bag_.read(k);
+      if (v.isEmpty()) continue;
+      const auto n = v.toNumber();
+      if (!n || !appliesAsTwips(std::fabs(*n) <= 3.4e38 ? static_cast<float>(*n) : *n, TwipsUse::Size))
+        add("window", k, "size " + show(v) + " is not one a window can take (0 to 61440 twips); the designed size stays");
+    }
+  }
+
+  // Every top, left, width and height that the window cannot apply.
+  template <class Slot>
+  void box(F family, int n, const Slot& s) {
+    const std::pair<const char*, const std::u16string*> parts[] = {
+        {"Top", &s.top}, {"Left", &s.left}, {"Width", &s.width}, {"Height", &s.height}};
+    for (const auto& [property, text] : parts) {
+      const TwipsUse use = std::string_view(property) == "Top" || std::string_view(property) == "Left" ? TwipsUse::Place : TwipsUse::Size;
+      const std::string why = twipsProblem(*text, use);
+      if (!why.empty())
+        add(name(family, n), key(family, property, n),
+            lower(property) + " " + why + "; the template's " + lower(property) + " stays");
+    }
+  }
+
+  void places() {
+    for (int n = 1; n <= EditorDescription::kLabels; ++n) if (d_.labels[n].present) box(F::Label, n, d_.labels[n]);
+    for (int n = 1; n <= EditorDescription::kButtons; ++n) if (d_.buttons[n].present) box(F::Button, n, d_.buttons[n]);
+    for (int n = 1; n <= EditorDescription::kToggles; ++n) if (d_.toggles[n].present) box(F::Toggle, n, d_.toggles[n]);
+    for (int n = 1; n <= EditorDescription::kFields; ++n) if (d_.fields[n].present) box(F::Field, n, d_.fields[n]);
+    for (int n = 1; n <= EditorDescription::kPictures; ++n) if (d_.pictures[n].present) box(F::Picture, n, d_.pictures[n]);
+    for (int n = 1; n <= EditorDescription::kFrames; ++n) if (d_.frames[n].present) box(F::Frame, n, d_.frames[n]);
+    const RecordSelector& sel = d_.selector;
+    if (!sel.present) return;
+    const std::pair<const char*, const std::u16string*> parts[] = {{"Top", &sel.top}, {"Left", &sel.left}, {"Width", &sel.width}};
+    for (const auto& [property, text] : parts) {
+      const std::string why = twipsProblem(*text, std::string_view(property) == "Width" ? TwipsUse::Size : TwipsUse::Place);
+      if (!why.empty())
+        add("record selector", key(F::Selector, property), lower(property) + " " + why + "; the template's " + lower(property) + " stays");
+    }
   }
 
   void selector() {
@@ -156,6 +174,7 @@ class Checker {
       bool relative = false;
       for (int n = 1; n <= EditorDescription::kFields; ++n)
         relative = relative || (d_.fields[n].present && d_.fields[n].recordFactor.equalsNumber(1).value_or(false));
+      for (const ChecksumSlot& c : d_.checksums) relative = relative || (c.present && isPerRecord(c));
       if (relative)
         add("record selector", "ComboT", "record stride \"" + toUtf8(s.stride) +
                                              "\" is not a whole number, so record-relative fields cannot move");
@@ -167,7 +186,7 @@ class Checker {
       const ButtonSlot& b = d_.buttons[n];
       if (!b.present) continue;
       if (!b.chooseType.equalsNumber(0).value_or(false) && !b.chooseType.equalsNumber(1).value_or(false))
-        add(name("button", n), key("Command", "ChooseType", n),
+        add(name("button", n), key(F::Button, "ChooseType", n),
             "ChooseType " + show(b.chooseType) + " is neither 0 (open) nor 1 (save)");
     }
   }
@@ -183,14 +202,22 @@ class Checker {
       const ToggleSlot& t = d_.toggles[n];
       if (!t.present) continue;
       const auto a = addressValue(t.address);
-      if (!a) add(name("toggle", n), key("Check", "Addr", n), "address " + show(t.address) + " is not hexadecimal");
+      if (!a) add(name("toggle", n), key(F::Toggle, "Addr", n), "address " + show(t.address) + " is not hexadecimal");
       // A toggle without a width entry writes one byte.
       const auto w = t.widthType.isEmpty() ? std::optional<int>(1) : width(t.widthType);
-      if (!w) add(name("toggle", n), key("Check", "T", n), "width " + show(t.widthType) + " is not 0, 1 or 2");
+      if (!w) add(name("toggle", n), key(F::Toggle, "T", n), "width " + show(t.widthType) + " is not 0, 1 or 2");
       if (w && !toInteger(t.tickedValue, static_cast<FieldWidth>(*w)))
-        add(name("toggle", n), key("Check", "V", n),
+        add(name("toggle", n), key(F::Toggle, "V", n),
             "value " + show(t.tickedValue) + " is not a number that fits " + std::to_string(*w) + " byte(s)");
-      if (a && w) spans_.push_back(Span{name("toggle", n), key("Check", "Addr", n), *a, *w, false});
+      if (w) {
+        const std::string bit = toggleBitProblem(t);
+        if (!bit.empty()) add(name("toggle", n), key(F::Toggle, "Bit", n), bit);
+      }
+      const auto bit = toggleBit(t);
+      if (a && w && bit)
+        spans_.push_back(Span{name("toggle", n), key(F::Toggle, "Addr", n), *a + *bit / 8, 1, false, *bit % 8});
+      else if (a && w && !isBitToggle(t))
+        spans_.push_back(Span{name("toggle", n), key(F::Toggle, "Addr", n), *a, *w, false});
     }
   }
 
@@ -198,49 +225,145 @@ class Checker {
     for (int n = 1; n <= EditorDescription::kFields; ++n) {
       const FieldSlot& f = d_.fields[n];
       if (!f.present) continue;
+      const std::string slot = name("field", n);
       const auto a = addressValue(f.address);
-      if (!a) add(name("field", n), key("Text", "Addr", n), "address " + show(f.address) + " is not hexadecimal");
-      const auto w = width(RawValue::text(f.widthType));
-      if (!w) add(name("field", n), key("Text", "T", n), "width \"" + toUtf8(f.widthType) + "\" is not 0, 1 or 2");
+      if (!a) add(slot, key(F::Field, "Addr", n), "address " + show(f.address) + " is not hexadecimal");
+      std::optional<int> w;
+      if (f.kind.empty()) {
+        w = width(RawValue::text(f.widthType));
+        if (!w) add(slot, key(F::Field, "T", n), "width \"" + toUtf8(f.widthType) + "\" is not 0, 1 or 2");
+        textOnlyKeys(n, f);
+      } else {
+        w = kindField(n, f);
+      }
+      limits(n, f);
       const bool one = f.recordFactor.equalsNumber(1).value_or(false);
       if (!one && !f.recordFactor.equalsNumber(0).value_or(false))
-        add(name("field", n), key("Text", "K", n), "record-relative flag " + show(f.recordFactor) + " is neither 0 nor 1");
-      if (a && w) spans_.push_back(Span{name("field", n), key("Text", "Addr", n), *a, *w, one && d_.selector.present});
+        add(slot, key(F::Field, "K", n), "record-relative flag " + show(f.recordFactor) + " is neither 0 nor 1");
+      if (a && w) spans_.push_back(Span{slot, key(F::Field, "Addr", n), *a, *w, one && d_.selector.present});
     }
   }
 
-  void hiddenKeys() {
+  // The kind's own keys; the width in bytes when the field is usable.
+  std::optional<int> kindField(int n, const FieldSlot& f) {
+    const std::string slot = name("field", n);
+    const auto kind = parseFieldKind(f.kind);
+    if (!kind) {
+      add(slot, key(F::Field, "Kind", n), "kind \"" + toUtf8(f.kind) + "\" is not one of " + std::string(fieldKindNames()));
+      return std::nullopt;
+    }
+    const std::string why = FieldCodec::why(f);
+    if (!why.empty()) {
+      add(slot, key(F::Field, why.rfind("code page", 0) == 0 ? "Codepage" : "Len", n), why);
+      return std::nullopt;
+    }
+    if (*kind != FieldKind::Text) textOnlyKeys(n, f);
+    const std::u16string closest = closestWidthType(*kind);
+    if (f.widthType != closest)
+      add(slot, key(F::Field, "T", n),
+          "width \"" + toUtf8(f.widthType) + "\" is not the one closest to kind " + toUtf8(f.kind) + " (\"" +
+              toUtf8(closest) + "\"), which runtimes that ignore TextKind" + std::to_string(n) + " read instead");
+    return static_cast<int>(FieldCodec::of(f)->width());
+  }
+
+  void textOnlyKeys(int n, const FieldSlot& f) {
+    const std::string slot = name("field", n);
+    if (!f.textLength.empty()) add(slot, key(F::Field, "Len", n), "TextLen only applies to kind text; it is ignored");
+    if (!f.codePage.empty()) add(slot, key(F::Field, "Codepage", n), "TextCodepage only applies to kind text; it is ignored");
+  }
+
+  void limits(int n, const FieldSlot& f) {
+    const std::string slot = name("field", n);
+    const auto kind = parseFieldKind(f.kind);
+    const bool text = kind == FieldKind::Text;
+    std::optional<double> lo, hi;
+    for (const auto& [property, value, out] :
+         {std::tuple{"Min", &f.minimum, &lo}, std::tuple{"Max", &f.maximum, &hi}}) {
+      if (value->empty()) continue;
+      if (text) {
+        add(slot, key(F::Field, property, n), std::string("Text") + property + " has no meaning for a text field; it is ignored");
+        continue;
+      }
+      *out = textToNumber(std::u16string_view(*value));
+      if (!*out) add(slot, key(F::Field, property, n), "limit \"" + toUtf8(*value) + "\" is not a decimal number; it is ignored");
+    }
+    if (lo && hi && *lo > *hi)
+      add(slot, key(F::Field, "Min", n), "TextMin " + toUtf8(f.minimum) + " is above TextMax " + toUtf8(f.maximum) + ", so no value saves");
+  }
+
+  void checksums() {
+    for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
+      const ChecksumSlot& c = d_.checksums[n];
+      if (!c.present) continue;
+      const std::string slot = name(F::Checksum, n);
+      const std::string why = checksumProblem(c);
+      if (!why.empty()) {
+        const char* property = why.rfind("kind", 0) == 0        ? "Kind"
+                               : why.rfind("SumFrom", 0) == 0   ? "From"
+                               : why.rfind("SumTo", 0) == 0     ? "To"
+                               : why.rfind("SumAddr", 0) == 0   ? "Addr"
+                                                                : "Record";
+        add(slot, key(F::Checksum, property, n), why);
+        continue;
+      }
+      const auto plan = *checksumPlan(c, std::nullopt);
+      const auto w = static_cast<std::int64_t>(checksumWidth(plan.kind));
+      if (plan.address < plan.to && plan.address + w > plan.from)
+        add(slot, key(F::Checksum, "Addr", n),
+            "the result at " + hex(plan.address) + " lies inside the bytes it covers, so storing it changes the sum");
+      if (isPerRecord(c) && !d_.selector.present)
+        add(slot, key(F::Checksum, "Record", n), "per record, but there is no record selector; it covers record 0 only");
+      spans_.push_back(Span{slot, key(F::Checksum, "Addr", n), plan.address, static_cast<int>(w),
+                            isPerRecord(c) && d_.selector.present});
+    }
+  }
+
+  void identity() {
+    const FileIdentity& id = d_.identity;
+    const std::string why = fileIdentityProblem(id);
+    if (!why.empty()) {
+      const std::string k = why.substr(0, why.find(' '));
+      add("file identity", k, why);
+    }
+    if (id.magic.empty() && !id.magicAddress.empty())
+      add("file identity", "FileMagicAddr", "there is no FileMagic, so this offset is never used");
+  }
+
+  // Every stored key: unknown ones, ones of slots that do not show, items
+  // beyond the count.
+  void storedKeys() {
     const bool selectorShown = d_.selector.present;
-    const auto items = static_cast<long>(d_.selector.items.size());
+    const auto items = static_cast<long long>(d_.selector.items.size());
     for (const BagEntry& e : bag_.entries()) {
-      const std::string n = lower(toUtf8(e.name));
-      if (n.rfind("comboitem", 0) == 0) {
-        const std::string digits = n.substr(9);
-        if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0') ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
-          continue;
-        const long i = std::stol(digits);
-        if (!selectorShown)
-          add("record selector", "ComboItem" + digits, "item present but there is no ComboWidth, so the selector does not show");
-        else if (i >= items)
-          add("record selector", "ComboItem" + digits,
+      const std::string stored = toUtf8(e.name);
+      const auto m = matchKeyName(stored);
+      if (!m) {
+        const auto near = closestKeyName(stored);
+        add("", stored, near ? "unknown key; did you mean " + *near + "?" : "unknown key; no runtime reads it");
+        continue;
+      }
+      const KeyInfo& k = *m->key;
+      const FamilyInfo& f = familyInfo(k.family);
+      const std::string keyText = keyName(k, static_cast<int>(m->number));
+      if (k.family == F::Selector) {
+        if (!selectorShown && k.property != "Width")
+          add("record selector", keyText,
+              k.numbering == KeyNumbering::Item ? "item present but there is no ComboWidth, so the selector does not show"
+                                                : "key present but there is no ComboWidth, so the selector does not show");
+        else if (k.numbering == KeyNumbering::Item && m->number >= items)
+          add("record selector", keyText,
               "item beyond the count (ComboU \"" + toUtf8(d_.selector.itemCount) + "\" gives " + std::to_string(items) +
                   " item(s)); it is never shown");
         continue;
       }
-      if (!selectorShown && (n == "combotop" || n == "comboleft" || n == "combou" || n == "combot"))
-        add("record selector", toUtf8(e.name), "key present but there is no ComboWidth, so the selector does not show");
-      const auto k = parseSlotKey(n);
-      if (!k) continue;
-      const Family& f = *k->family;
-      const std::string keyName = std::string(f.prefix) + k->property + std::to_string(k->number);
-      const std::string slot = std::string(f.word) + " " + std::to_string(k->number);
-      if (k->number > f.last) {
-        add(slot, keyName, "beyond the last " + std::string(f.word) + " (" + std::to_string(f.last) + "); never read");
-      } else if (!slotPresent(d_, f, static_cast<int>(k->number))) {
-        add(slot, keyName,
-            "key present but " + std::string(f.prefix) + "Height" + std::to_string(k->number) +
-                " is empty or missing, so the slot does not show");
+      if (k.numbering != KeyNumbering::Slot) continue;
+      const std::string slot = std::string(f.word) + " " + std::to_string(m->number);
+      if (m->number > f.slotCount) {
+        add(slot, keyText, "beyond the last " + std::string(f.word) + " (" + std::to_string(f.slotCount) + "); never read");
+      } else if (!slotPresent(d_, k.family, static_cast<int>(m->number))) {
+        add(slot, keyText,
+            "key present but " + std::string(f.prefix) + std::string(f.presence) + std::to_string(m->number) +
+                " is empty or missing, so the " + (k.family == F::Checksum ? "checksum is not computed" : "slot does not show"));
       }
     }
   }
@@ -253,14 +376,12 @@ class Checker {
       const Picture* p = e.value.pictureValue();
       if (!p) continue;
       const PictureFormat format = pictureFormatOf(p->data);
-      const std::string n = lower(toUtf8(e.name));
-      const auto slotKey = parseSlotKey(n);
-      const bool icon = n == "formico";
-      const bool slotPicture = slotKey && slotKey->property == "Picture";
-      const std::string slot = icon ? "window" : slotPicture ? "picture " + std::to_string(slotKey->number) : "entry";
-      const std::string keyName = icon          ? "FormIco"
-                                  : slotPicture ? "PicPicture" + std::to_string(slotKey->number)
-                                                : toUtf8(e.name);
+      const std::string stored = toUtf8(e.name);
+      const auto m = matchKeyName(stored);
+      const bool icon = m && m->key->family == F::Window && m->key->property == "FormIco";
+      const bool slotPicture = m && m->key->family == F::Picture && m->key->property == "Picture";
+      const std::string slot = icon ? "window" : slotPicture ? "picture " + std::to_string(m->number) : "entry";
+      const std::string keyName = icon ? "FormIco" : slotPicture ? "PicPicture" + std::to_string(m->number) : stored;
       const std::string what = std::string(pictureFormatName(format));
       if (!showsOnThisBuild(format))
         add(slot, keyName,
@@ -283,6 +404,8 @@ class Checker {
       for (std::size_t j = i + 1; j < spans_.size(); ++j) {
         const Span& a = spans_[i];
         const Span& b = spans_[j];
+        // Bit toggles share a byte without touching each other's bits.
+        if (a.bit >= 0 && b.bit >= 0 && a.bit != b.bit) continue;
         const bool mixed = a.relative != b.relative && stride_ && count > 0;
         std::optional<std::int64_t> record;
         if (!mixed) {
@@ -321,18 +444,74 @@ class Checker {
     }
   }
 
+  // What the editor would do with this very file: refuse it, or find its
+  // checksums as declared.
+  void onSaveFile() {
+    SaveFileAccess file;
+    if (!file.open(saveFile_->string())) {
+      add("save file", saveFile_->string(), "cannot be opened");
+      return;
+    }
+    if (const auto why = fileIdentityMismatch(d_.identity, file))
+      add("file identity", "FileMagic", "the save file would be refused: " + toUtf8(*why));
+    else if (d_.identity.declared())
+      notes_.push_back("file identity: the save file matches");
+    const std::int64_t records = d_.selector.present ? std::max<std::int64_t>(recordCount(), 1) : 1;
+    for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
+      const ChecksumSlot& c = d_.checksums[n];
+      if (!c.present || !checksumProblem(c).empty()) continue;
+      const std::string slot = name(F::Checksum, n), k = key(F::Checksum, "Kind", n);
+      const std::int64_t count = isPerRecord(c) && d_.selector.present ? records : 1;
+      std::int64_t matching = 0;
+      for (std::int64_t i = 0; i < count; ++i) {
+        const auto plan = checksumPlan(c, RecordPlace{d_.selector.stride, static_cast<int>(i)});
+        const std::string which = count > 1 ? " for record " + std::to_string(i) : "";
+        const auto computed = plan ? computeChecksum(file, *plan) : std::nullopt;
+        const auto stored = plan ? storedChecksum(file, *plan) : std::nullopt;
+        if (!computed || !stored) {
+          add(slot, k, "its bytes" + which + " lie outside the save file");
+          break;
+        }
+        if (*computed != *stored) {
+          add(slot, k,
+              "the save file holds " + hex(*stored) + " at " + hex(plan->address) + which + ", but " +
+                  std::string(checksumKindName(plan->kind)) + " of " + hex(plan->from) + " to " + hex(plan->to) +
+                  " is " + hex(*computed) + "; check the declaration against a real save");
+          break;
+        }
+        ++matching;
+      }
+      if (matching == count)
+        notes_.push_back(slot + " (" + k + "): the save file's stored " + std::string(checksumKindName(parseChecksumKind(c.kind).value())) +
+                         (count > 1 ? " matches in all " + std::to_string(count) + " records" : " matches"));
+    }
+    file.close();
+  }
+
   const PropertyBagContents& bag_;
   EditorDescription d_;
   std::optional<std::int64_t> saveLength_;
+  std::optional<std::filesystem::path> saveFile_;
   std::optional<std::int64_t> stride_;
   std::vector<Span> spans_;
   std::vector<Problem> problems_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace
 
 std::vector<Problem> findProblems(const PropertyBagContents& bag, std::optional<std::int64_t> saveFileLength) {
-  return Checker(bag, saveFileLength).run();
+  return Checker(bag, saveFileLength).run().problems;
+}
+
+CheckReport checkEditor(const PropertyBagContents& bag, const std::optional<std::filesystem::path>& saveFile) {
+  std::optional<std::int64_t> length;
+  if (saveFile) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(*saveFile, ec);
+    if (!ec) length = static_cast<std::int64_t>(size);
+  }
+  return Checker(bag, length, saveFile).run();
 }
 
 }  // namespace savepane::pack

@@ -2,6 +2,7 @@
 // What will not work in an editor description, each problem tied to the slot
 // and the key it comes from. Used by the check command.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,13 +12,23 @@
 namespace savepane::pack {
 
 struct Problem {
-  std::string slot;  // "field 12", "record selector", "window"
-  std::string key;   // "TextAddr12"
+  std::string slot;  // "field 12", "record selector", "window"; empty for a key of no slot
+  std::string key;   // "TextAddr12", or the stored name of an unknown key
   std::string message;
-  std::string toString() const { return slot + " (" + key + "): " + message; }
+  std::string toString() const { return (slot.empty() ? key : slot + " (" + key + ")") + ": " + message; }
 };
 
 // saveFileLength: with a save file, also positions that lie outside it.
 std::vector<Problem> findProblems(const PropertyBagContents& bag, std::optional<std::int64_t> saveFileLength);
+
+struct CheckReport {
+  std::vector<Problem> problems;
+  std::vector<std::string> notes;  // what was verified on the save file
+};
+
+// With a save file: also positions outside it, whether it matches the file
+// identity, and whether each checksum's stored value is what the
+// declaration computes (notes for those that match).
+CheckReport checkEditor(const PropertyBagContents& bag, const std::optional<std::filesystem::path>& saveFile);
 
 }  // namespace savepane::pack

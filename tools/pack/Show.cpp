@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "editor/BitToggle.h"
+#include "editor/Checksum.h"
 #include "editor/EditorDescription.h"
+#include "editor/FieldKind.h"
+#include "editor/FileIdentity.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/PictureFormat.h"
@@ -65,6 +69,21 @@ std::string widthText(std::optional<FieldWidth> w, const std::string& given) {
   return "";
 }
 
+std::string hex(std::int64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+std::string kindText(const FieldSlot& s) {
+  const auto codec = FieldCodec::of(s);
+  if (!codec) return "kind " + q(s.kind) + " (unusable: " + FieldCodec::why(s) + ")";
+  if (codec->kind() == FieldKind::Text)
+    return "text of " + std::to_string(codec->width()) + " bytes, code page " +
+           (s.codePage.empty() ? std::string("65001") : toUtf8(s.codePage));
+  return toUtf8(s.kind) + " (" + std::to_string(codec->width()) + (codec->width() == 1 ? " byte)" : " bytes)");
+}
+
 template <typename Slots>
 int countPresent(const Slots& s) {
   int n = 0;
@@ -105,7 +124,14 @@ std::string describe(const EditorDescription& d) {
     if (!s.present) continue;
     const auto w = s.widthType.isEmpty() ? std::optional<FieldWidth>(FieldWidth::Byte) : fieldWidthForType(s.widthType);
     o << "  " << n << "  " << box(s.top, s.left, s.width, s.height) << "  " << address(s.address) << "  "
-      << widthText(w, raw(s.widthType)) << "  value " << raw(s.tickedValue) << "  " << q(s.caption) << "\n";
+      << widthText(w, raw(s.widthType));
+    if (isBitToggle(s)) {
+      const auto bit = toggleBit(s);
+      o << "  bit " << (bit ? std::to_string(*bit) : q(s.bit) + " (unusable)");
+    } else {
+      o << "  value " << raw(s.tickedValue);
+    }
+    o << "  " << q(s.caption) << "\n";
   }
   o << "\nFields: " << countPresent(d.fields) << "\n";
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
@@ -113,8 +139,11 @@ std::string describe(const EditorDescription& d) {
     if (!s.present) continue;
     const bool relative = s.recordFactor.equalsNumber(1).value_or(false);
     o << "  " << n << "  " << box(s.top, s.left, s.width, s.height) << "  " << address(s.address) << "  "
-      << widthText(fieldWidthForType(std::u16string_view(s.widthType)), q(s.widthType)) << "  "
-      << (relative ? "record-relative" : s.recordFactor.equalsNumber(0).value_or(false) ? "fixed" : "K " + raw(s.recordFactor)) << "\n";
+      << (s.kind.empty() ? widthText(fieldWidthForType(std::u16string_view(s.widthType)), q(s.widthType)) : kindText(s))
+      << "  " << (relative ? "record-relative" : s.recordFactor.equalsNumber(0).value_or(false) ? "fixed" : "K " + raw(s.recordFactor));
+    if (!s.minimum.empty() || !s.maximum.empty())
+      o << "  limits " << (s.minimum.empty() ? "-" : toUtf8(s.minimum)) << " to " << (s.maximum.empty() ? "-" : toUtf8(s.maximum));
+    o << "\n";
   }
   o << "\nPictures: " << countPresent(d.pictures) << "\n";
   for (int n = 1; n <= EditorDescription::kPictures; ++n) {
@@ -134,6 +163,28 @@ std::string describe(const EditorDescription& d) {
     o << "  top " << toUtf8(r.top) << "  left " << toUtf8(r.left) << "  width " << toUtf8(r.width) << "  items "
       << q(r.itemCount) << "  stride " << q(r.stride) << " bytes\n";
     for (std::size_t i = 0; i < r.items.size(); ++i) o << "  item " << i << "  " << q(r.items[i]) << "\n";
+  }
+  o << "\nChecksums: " << countPresent(d.checksums) << "\n";
+  for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
+    const ChecksumSlot& c = d.checksums[n];
+    if (!c.present) continue;
+    const auto plan = checksumPlan(c, std::nullopt);
+    if (!plan) {
+      o << "  " << n << "  " << q(c.kind) << " (unusable: " << checksumProblem(c) << ")\n";
+      continue;
+    }
+    o << "  " << n << "  " << checksumKindName(plan->kind) << " of " << hex(plan->from) << " to " << hex(plan->to)
+      << " (exclusive) at " << hex(plan->address) << ", " << checksumWidth(plan->kind) << " byte(s)"
+      << (isPerRecord(c) ? ", per record" : "") << "\n";
+  }
+  const FileIdentity& id = d.identity;
+  o << "\nFile identity: " << (id.declared() ? "" : "any file") << "\n";
+  if (id.declared()) {
+    if (!id.magic.empty())
+      o << "  magic " << q(id.magic) << " at " << (id.magicAddress.empty() ? "0x0" : "0x" + toUtf8(id.magicAddress)) << "\n";
+    if (!id.minimumSize.empty()) o << "  at least " << toUtf8(id.minimumSize) << " bytes\n";
+    if (!id.size.empty()) o << "  exactly " << toUtf8(id.size) << " bytes\n";
+    if (const std::string p = fileIdentityProblem(id); !p.empty()) o << "  unusable: " << p << "\n";
   }
   return o.str();
 }
@@ -173,18 +224,20 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "savepane-pack check: " << error << "\n";
     return kFailed;
   }
-  std::optional<std::int64_t> saveLength;
+  std::optional<std::filesystem::path> saveFile;
   if (const std::string* save = a->option("--save")) {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(*save, ec);
+    (void)std::filesystem::file_size(*save, ec);
     if (ec) {
       err << "savepane-pack check: " << *save << ": " << ec.message() << "\n";
       return kFailed;
     }
-    saveLength = static_cast<std::int64_t>(size);
+    saveFile = *save;
   }
-  const auto problems = findProblems(toBag(source->description), saveLength);
+  const CheckReport report = checkEditor(toBag(source->description), saveFile);
+  const auto& problems = report.problems;
   for (const Problem& p : problems) out << a->operands[0] << ": " << p.toString() << "\n";
+  for (const std::string& note : report.notes) out << a->operands[0] << ": " << note << "\n";
   if (problems.empty()) {
     out << a->operands[0] << ": no problems found\n";
     return kOk;

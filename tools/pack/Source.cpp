@@ -1,5 +1,7 @@
 #include "tools/pack/Source.h"
 
+#include <algorithm>
+
 #include "payload/PayloadReader.h"
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/FileIo.h"
@@ -66,6 +68,13 @@ std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::s
   // A program image is never a description: say why it has no payload.
   if (const auto reason = missingPayloadReason(*bytes)) {
     error = path.string() + ": " + *reason;
+    return std::nullopt;
+  }
+  // A description is text and never holds a NUL byte (its escapes are
+  // text); a file that does is a program without a payload, not a broken
+  // description.
+  if (std::find(bytes->begin(), bytes->end(), std::uint8_t{0}) != bytes->end()) {
+    error = path.string() + ": no payload found (this is not an editor with a payload behind it, nor a description)";
     return std::nullopt;
   }
   auto d = parseFile(path, *bytes, error);

@@ -1,0 +1,427 @@
+#include "editor/Checksum.h"
+
+#include <array>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "editor/EditorDescription.h"
+#include "runtime/core/Convert.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <wmmintrin.h>
+#endif
+
+namespace savepane {
+namespace {
+
+struct KindName {
+  std::string_view name;
+  ChecksumKind kind;
+};
+constexpr KindName kKindNames[] = {
+    {"sum8", ChecksumKind::Sum8},           {"sum16le", ChecksumKind::Sum16Le},
+    {"sum16be", ChecksumKind::Sum16Be},     {"sum32le", ChecksumKind::Sum32Le},
+    {"sum32be", ChecksumKind::Sum32Be},     {"xor8", ChecksumKind::Xor8},
+    {"crc16ccitt", ChecksumKind::Crc16Ccitt}, {"crc16ccittbe", ChecksumKind::Crc16CcittBe},
+    {"crc32", ChecksumKind::Crc32},         {"crc32be", ChecksumKind::Crc32Be},
+    {"adler32", ChecksumKind::Adler32},     {"adler32be", ChecksumKind::Adler32Be},
+};
+
+bool isBigEndian(ChecksumKind k) {
+  return k == ChecksumKind::Sum16Be || k == ChecksumKind::Sum32Be || k == ChecksumKind::Crc16CcittBe ||
+         k == ChecksumKind::Crc32Be || k == ChecksumKind::Adler32Be;
+}
+
+// Slicing tables: entry [k][b] is the register after byte b followed by k
+// zero bytes, so eight bytes cost eight lookups and no dependency chain.
+struct Crc32Tables {
+  std::array<std::array<std::uint32_t, 256>, 8> t{};
+  constexpr Crc32Tables() {
+    for (std::uint32_t b = 0; b < 256; ++b) {
+      std::uint32_t c = b;
+      for (int i = 0; i < 8; ++i) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[0][b] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+      for (std::uint32_t b = 0; b < 256; ++b) t[k][b] = (t[k - 1][b] >> 8) ^ t[0][t[k - 1][b] & 0xFF];
+  }
+};
+constexpr Crc32Tables kCrc32;
+
+struct Crc16Tables {
+  std::array<std::array<std::uint16_t, 256>, 8> t{};
+  constexpr Crc16Tables() {
+    for (std::uint32_t b = 0; b < 256; ++b) {
+      std::uint32_t c = b << 8;
+      for (int i = 0; i < 8; ++i) c = (c & 0x8000) ? ((c << 1) ^ 0x1021) & 0xFFFF : (c << 1) & 0xFFFF;
+      t[0][b] = static_cast<std::uint16_t>(c);
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+      for (std::uint32_t b = 0; b < 256; ++b)
+        t[k][b] = static_cast<std::uint16_t>((t[k - 1][b] << 8) ^ t[0][t[k - 1][b] >> 8]);
+  }
+};
+constexpr Crc16Tables kCrc16;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// CRC-32 by folding with carry-less multiplication (Gopal et al., "Fast CRC
+// Computation for Generic Polynomials Using PCLMULQDQ", bit-reflected
+// constants for 0x04C11DB7): four 16-byte lanes are folded 64 bytes ahead,
+// then into one lane, then reduced to 32 bits (Barrett). Takes the register
+// and at least 64 bytes, a multiple of 16.
+__attribute__((target("pclmul,sse2"))) inline __m128i foldLane(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+__attribute__((target("pclmul,sse2"))) std::uint32_t crc32Folded(std::uint32_t crc, const std::uint8_t* p,
+                                                                  std::size_t n) {
+  const __m128i foldBy4 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+  const __m128i foldBy1 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  const __m128i fold64 = _mm_set_epi64x(0, 0x0163cd6124);
+  const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+  const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const auto fold = foldLane;
+
+  __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+  p += 64;
+  n -= 64;
+  for (; n >= 64; p += 64, n -= 64) {
+    x1 = fold(x1, foldBy4, load(p));
+    x2 = fold(x2, foldBy4, load(p + 16));
+    x3 = fold(x3, foldBy4, load(p + 32));
+    x4 = fold(x4, foldBy4, load(p + 48));
+  }
+  x1 = fold(x1, foldBy1, x2);
+  x1 = fold(x1, foldBy1, x3);
+  x1 = fold(x1, foldBy1, x4);
+  for (; n >= 16; p += 16, n -= 16) x1 = fold(x1, foldBy1, load(p));
+
+  // 128 bits to 64, then to 32 by Barrett reduction.
+  __m128i x2r = _mm_clmulepi64_si128(x1, foldBy1, 0x10);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2r);
+  x2r = _mm_srli_si128(x1, 4);
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), fold64, 0x00), x2r);
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
+  t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), barrett, 0x00);
+  x1 = _mm_xor_si128(x1, t);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(x1, 4)));
+}
+
+bool hasCarrylessMultiply() {
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+  return has;
+}
+#endif
+
+std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
+  const auto& t = kCrc32.t;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (n >= 64 && hasCarrylessMultiply()) {
+    const std::size_t whole = n & ~std::size_t{15};
+    crc = crc32Folded(crc, p, whole);
+    p += whole;
+    n -= whole;
+  }
+#endif
+  while (n >= 8) {
+    const std::uint32_t lo = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
+          t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    p += 8;
+    n -= 8;
+  }
+  while (n--) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF];
+  return crc;
+}
+
+std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
+  const auto& t = kCrc16.t;
+  while (n >= 8) {
+    crc = static_cast<std::uint16_t>(t[7][p[0] ^ (crc >> 8)] ^ t[6][p[1] ^ (crc & 0xFF)] ^ t[5][p[2]] ^ t[4][p[3]] ^
+                                     t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+    p += 8;
+    n -= 8;
+  }
+  while (n--) crc = static_cast<std::uint16_t>((crc << 8) ^ t[0][(crc >> 8) ^ *p++]);
+  return crc;
+}
+
+// The sum of all bytes, eight at a time: each 16-bit lane of the
+// accumulator gathers at most 510 per word, so it is folded every 128 words.
+std::uint64_t byteSum(const std::uint8_t* p, std::size_t n) {
+  constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+  std::uint64_t total = 0;
+  while (n >= 8) {
+    const std::size_t words = std::min<std::size_t>(n / 8, 128);
+    std::uint64_t acc = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+      std::uint64_t w;
+      std::memcpy(&w, p + 8 * i, 8);
+      acc += (w & kLanes) + ((w >> 8) & kLanes);
+    }
+    total += (acc & 0xFFFF) + ((acc >> 16) & 0xFFFF) + ((acc >> 32) & 0xFFFF) + (acc >> 48);
+    p += 8 * words;
+    n -= 8 * words;
+  }
+  while (n--) total += *p++;
+  return total;
+}
+
+constexpr std::uint32_t kAdlerBase = 65521;
+
+#if defined(__SSE2__)
+// Adler over whole 16-byte chunks (fewer than 5553 bytes in all), with SSE2:
+// a's part of each chunk by sums of absolute differences against zero, b's
+// part by multiplying the bytes with their weights 16..1; the sums of a
+// before each chunk gather in prefix and count 16 times.
+void adlerChunks(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* p, std::size_t chunks) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  __m128i sums = zero, prefix = zero, weighted = zero;
+  for (std::size_t c = 0; c < chunks; ++c) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * c));
+    prefix = _mm_add_epi32(prefix, sums);
+    sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
+    weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
+    weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
+  }
+  alignas(16) std::uint32_t s[4], q[4], w[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(s), sums);
+  _mm_store_si128(reinterpret_cast<__m128i*>(q), prefix);
+  _mm_store_si128(reinterpret_cast<__m128i*>(w), weighted);
+  const std::uint64_t sum = static_cast<std::uint64_t>(s[0]) + s[2];
+  const std::uint64_t before = static_cast<std::uint64_t>(q[0]) + q[2];
+  const std::uint64_t weights = static_cast<std::uint64_t>(w[0]) + w[1] + w[2] + w[3];
+  b = static_cast<std::uint32_t>((b + 16 * chunks * static_cast<std::uint64_t>(a) + 16 * before + weights) % kAdlerBase);
+  a = static_cast<std::uint32_t>((a + sum) % kAdlerBase);
+}
+#else
+void adlerChunks(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* p, std::size_t chunks) {
+  for (std::size_t i = 0; i < 16 * chunks; ++i) {
+    a += p[i];
+    b += a;
+  }
+  a %= kAdlerBase;
+  b %= kAdlerBase;
+}
+#endif
+// The most bytes before b can overflow 32 bits (zlib's bound).
+constexpr std::size_t kAdlerBlock = 5552;
+
+std::optional<std::int64_t> hexOffset(const std::u16string& text) {
+  const auto v = addressValue(std::u16string_view(text));
+  return v;
+}
+
+constexpr std::size_t kReadBlock = 256 * 1024;
+
+}  // namespace
+
+std::optional<ChecksumKind> parseChecksumKind(std::u16string_view name) {
+  std::string n;
+  for (char16_t c : name) {
+    if (c == u' ' || c == u'\t') continue;
+    if (c > 0x7F) return std::nullopt;
+    n += static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
+  }
+  for (const KindName& k : kKindNames)
+    if (k.name == n) return k.kind;
+  return std::nullopt;
+}
+
+std::string_view checksumKindName(ChecksumKind kind) {
+  for (const KindName& k : kKindNames)
+    if (k.kind == kind) return k.name;
+  return "";
+}
+
+std::string_view checksumKindNames() {
+  return "sum8 sum16le sum16be sum32le sum32be xor8 crc16ccitt crc16ccittbe crc32 crc32be adler32 adler32be";
+}
+
+std::size_t checksumWidth(ChecksumKind kind) {
+  switch (kind) {
+    case ChecksumKind::Sum8:
+    case ChecksumKind::Xor8: return 1;
+    case ChecksumKind::Sum16Le:
+    case ChecksumKind::Sum16Be:
+    case ChecksumKind::Crc16Ccitt:
+    case ChecksumKind::Crc16CcittBe: return 2;
+    default: return 4;
+  }
+}
+
+ChecksumState::ChecksumState(ChecksumKind kind) : kind_(kind) {
+  switch (kind) {
+    case ChecksumKind::Crc16Ccitt:
+    case ChecksumKind::Crc16CcittBe: sum_ = 0xFFFF; break;
+    case ChecksumKind::Crc32:
+    case ChecksumKind::Crc32Be: sum_ = 0xFFFFFFFFu; break;
+    case ChecksumKind::Adler32:
+    case ChecksumKind::Adler32Be: sum_ = 1; break;
+    default: sum_ = 0;
+  }
+}
+
+void ChecksumState::update(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* p = bytes.data();
+  std::size_t n = bytes.size();
+  switch (kind_) {
+    case ChecksumKind::Sum8:
+    case ChecksumKind::Sum16Le:
+    case ChecksumKind::Sum16Be:
+    case ChecksumKind::Sum32Le:
+    case ChecksumKind::Sum32Be: {
+      // A 64-bit total of bytes cannot overflow within any file; it wraps
+      // to the width when read.
+      sum_ += byteSum(p, n);
+      break;
+    }
+    case ChecksumKind::Xor8: {
+      std::uint8_t x = 0;
+      for (std::size_t i = 0; i < n; ++i) x ^= p[i];
+      sum_ ^= x;
+      break;
+    }
+    case ChecksumKind::Crc16Ccitt:
+    case ChecksumKind::Crc16CcittBe: sum_ = crc16Update(static_cast<std::uint16_t>(sum_), p, n); break;
+    case ChecksumKind::Crc32:
+    case ChecksumKind::Crc32Be: sum_ = crc32Update(static_cast<std::uint32_t>(sum_), p, n); break;
+    case ChecksumKind::Adler32:
+    case ChecksumKind::Adler32Be: {
+      auto a = static_cast<std::uint32_t>(sum_);
+      std::uint32_t b = b_;
+      while (n > 0) {
+        std::size_t block = n < kAdlerBlock ? n : kAdlerBlock;
+        n -= block;
+        const std::size_t chunks = block / 16;
+        adlerChunks(a, b, p, chunks);
+        p += 16 * chunks;
+        block -= 16 * chunks;
+        while (block--) {
+          a += *p++;
+          b += a;
+        }
+        a %= kAdlerBase;
+        b %= kAdlerBase;
+      }
+      sum_ = a;
+      b_ = b;
+      break;
+    }
+  }
+}
+
+std::uint32_t ChecksumState::value() const {
+  switch (kind_) {
+    case ChecksumKind::Sum8:
+    case ChecksumKind::Xor8: return static_cast<std::uint32_t>(sum_ & 0xFF);
+    case ChecksumKind::Sum16Le:
+    case ChecksumKind::Sum16Be:
+    case ChecksumKind::Crc16Ccitt:
+    case ChecksumKind::Crc16CcittBe: return static_cast<std::uint32_t>(sum_ & 0xFFFF);
+    case ChecksumKind::Sum32Le:
+    case ChecksumKind::Sum32Be: return static_cast<std::uint32_t>(sum_);
+    case ChecksumKind::Crc32:
+    case ChecksumKind::Crc32Be: return static_cast<std::uint32_t>(sum_) ^ 0xFFFFFFFFu;
+    case ChecksumKind::Adler32:
+    case ChecksumKind::Adler32Be: return (b_ << 16) | static_cast<std::uint32_t>(sum_);
+  }
+  return 0;
+}
+
+std::uint32_t checksumOf(ChecksumKind kind, std::span<const std::uint8_t> bytes) {
+  ChecksumState s(kind);
+  s.update(bytes);
+  return s.value();
+}
+
+std::vector<std::uint8_t> checksumBytes(ChecksumKind kind, std::uint32_t value) {
+  const std::size_t w = checksumWidth(kind);
+  std::vector<std::uint8_t> out(w);
+  for (std::size_t i = 0; i < w; ++i)
+    out[isBigEndian(kind) ? w - 1 - i : i] = static_cast<std::uint8_t>(value >> (8 * i));
+  return out;
+}
+
+bool isPerRecord(const ChecksumSlot& slot) { return textToNumber(std::u16string_view(slot.perRecord)) == 1.0; }
+
+std::string checksumProblem(const ChecksumSlot& slot) {
+  if (!slot.present) return {};
+  if (!parseChecksumKind(slot.kind))
+    return "kind \"" + toUtf8(slot.kind) + "\" is not one of " + std::string(checksumKindNames());
+  const auto from = slot.from.empty() ? std::optional<std::int64_t>(0) : hexOffset(slot.from);
+  if (!from) return "SumFrom \"" + toUtf8(slot.from) + "\" is not hexadecimal";
+  const auto to = hexOffset(slot.to);
+  if (!to) return "SumTo \"" + toUtf8(slot.to) + "\" is missing or not hexadecimal";
+  if (*to < *from) return "SumTo " + toUtf8(slot.to) + " lies before SumFrom " + toUtf8(slot.from);
+  if (!hexOffset(slot.address)) return "SumAddr \"" + toUtf8(slot.address) + "\" is missing or not hexadecimal";
+  if (!slot.perRecord.empty()) {
+    const auto r = textToNumber(std::u16string_view(slot.perRecord));
+    if (r != 0.0 && r != 1.0) return "SumRecord \"" + toUtf8(slot.perRecord) + "\" is neither 0 nor 1";
+  }
+  return {};
+}
+
+std::optional<ChecksumPlan> checksumPlan(const ChecksumSlot& slot, std::optional<RecordPlace> place) {
+  if (!slot.present || !checksumProblem(slot).empty()) return std::nullopt;
+  ChecksumPlan plan{*parseChecksumKind(slot.kind), slot.from.empty() ? 0 : *hexOffset(slot.from), *hexOffset(slot.to),
+                    *hexOffset(slot.address)};
+  if (isPerRecord(slot) && place) {
+    const auto stride = textToNumber(place->stride);
+    if (!stride || place->index < 0) return std::nullopt;
+    const double shift = roundHalfEven(static_cast<double>(place->index) * *stride);
+    if (!std::isfinite(shift) || std::fabs(shift) > 4.5e15) return std::nullopt;
+    const auto s = static_cast<std::int64_t>(shift);
+    plan.from += s;
+    plan.to += s;
+    plan.address += s;
+    if (plan.from < 0 || plan.address < 0) return std::nullopt;
+  }
+  return plan;
+}
+
+std::optional<std::uint32_t> computeChecksum(SaveFileAccess& file, const ChecksumPlan& plan) {
+  const auto length = file.length();
+  if (!length || plan.from < 0 || plan.to < plan.from || plan.to > *length) return std::nullopt;
+  ChecksumState state(plan.kind);
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::int64_t>(plan.to - plan.from, kReadBlock)));
+  for (std::int64_t at = plan.from; at < plan.to;) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(plan.to - at, kReadBlock));
+    const std::span<std::uint8_t> part(block.data(), n);
+    if (!file.readBytes(at + 1, part)) return std::nullopt;
+    state.update(part);
+    at += static_cast<std::int64_t>(n);
+  }
+  return state.value();
+}
+
+std::optional<std::uint32_t> storedChecksum(SaveFileAccess& file, const ChecksumPlan& plan) {
+  std::vector<std::uint8_t> bytes(checksumWidth(plan.kind));
+  if (!file.readBytes(plan.address + 1, bytes)) return std::nullopt;
+  std::uint32_t v = 0;
+  const std::size_t w = bytes.size();
+  for (std::size_t i = 0; i < w; ++i) v |= static_cast<std::uint32_t>(bytes[isBigEndian(plan.kind) ? w - 1 - i : i]) << (8 * i);
+  return v;
+}
+
+bool writeChecksum(SaveFileAccess& file, const ChecksumPlan& plan) {
+  const auto v = computeChecksum(file, plan);
+  if (!v) return false;
+  if (storedChecksum(file, plan) == *v) return true;
+  return file.writeBytes(plan.address + 1, checksumBytes(plan.kind, *v));
+}
+
+void updateChecksums(SaveFileAccess& file, const EditorDescription& description, std::optional<RecordPlace> place) {
+  for (int n = 1; n <= EditorDescription::kChecksums; ++n)
+    if (const auto plan = checksumPlan(description.checksums[n], place)) writeChecksum(file, *plan);
+}
+
+}  // namespace savepane

@@ -1,0 +1,519 @@
+// Field kinds, bit toggles, checksums and the file identity, each through
+// the real actions over a real save file: what open shows, what save writes,
+// and that nothing else in the file changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/Checksum.h"
+#include "editor/DescriptionKeys.h"
+#include "editor/EditorActions.h"
+#include "editor/EditorDescription.h"
+#include "editor/FieldKind.h"
+#include "runtime/core/Convert.h"
+#include "runtime/core/FileTable.h"
+#include "runtime/core/PropertyBagContents.h"
+#include "support/TempDir.h"
+#include "tests/editor/PlainWindow.h"
+
+namespace savepane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+Bytes hexBytes(const std::string& hex) {
+  Bytes out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    if (hex[i] == ' ') {
+      --i;
+      continue;
+    }
+    out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return out;
+}
+
+// Every byte distinct from its neighbours, so a stray write shows.
+Bytes patterned(std::size_t size) {
+  Bytes b(size);
+  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  return b;
+}
+
+PropertyBagContents bagOf(const Keys& keys) {
+  PropertyBagContents bag;
+  for (const auto& [k, v] : keys) bag.write(std::string_view(k), RawValue::text(fromUtf8(v)));
+  return bag;
+}
+
+struct Editor {
+  explicit Editor(const PropertyBagContents& bag)
+      : description(buildEditorDescription(bag)), window(description), actions(description, window) {
+    window.attach(&actions);
+  }
+  void open(const std::filesystem::path& p) {
+    window.answers.push_back(p.string());
+    actions.open();
+  }
+  EditorDescription description;
+  test::PlainWindow window;
+  EditorActions actions;
+};
+
+class ExtensionsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_FALSE(files().isOpen(1)) << "an action left the save file open"; }
+  test::TempDir dir;
+  std::filesystem::path save = dir / "game.sav";
+};
+
+constexpr std::size_t kAt = 0x10;
+
+TEST_F(ExtensionsTest, FieldKindsShowAndSaveTheirBytes) {
+  struct Case {
+    Keys keys;          // beside TextHeight1 and TextAddr1 = 10
+    std::string bytes;  // at 0x10 before
+    std::string shown;
+    std::string typed;
+    std::string written;  // empty: the file keeps its bytes (the text is refused)
+  };
+  const Case cases[] = {
+      {{{"TextKind1", "u8"}}, "ff", "255", "256", ""},
+      {{{"TextKind1", "u8"}}, "ff", "255", "0", "00"},
+      {{{"TextKind1", "s8"}}, "80", "-128", "127", "7f"},
+      {{{"TextKind1", "s8"}}, "80", "-128", "128", ""},
+      {{{"TextKind1", "u16"}}, "409c", "40000", "50000", "50c3"},
+      {{{"TextKind1", "u16"}}, "409c", "40000", "65536", ""},
+      {{{"TextKind1", "U16BE"}}, "9c40", "40000", "50000", "c350"},
+      {{{"TextKind1", "s16"}}, "0080", "-32768", "-32769", ""},
+      {{{"TextKind1", "s16be"}}, "8000", "-32768", "32767", "7fff"},
+      {{{"TextKind1", "u32"}}, "ffffffff", "4294967295", "4294967296", ""},
+      {{{"TextKind1", "u32"}}, "ffffffff", "4294967295", " 123456789 ", "15cd5b07"},
+      {{{"TextKind1", "u32be"}}, "075bcd15", "123456789", "4294967295", "ffffffff"},
+      {{{"TextKind1", "s32"}}, "00000080", "-2147483648", "2147483647", "ffffff7f"},
+      {{{"TextKind1", "s32be"}}, "80000000", "-2147483648", "-1", "ffffffff"},
+      {{{"TextKind1", "u64"}}, "ffffffffffffffff", "18446744073709551615", "18446744073709551616", ""},
+      {{{"TextKind1", "u64"}}, "ffffffffffffffff", "18446744073709551615", "1", "0100000000000000"},
+      {{{"TextKind1", "u64be"}}, "0000000000000001", "1", "18446744073709551615", "ffffffffffffffff"},
+      {{{"TextKind1", "s64"}}, "0000000000000080", "-9223372036854775808", "9223372036854775807", "ffffffffffffff7f"},
+      {{{"TextKind1", "s64"}}, "0000000000000080", "-9223372036854775808", "9223372036854775808", ""},
+      {{{"TextKind1", "s64be"}}, "8000000000000000", "-9223372036854775808", "-2", "fffffffffffffffe"},
+      // Fractions round halves to even, exactly, also past 2^53.
+      {{{"TextKind1", "u64"}}, "00", "", "9007199254740993.5", "0200000000002000"},
+      {{{"TextKind1", "u16"}}, "0000", "0", "2.5", "0200"},
+      {{{"TextKind1", "u16"}}, "0000", "0", "3.5", "0400"},
+      {{{"TextKind1", "f32"}}, "0000803f", "1", "2.5", "00002040"},
+      {{{"TextKind1", "f32"}}, "ffff7f7f", "3.4028235e+38", "1e39", ""},
+      {{{"TextKind1", "f32be"}}, "3f800000", "1", "-0.1", "bdcccccd"},
+      {{{"TextKind1", "f64"}}, "000000000000f03f", "1", "0.1", "9a9999999999b93f"},
+      {{{"TextKind1", "f64be"}}, "3ff0000000000000", "1", "1e308", "7fe1ccf385ebc8a0"},
+      {{{"TextKind1", "f64"}}, "000000000000f87f", "NaN", "NaN", ""},
+      {{{"TextKind1", "hex8"}}, "ab", "AB", "0x1f", "1f"},
+      {{{"TextKind1", "hex8"}}, "ab", "AB", "100", ""},
+      {{{"TextKind1", "hex16"}}, "3412", "1234", "beef", "efbe"},
+      {{{"TextKind1", "hex32"}}, "78563412", "12345678", "DEADBEEF", "efbeadde"},
+      {{{"TextKind1", "hex32"}}, "78563412", "12345678", "1FFFFFFFF", ""},
+      // Texts: up to the first NUL, NUL-padded, refused when too long.
+      {{{"TextKind1", "text"}, {"TextLen1", "8"}}, "426f62006a756e6b", "Bob", "Alice", "416c696365000000"},
+      {{{"TextKind1", "text"}, {"TextLen1", "8"}}, "426f62006a756e6b", "Bob", "NineChars", ""},
+      {{{"TextKind1", "text"}, {"TextLen1", "8"}}, "426f62006a756e6b", "Bob", "EightChr", "4569676874436872"},
+      {{{"TextKind1", "text"}, {"TextLen1", "6"}, {"TextCodepage1", "936"}}, "c4e3bac30000", "\u4F60\u597D",
+       "\u4E16\u754C", "cac0bde70000"},
+      {{{"TextKind1", "text"}, {"TextLen1", "4"}, {"TextCodepage1", "950"}}, "a741a66e", "\u4F60\u597D",
+       "\u53F0\u7063", "a578c657"},
+      {{{"TextKind1", "text"}, {"TextLen1", "6"}, {"TextCodepage1", "932"}}, "82b182f10000", "\u3053\u3093",
+       "\u30A2\u30A4", "834183430000"},
+      {{{"TextKind1", "text"}, {"TextLen1", "8"}, {"TextCodepage1", "1200"}}, "4800690000001111", "Hi", "Hey!",
+       "4800650079002100"},
+      {{{"TextKind1", "text"}, {"TextLen1", "8"}, {"TextCodepage1", "1200"}}, "4800690000001111", "Hi", "Hello", ""},
+      {{{"TextKind1", "text"}, {"TextLen1", "4"}, {"TextCodepage1", "936"}}, "c4e3bac3", "\u4F60\u597D", "\u0E01", ""},
+      // Limits narrow the range, for kinds and for plain widths alike.
+      {{{"TextKind1", "u16"}, {"TextMin1", "10"}, {"TextMax1", "1000"}}, "0a00", "10", "1000", "e803"},
+      {{{"TextKind1", "u16"}, {"TextMin1", "10"}, {"TextMax1", "1000"}}, "0a00", "10", "1001", ""},
+      {{{"TextKind1", "u16"}, {"TextMin1", "10"}, {"TextMax1", "1000"}}, "0a00", "10", "9", ""},
+      {{{"TextKind1", "f32"}, {"TextMax1", "1.5"}}, "0000803f", "1", "1.75", ""},
+      {{{"TextT1", "0"}, {"TextMax1", "99"}}, "05", "5", "100", ""},
+      {{{"TextT1", "0"}, {"TextMax1", "99"}}, "05", "5", "99", "63"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys[0].second + " " + c.bytes + " typed " + c.typed);
+    Bytes original = patterned(64);
+    const Bytes before = hexBytes(c.bytes);
+    std::copy(before.begin(), before.end(), original.begin() + kAt);
+    test::writeFile(save, original);
+    Keys keys = {{"TextHeight1", "270"}, {"TextAddr1", "10"}};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    Editor e(bagOf(keys));
+    e.open(save);
+    if (!c.shown.empty()) EXPECT_EQ(toUtf8(e.window.text[1]), c.shown);
+    e.window.text[1] = fromUtf8(c.typed);
+    e.actions.save();
+    Bytes expected = original;
+    const Bytes written = hexBytes(c.written);
+    std::copy(written.begin(), written.end(), expected.begin() + kAt);
+    EXPECT_EQ(test::readFile(save), expected);
+  }
+}
+
+TEST_F(ExtensionsTest, AnUnchangedTextKeepsWhatFollowsItsNul) {
+  Bytes original = patterned(32);
+  const Bytes name = hexBytes("426f62006a756e6b");  // "Bob", NUL, then old bytes
+  std::copy(name.begin(), name.end(), original.begin() + kAt);
+  test::writeFile(save, original);
+  Editor e(bagOf({{"TextHeight1", "270"}, {"TextAddr1", "10"}, {"TextKind1", "text"}, {"TextLen1", "8"}}));
+  e.open(save);
+  e.actions.save();
+  EXPECT_EQ(test::readFile(save), original);
+}
+
+TEST_F(ExtensionsTest, UnusableKindsAreNeitherReadNorWritten) {
+  const Keys broken[] = {{{"TextKind1", "u12"}}, {{"TextKind1", "text"}}, {{"TextKind1", "text"}, {"TextLen1", "4"}, {"TextCodepage1", "437"}}};
+  for (const Keys& k : broken) {
+    SCOPED_TRACE(k.back().second);
+    const Bytes original = patterned(32);
+    test::writeFile(save, original);
+    Keys keys = {{"TextHeight1", "270"}, {"TextAddr1", "10"}, {"TextT1", "0"}};
+    keys.insert(keys.end(), k.begin(), k.end());
+    Editor e(bagOf(keys));
+    e.window.text[1] = u"untouched";
+    e.open(save);
+    EXPECT_EQ(e.window.text[1], u"untouched");
+    e.window.text[1] = u"1";
+    e.actions.save();
+    EXPECT_EQ(test::readFile(save), original);
+    EXPECT_FALSE(FieldCodec::why(e.description.fields[1]).empty());
+  }
+}
+
+TEST_F(ExtensionsTest, RecordRelativeKindFieldsFollowTheSelector) {
+  Bytes original = patterned(256);
+  original[0x40 + 2 * 0x20] = 0x40;
+  original[0x40 + 2 * 0x20 + 1] = 0x9C;
+  test::writeFile(save, original);
+  Editor e(bagOf({{"TextHeight1", "270"}, {"TextAddr1", "40"}, {"TextKind1", "u16"}, {"TextK1", "1"},
+                  {"ComboWidth", "2000"}, {"ComboU", "4"}, {"ComboT", "32"}}));
+  e.open(save);
+  e.window.selectRecord(2);
+  EXPECT_EQ(e.window.text[1], u"40000");
+  e.window.text[1] = u"50000";
+  e.actions.save();
+  Bytes expected = original;
+  expected[0x80] = 0x50;
+  expected[0x81] = 0xC3;
+  EXPECT_EQ(test::readFile(save), expected);
+}
+
+TEST_F(ExtensionsTest, BitTogglesShowSetAndClearOneBit) {
+  struct Case {
+    std::string width, bit, bytes;  // CheckT, CheckBit, bytes at 0x10 before
+    int shown, set;                 // check-box value after open, then the user's
+    std::string after;
+  };
+  const Case cases[] = {
+      {"0", "0", "05", 1, 0, "04"},     // unticking clears bit 0 and keeps bit 2
+      {"0", "1", "05", 0, 1, "07"},     // ticking sets bit 1 and keeps 0 and 2
+      {"0", "0", "05", 1, 1, "05"},
+      {"0", "7", "7f", 0, 1, "ff"},
+      {"", "3", "f7", 0, 1, "ff"},      // no CheckT: one byte
+      {"1", "9", "fffd", 0, 1, "ffff"}, // bit 9 is bit 1 of the second byte
+      {"1", "15", "0080", 1, 0, "0000"},
+      {"2", "31", "00000080", 1, 0, "00000000"},
+      {"2", "16", "ffffffff", 1, 2, "ffffffff"},  // greyed leaves it alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("T " + c.width + " bit " + c.bit + " over " + c.bytes);
+    Bytes original = patterned(32);
+    const Bytes b = hexBytes(c.bytes);
+    std::copy(b.begin(), b.end(), original.begin() + kAt);
+    test::writeFile(save, original);
+    Keys keys = {{"CheckHeight1", "255"}, {"CheckAddr1", "10"}, {"CheckBit1", c.bit}, {"CheckV1", "255"}};
+    if (!c.width.empty()) keys.push_back({"CheckT1", c.width});
+    Editor e(bagOf(keys));
+    e.open(save);
+    EXPECT_EQ(e.window.tick[1], c.shown);
+    e.window.tick[1] = c.set;
+    e.actions.save();
+    Bytes expected = original;
+    const Bytes a = hexBytes(c.after);
+    std::copy(a.begin(), a.end(), expected.begin() + kAt);
+    EXPECT_EQ(test::readFile(save), expected);
+  }
+
+  // A bit beyond the width is no toggle at all; a toggle without CheckBit
+  // still writes its value only while ticked.
+  const Bytes original = patterned(32);
+  test::writeFile(save, original);
+  Editor e(bagOf({{"CheckHeight1", "255"}, {"CheckAddr1", "10"}, {"CheckBit1", "8"},
+                  {"CheckHeight2", "255"}, {"CheckAddr2", "11"}, {"CheckV2", "7"}}));
+  e.open(save);
+  e.window.tick = {};
+  e.actions.save();
+  EXPECT_EQ(test::readFile(save), original);
+  e.window.tick[1] = 1;
+  e.window.tick[2] = 1;
+  e.actions.save();
+  Bytes expected = original;
+  expected[0x11] = 7;
+  EXPECT_EQ(test::readFile(save), expected);
+}
+
+TEST(Checksums, PublishedCheckValues) {
+  const std::string check = "123456789";
+  const Bytes bytes(check.begin(), check.end());
+  const std::pair<ChecksumKind, std::uint32_t> cases[] = {
+      {ChecksumKind::Sum8, 0xDD},          {ChecksumKind::Sum16Le, 0x01DD},      {ChecksumKind::Sum32Be, 0x01DD},
+      {ChecksumKind::Xor8, 0x31},          {ChecksumKind::Crc16Ccitt, 0x29B1},  {ChecksumKind::Crc16CcittBe, 0x29B1},
+      {ChecksumKind::Crc32, 0xCBF43926},   {ChecksumKind::Crc32Be, 0xCBF43926}, {ChecksumKind::Adler32, 0x091E01DE},
+      {ChecksumKind::Adler32Be, 0x091E01DE},
+  };
+  for (const auto& [kind, value] : cases) {
+    SCOPED_TRACE(std::string(checksumKindName(kind)));
+    EXPECT_EQ(checksumOf(kind, bytes), value);
+    EXPECT_EQ(parseChecksumKind(fromUtf8(std::string(checksumKindName(kind)))), kind);
+  }
+  EXPECT_EQ(checksumBytes(ChecksumKind::Crc32, 0xCBF43926), hexBytes("2639f4cb"));
+  EXPECT_EQ(checksumBytes(ChecksumKind::Crc32Be, 0xCBF43926), hexBytes("cbf43926"));
+  EXPECT_EQ(checksumBytes(ChecksumKind::Crc16CcittBe, 0x29B1), hexBytes("29b1"));
+  EXPECT_EQ(checksumBytes(ChecksumKind::Sum8, 0xDD), hexBytes("dd"));
+  // Byte sums wrap in their width.
+  EXPECT_EQ(checksumOf(ChecksumKind::Sum8, Bytes(2, 0x80)), 0u);
+  EXPECT_EQ(checksumOf(ChecksumKind::Sum16Be, Bytes(258, 0xFF)), (258u * 255u) & 0xFFFF);
+  EXPECT_EQ(checksumOf(ChecksumKind::Sum32Le, Bytes()), 0u);
+  EXPECT_EQ(checksumOf(ChecksumKind::Adler32, Bytes()), 1u);
+}
+
+TEST(Checksums, PiecesGiveTheSameValueAsOneRun) {
+  // Lengths around the eight-byte slices and Adler's block, split anywhere.
+  const Bytes data = patterned(20000);
+  for (int k = 0; k <= static_cast<int>(ChecksumKind::Adler32Be); ++k) {
+    const auto kind = static_cast<ChecksumKind>(k);
+    for (std::size_t split : {0u, 1u, 7u, 8u, 13u, 5552u, 5553u, 19999u}) {
+      ChecksumState s(kind);
+      s.update(std::span(data).first(split));
+      s.update(std::span(data).subspan(split));
+      EXPECT_EQ(s.value(), checksumOf(kind, data)) << checksumKindName(kind) << " split " << split;
+    }
+  }
+  // Adler's b must wrap correctly over a long run of 0xFF (zlib's worst case).
+  ChecksumState a(ChecksumKind::Adler32);
+  const Bytes ff(100000, 0xFF);
+  a.update(ff);
+  std::uint64_t sa = 1, sb = 0;
+  for (std::uint8_t b : ff) {
+    sa = (sa + b) % 65521;
+    sb = (sb + sa) % 65521;
+  }
+  EXPECT_EQ(a.value(), static_cast<std::uint32_t>((sb << 16) | sa));
+}
+
+// The definitions, one bit at a time, against the fast paths (slices, the
+// vector and carry-less paths) over every length near their seams.
+TEST(Checksums, FastPathsAgreeWithTheDefinitions) {
+  const Bytes data = patterned(6000);
+  const auto crc32 = [](std::span<const std::uint8_t> b) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::uint8_t x : b) {
+      c ^= x;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+  };
+  const auto crc16 = [](std::span<const std::uint8_t> b) {
+    std::uint32_t c = 0xFFFF;
+    for (std::uint8_t x : b) {
+      c ^= static_cast<std::uint32_t>(x) << 8;
+      for (int k = 0; k < 8; ++k) c = (c & 0x8000) ? ((c << 1) ^ 0x1021) & 0xFFFF : (c << 1) & 0xFFFF;
+    }
+    return c;
+  };
+  const auto adler = [](std::span<const std::uint8_t> b) {
+    std::uint32_t a = 1, s = 0;
+    for (std::uint8_t x : b) {
+      a = (a + x) % 65521;
+      s = (s + a) % 65521;
+    }
+    return (s << 16) | a;
+  };
+  for (std::size_t len : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 1000u, 5551u, 5552u, 5553u, 6000u}) {
+    const auto part = std::span(data).first(len);
+    EXPECT_EQ(checksumOf(ChecksumKind::Crc32, part), crc32(part)) << len;
+    EXPECT_EQ(checksumOf(ChecksumKind::Crc16Ccitt, part), crc16(part)) << len;
+    EXPECT_EQ(checksumOf(ChecksumKind::Adler32, part), adler(part)) << len;
+    std::uint32_t sum = 0;
+    for (std::uint8_t x : part) sum += x;
+    EXPECT_EQ(checksumOf(ChecksumKind::Sum32Le, part), sum) << len;
+  }
+}
+
+TEST_F(ExtensionsTest, ChecksumsAreRecomputedOnSaveInOrder) {
+  Bytes original = patterned(0x60000);  // larger than one read block
+  const std::string check = "123456789";
+  std::copy(check.begin(), check.end(), original.begin());
+  test::writeFile(save, original);
+  Editor e(bagOf({{"TextHeight1", "270"}, {"TextAddr1", "4"}, {"TextT1", "0"},
+                  {"SumKind1", "crc32"}, {"SumFrom1", "0"}, {"SumTo1", "9"}, {"SumAddr1", "10"},
+                  // Covers sum 1's result, so it must run after it.
+                  {"SumKind2", "sum16be"}, {"SumTo2", "14"}, {"SumAddr2", "20"},
+                  {"SumKind3", "Adler32BE"}, {"SumFrom3", "30"}, {"SumTo3", "60000"}, {"SumAddr3", "24"}}));
+  e.open(save);
+  EXPECT_EQ(e.window.text[1], u"53");  // '5'
+  e.actions.save();
+  const Bytes after = test::readFile(save);
+  Bytes expected = original;
+  const Bytes crc = hexBytes("2639f4cb");
+  std::copy(crc.begin(), crc.end(), expected.begin() + 0x10);
+  const std::uint32_t sum2 = checksumOf(ChecksumKind::Sum16Be, std::span(expected).first(0x14));
+  expected[0x20] = static_cast<std::uint8_t>(sum2 >> 8);
+  expected[0x21] = static_cast<std::uint8_t>(sum2);
+  const std::uint32_t sum3 = checksumOf(ChecksumKind::Adler32Be, std::span(expected).subspan(0x30, 0x60000 - 0x30));
+  for (int i = 0; i < 4; ++i) expected[0x24 + i] = static_cast<std::uint8_t>(sum3 >> (24 - 8 * i));
+  EXPECT_EQ(after, expected);
+
+  // A field change moves the checksum with it.
+  e.window.text[1] = u"54";  // '6'
+  e.actions.save();
+  expected[4] = '6';
+  const std::uint32_t crc2 = checksumOf(ChecksumKind::Crc32, std::span(expected).first(9));
+  EXPECT_EQ(test::readFile(save)[0x10], static_cast<std::uint8_t>(crc2));
+}
+
+TEST_F(ExtensionsTest, AKindValueThatCannotBeStoredIsNamedAndTheOthersStillMoveTheChecksum) {
+  const Bytes original = patterned(64);
+  test::writeFile(save, original);
+  Editor e(bagOf({{"TextHeight1", "270"}, {"TextAddr1", "10"}, {"TextKind1", "u8"}, {"TextMax1", "99"},
+                  {"TextHeight2", "270"}, {"TextAddr2", "11"}, {"TextT2", "0"},
+                  {"SumKind1", "sum8"}, {"SumTo1", "20"}, {"SumAddr1", "30"}}));
+  e.open(save);
+  e.window.text[1] = u"150";
+  e.actions.fieldTyped(1);
+  EXPECT_EQ(e.window.marks[1].kind, FieldMarkKind::NotStorable);
+  EXPECT_NE(toUtf8(e.window.marks[1].tip).find("at most 99"), std::string::npos) << toUtf8(e.window.marks[1].tip);
+
+  // Cancelled: nothing at all is written, the checksum neither.
+  e.window.text[2] = u"7";
+  EXPECT_FALSE(e.actions.save());
+  ASSERT_EQ(e.window.questions.size(), 1u);
+  EXPECT_NE(toUtf8(e.window.questions[0].text).find("\u201C150\u201D"), std::string::npos)
+      << toUtf8(e.window.questions[0].text);
+  EXPECT_EQ(test::readFile(save), original);
+
+  // The others saved: field 2 and a checksum that covers it; field 1 as it was.
+  e.window.replies.push_back(Answer::SaveOthers);
+  EXPECT_FALSE(e.actions.save());  // not everything was kept
+  Bytes expected = original;
+  expected[0x11] = 7;
+  expected[0x30] = static_cast<std::uint8_t>(checksumOf(ChecksumKind::Sum8, std::span(expected).first(0x20)));
+  EXPECT_EQ(test::readFile(save), expected);
+}
+
+TEST_F(ExtensionsTest, PerRecordChecksumsAndUnusableOnes) {
+  Bytes original = patterned(256);
+  test::writeFile(save, original);
+  Editor e(bagOf({{"TextHeight1", "270"}, {"TextAddr1", "40"}, {"TextT1", "0"}, {"TextK1", "1"},
+                  {"ComboWidth", "2000"}, {"ComboU", "3"}, {"ComboT", "32"},
+                  {"SumKind1", "xor8"}, {"SumFrom1", "40"}, {"SumTo1", "5F"}, {"SumAddr1", "5F"}, {"SumRecord1", "1"},
+                  // Beyond the file, backwards, no kind: written nowhere.
+                  {"SumKind2", "sum8"}, {"SumTo2", "1000"}, {"SumAddr2", "0"},
+                  {"SumKind3", "sum8"}, {"SumFrom3", "20"}, {"SumTo3", "10"}, {"SumAddr3", "1"},
+                  {"SumKind4", "md5"}, {"SumTo4", "10"}, {"SumAddr4", "2"}}));
+  e.open(save);
+  e.window.selectRecord(1);
+  e.window.text[1] = u"7";
+  e.actions.save();
+  Bytes expected = original;
+  expected[0x60] = 7;
+  expected[0x7F] = static_cast<std::uint8_t>(checksumOf(ChecksumKind::Xor8, std::span(expected).subspan(0x60, 0x1F)));
+  EXPECT_EQ(test::readFile(save), expected);
+  EXPECT_FALSE(checksumProblem(e.description.checksums[3]).empty());
+  EXPECT_FALSE(checksumProblem(e.description.checksums[4]).empty());
+}
+
+TEST_F(ExtensionsTest, AFileOfAnotherGameIsNotOpenedNorSaved) {
+  const Keys identity = {{"FileMagic", "53415645"}, {"FileMagicAddr", "2"}, {"FileMinSize", "32"},
+                         {"TextHeight1", "270"}, {"TextAddr1", "10"}, {"TextT1", "0"}};
+  Bytes good = patterned(64);
+  const Bytes magic = hexBytes("53415645");  // "SAVE"
+  std::copy(magic.begin(), magic.end(), good.begin() + 2);
+  Bytes wrongMagic = good;
+  wrongMagic[3] = 'X';
+  const Bytes tooShort(good.begin(), good.begin() + 31);
+
+  struct Case {
+    Keys extra;
+    Bytes file;
+    std::string reasonPart;  // empty: opens
+  };
+  const Case cases[] = {
+      {{}, good, ""},
+      {{}, wrongMagic, "at offset 0x2 it holds 53 58 56 45 where its save files hold 53 41 56 45"},
+      {{}, tooShort, "31 bytes long, and its save files are at least 32 bytes"},
+      {{{"FileSize", "64"}}, good, ""},
+      {{{"FileSize", "65"}}, good, "its save files are 65 bytes"},
+      {{{"FileMagic", "5341564"}}, good, "broken"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reasonPart);
+    test::writeFile(dir / "other.sav", c.file);
+    Keys keys = identity;
+    for (const auto& entry : c.extra) {
+      std::erase_if(keys, [&](const auto& p) { return p.first == entry.first; });
+      keys.push_back(entry);
+    }
+    Editor e(bagOf(keys));
+    e.window.text[1] = u"before";
+    e.open(dir / "other.sav");
+    if (c.reasonPart.empty()) {
+      EXPECT_TRUE(e.window.refusals.empty());
+      EXPECT_EQ(e.actions.saveFilePath(), (dir / "other.sav").string());
+      continue;
+    }
+    ASSERT_EQ(e.window.refusals.size(), 1u);
+    EXPECT_EQ(e.window.refusals[0].first, (dir / "other.sav").string());
+    EXPECT_NE(toUtf8(e.window.refusals[0].second).find(c.reasonPart), std::string::npos)
+        << toUtf8(e.window.refusals[0].second);
+    EXPECT_EQ(e.window.text[1], u"before");
+    EXPECT_TRUE(e.actions.saveFilePath().empty());
+  }
+
+  // Opened while right, replaced by another game's file before saving.
+  test::writeFile(save, good);
+  Editor e(bagOf(identity));
+  e.open(save);
+  ASSERT_TRUE(e.window.refusals.empty());
+  test::writeFile(save, wrongMagic);
+  e.window.text[1] = u"1";
+  e.actions.save();
+  EXPECT_EQ(test::readFile(save), wrongMagic);
+  EXPECT_EQ(e.window.refusals.size(), 1u);
+}
+
+TEST(DescriptionKeys, MatchesStoredNamesAndSuggestsNearOnes) {
+  const std::pair<const char*, const char*> matches[] = {
+      {"textaddr3", "TextAddr3"}, {"TEXTKIND40", "TextKind40"}, {"comboitem0", "ComboItem0"}, {"gl", "GL"},
+      {"filemagicaddr", "FileMagicAddr"}, {"sumrecord8", "SumRecord8"}, {"labelcaption61", "LabelCaption61"},
+  };
+  for (const auto& [name, key] : matches) {
+    const auto m = matchKeyName(name);
+    ASSERT_TRUE(m) << name;
+    EXPECT_EQ(keyName(*m->key, static_cast<int>(m->number)), key);
+  }
+  for (const char* name : {"textaddr", "textaddr0", "textaddr03", "comboitem01", "textadr3", "caption1", "combot1"})
+    EXPECT_FALSE(matchKeyName(name)) << name;
+
+  const std::pair<const char*, const char*> near[] = {
+      {"textadr3", "TextAddr3"}, {"txetaddr3", "TextAddr3"}, {"textaddr03", "TextAddr3"}, {"caption1", "Caption"},
+      {"checkbits2", "CheckBit2"}, {"sumkid1", "SumKind1"}, {"filemagik", "FileMagic"},
+  };
+  for (const auto& [name, suggestion] : near) EXPECT_EQ(closestKeyName(name), suggestion) << name;
+  EXPECT_FALSE(closestKeyName("somethingelse"));
+  // Every family's slot count is the description's.
+  EXPECT_EQ(familyInfo(KeyFamily::Field).slotCount, EditorDescription::kFields);
+  EXPECT_EQ(familyInfo(KeyFamily::Checksum).slotCount, EditorDescription::kChecksums);
+}
+
+}  // namespace
+}  // namespace savepane

@@ -1,0 +1,99 @@
+// keys: the reference of every payload key, printed from the table the
+// description reader builds its names from, so it cannot drift from what
+// the editor reads. --markdown gives the README's table.
+#include <algorithm>
+#include <sstream>
+
+#include "editor/DescriptionKeys.h"
+#include "tools/pack/Commands.h"
+#include "tools/pack/PackTool.h"
+
+namespace savepane::pack {
+namespace {
+
+std::string shownName(const KeyInfo& k) {
+  std::string name = keyStem(k);
+  if (k.numbering != KeyNumbering::None) name += "N";
+  return name;
+}
+
+std::string numbering(const FamilyInfo& f) {
+  if (f.family == KeyFamily::Selector) return "; ComboItemN numbered from 0";
+  if (f.slotCount == 0) return "";
+  return "; N = 1 to " + std::to_string(f.slotCount);
+}
+
+std::string markdownCell(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '|') out += "\\|";
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string keyReference(bool markdown) {
+  std::ostringstream o;
+  if (markdown) {
+    o << "Positions and sizes are in twips (15 to a pixel), offsets are hexadecimal without a prefix, other\n"
+         "numbers decimal. Keys marked *savepane* are extensions: other runtimes ignore them.\n";
+  } else {
+    o << "Every key a payload can hold, by family. Positions and sizes are twips (15 to a\n"
+         "pixel), offsets hexadecimal without a prefix, other numbers decimal. Keys marked\n"
+         "[savepane] are extensions that other runtimes ignore.\n";
+  }
+  for (const FamilyInfo& f : kKeyFamilies) {
+    std::vector<const KeyInfo*> keys;
+    for (const KeyInfo& k : kDescriptionKeys)
+      if (k.family == f.family) keys.push_back(&k);
+    if (markdown) {
+      o << "\n#### " << f.heading << (f.extension ? " (*savepane*)" : "") << "\n\n";
+      if (!f.presence.empty())
+        o << "Present when `" << f.prefix << f.presence << (f.slotCount ? "N" : "") << "` is a non-empty text"
+          << numbering(f) << ".\n\n";
+      o << "| Key | Type | Unit | Default | Meaning |\n|---|---|---|---|---|\n";
+      for (const KeyInfo* k : keys)
+        o << "| `" << shownName(*k) << "` | " << keyTypeName(k->type) << " | " << keyUnitName(k->unit) << " | "
+          << markdownCell(k->fallback) << " | " << (k->extension && !f.extension ? "*savepane*: " : "")
+          << markdownCell(k->meaning) << " |\n";
+    } else {
+      o << "\n" << f.heading << (f.extension ? " [savepane]" : "");
+      if (!f.presence.empty())
+        o << " (present when " << f.prefix << f.presence << (f.slotCount ? "N" : "") << " is non-empty"
+          << numbering(f) << ")";
+      o << "\n";
+      std::size_t width = 0;
+      for (const KeyInfo* k : keys) width = std::max(width, shownName(*k).size());
+      for (const KeyInfo* k : keys) {
+        std::string name = shownName(*k);
+        name.resize(width + 2, ' ');
+        std::string type(keyTypeName(k->type));
+        type.resize(16, ' ');
+        std::string unit(keyUnitName(k->unit));
+        unit.resize(9, ' ');
+        o << "  " << name << type << unit << "default: " << k->fallback << "\n"
+          << "  " << std::string(width + 2, ' ') << (k->extension && !f.extension ? "[savepane] " : "") << k->meaning
+          << "\n";
+      }
+    }
+  }
+  return o.str();
+}
+
+int runKeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> rest;
+  bool markdown = false;
+  for (const std::string& a : args) {
+    if (a == "--markdown") markdown = true;
+    else rest.push_back(a);
+  }
+  int status = kOk;
+  auto a = commandArguments("keys", rest, {}, 0, out, err, status);
+  if (!a) return status;
+  out << keyReference(markdown);
+  return kOk;
+}
+
+}  // namespace savepane::pack

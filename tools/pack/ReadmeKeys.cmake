@@ -1,0 +1,20 @@
+# Writes `savepane-pack keys --markdown` between the key-reference markers of
+# the README, so the README's tables come from the key table itself.
+#   cmake -DPACK=path/to/savepane-pack -DREADME=README.md -P ReadmeKeys.cmake
+execute_process(COMMAND "${PACK}" keys --markdown OUTPUT_VARIABLE table RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "savepane-pack keys --markdown failed")
+endif()
+file(READ "${README}" readme)
+set(begin "<!-- keys:begin -->\n")
+set(end "<!-- keys:end -->")
+string(FIND "${readme}" "${begin}" b)
+string(FIND "${readme}" "${end}" e)
+if(b EQUAL -1 OR e EQUAL -1)
+  message(FATAL_ERROR "${README} has no key-reference markers")
+endif()
+string(LENGTH "${begin}" bl)
+math(EXPR head "${b} + ${bl}")
+string(SUBSTRING "${readme}" 0 ${head} before)
+string(SUBSTRING "${readme}" ${e} -1 after)
+file(WRITE "${README}" "${before}${table}${after}")
