@@ -1,14 +1,11 @@
 // One empty window, shown, then exit: what any Qt program pays to start.
 // With --text the window shows one line of CJK text, which adds what any
 // program pays that shows such text (the font database and a CJK face).
-#include <sys/resource.h>
-
-#include <cstdio>
-
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
+
+#include "FirstShow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -19,10 +16,5 @@ int main(int argc, char** argv) {
     label->move(20, 20);
   }
   w.show();
-  QTimer::singleShot(0, &app, &QApplication::quit);
-  app.exec();
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  std::printf("peak_kib %ld\n", ru.ru_maxrss);
-  return 0;
+  return savepane::bench::quitAfterFirstShowAndReportPeak(app);
 }

@@ -3,8 +3,6 @@
 // 5 pictures, 5 frames, a selector of 100 items);
 // `startup_bench run IMAGE` runs the editor's start-up on it, shows the
 // window and exits as soon as it is shown, printing the peak memory.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,8 +11,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QTimer>
 
+#include "FirstShow.h"
 #include "app/AppSetup.h"
 #include "payload/PayloadWriter.h"
 #include "runtime/core/PropertyBagContents.h"
@@ -112,10 +110,5 @@ int main(int argc, char** argv) {
   window.load(image);
   window.centreOnScreen();
   window.show();
-  QTimer::singleShot(0, &app, &QApplication::quit);
-  app.exec();
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  std::printf("peak_kib %ld\n", ru.ru_maxrss);
-  return 0;
+  return bench::quitAfterFirstShowAndReportPeak(app);
 }
