@@ -38,6 +38,61 @@ class AnsiField {
   std::size_t length_ = 0;
 };
 
+// The numbers and handles that travel both ways, each record's listed once
+// for the trip out and the trip back. Texts, buffer lengths and pointers the
+// platform only reads go out by hand.
+template <class Move>
+void twoWayFields(FileRecord& r, OPENFILENAMEA& a, Move move) {
+  move(r.lStructSize, a.lStructSize);
+  move(r.hwndOwner, a.hwndOwner);
+  move(r.hInstance, a.hInstance);
+  move(r.nFilterIndex, a.nFilterIndex);
+  move(r.Flags, a.Flags);
+  move(r.nFileOffset, a.nFileOffset);
+  move(r.nFileExtension, a.nFileExtension);
+  move(r.lCustData, a.lCustData);
+  move(r.lpfnHook, a.lpfnHook);
+}
+
+template <class Move>
+void twoWayFields(FolderRecord& r, BROWSEINFOA& a, Move move) {
+  move(r.hwndOwner, a.hwndOwner);
+  move(r.pidlRoot, a.pidlRoot);
+  move(r.ulFlags, a.ulFlags);
+  move(r.lpfn, a.lpfn);
+  move(r.lParam, a.lParam);
+  move(r.iImage, a.iImage);
+}
+
+template <class Move>
+void twoWayFields(ColorRecord& r, CHOOSECOLORA& a, Move move) {
+  move(r.lStructSize, a.lStructSize);
+  move(r.hwndOwner, a.hwndOwner);
+  move(r.hInstance, a.hInstance);
+  move(r.rgbResult, a.rgbResult);
+  move(r.Flags, a.Flags);
+  move(r.lCustData, a.lCustData);
+  move(r.lpfnHook, a.lpfnHook);
+}
+
+template <class Move>
+void twoWayFields(FontRecord& r, CHOOSEFONTA& a, Move move) {
+  move(r.lStructSize, a.lStructSize);
+  move(r.hwndOwner, a.hwndOwner);
+  move(r.hDC, a.hDC);
+  move(r.iPointSize, a.iPointSize);
+  move(r.Flags, a.Flags);
+  move(r.rgbColors, a.rgbColors);
+  move(r.lCustData, a.lCustData);
+  move(r.lpfnHook, a.lpfnHook);
+  move(r.hInstance, a.hInstance);
+  move(r.nFontType, a.nFontType);
+  move(r.nSizeMin, a.nSizeMin);
+  move(r.nSizeMax, a.nSizeMax);
+}
+
+constexpr auto kOut = [](const auto& mine, auto& theirs) { theirs = mine; };
+constexpr auto kBack = [](auto& mine, const auto& theirs) { mine = theirs; };
 
 }  // namespace
 
@@ -46,46 +101,30 @@ std::int32_t callWithRecord(FileRecord& r, std::int32_t (*fn)(OPENFILENAMEA*)) {
       fileTitle(r.lpstrFileTitle), initialDir(r.lpstrInitialDir), title(r.lpstrTitle), defExt(r.lpstrDefExt),
       templ(r.lpTemplateName);
   OPENFILENAMEA a;
-  a.lStructSize = r.lStructSize;
-  a.hwndOwner = r.hwndOwner;
-  a.hInstance = r.hInstance;
+  twoWayFields(r, a, kOut);
   a.lpstrFilter = filter.ptr();
   a.lpstrCustomFilter = custom.ptr();
   a.nMaxCustFilter = custom.room(r.nMaxCustFilter);
-  a.nFilterIndex = r.nFilterIndex;
   a.lpstrFile = file.ptr();
   a.nMaxFile = file.room(r.nMaxFile);
   a.lpstrFileTitle = fileTitle.ptr();
   a.nMaxFileTitle = fileTitle.room(r.nMaxFileTitle);
   a.lpstrInitialDir = initialDir.ptr();
   a.lpstrTitle = title.ptr();
-  a.Flags = r.Flags;
-  a.nFileOffset = r.nFileOffset;
-  a.nFileExtension = r.nFileExtension;
   a.lpstrDefExt = defExt.ptr();
-  a.lCustData = r.lCustData;
-  a.lpfnHook = r.lpfnHook;
   a.lpTemplateName = templ.ptr();
 
   const std::int32_t result = fn(&a);
 
   // Buffer lengths stay the record's own: the platform never changes them.
-  r.lStructSize = a.lStructSize;
-  r.hwndOwner = a.hwndOwner;
-  r.hInstance = a.hInstance;
+  twoWayFields(r, a, kBack);
   r.lpstrFilter = filter.back();
   r.lpstrCustomFilter = custom.back();
-  r.nFilterIndex = a.nFilterIndex;
   r.lpstrFile = file.back();
   r.lpstrFileTitle = fileTitle.back();
   r.lpstrInitialDir = initialDir.back();
   r.lpstrTitle = title.back();
-  r.Flags = a.Flags;
-  r.nFileOffset = a.nFileOffset;
-  r.nFileExtension = a.nFileExtension;
   r.lpstrDefExt = defExt.back();
-  r.lCustData = a.lCustData;
-  r.lpfnHook = a.lpfnHook;
   r.lpTemplateName = templ.back();
   return result;
 }
@@ -93,50 +132,28 @@ std::int32_t callWithRecord(FileRecord& r, std::int32_t (*fn)(OPENFILENAMEA*)) {
 std::int32_t callWithRecord(FolderRecord& r, std::int32_t (*fn)(BROWSEINFOA*)) {
   AnsiField displayName(r.pszDisplayName, false, kMaxPath), title(r.lpszTitle);
   BROWSEINFOA a;
-  a.hwndOwner = r.hwndOwner;
-  a.pidlRoot = r.pidlRoot;
+  twoWayFields(r, a, kOut);
   a.pszDisplayName = displayName.ptr();
   a.lpszTitle = title.ptr();
-  a.ulFlags = r.ulFlags;
-  a.lpfn = r.lpfn;
-  a.lParam = r.lParam;
-  a.iImage = r.iImage;
 
   const std::int32_t result = fn(&a);
 
-  r.hwndOwner = a.hwndOwner;
-  r.pidlRoot = a.pidlRoot;
+  twoWayFields(r, a, kBack);
   r.pszDisplayName = displayName.back();
   r.lpszTitle = title.back();
-  r.ulFlags = a.ulFlags;
-  r.lpfn = a.lpfn;
-  r.lParam = a.lParam;
-  r.iImage = a.iImage;
   return result;
 }
 
 std::int32_t callWithRecord(ColorRecord& r, std::int32_t (*fn)(CHOOSECOLORA*)) {
   AnsiField templ(r.lpTemplateName);
   CHOOSECOLORA a;
-  a.lStructSize = r.lStructSize;
-  a.hwndOwner = r.hwndOwner;
-  a.hInstance = r.hInstance;
-  a.rgbResult = r.rgbResult;
+  twoWayFields(r, a, kOut);
   a.lpCustColors = r.lpCustColors;
-  a.Flags = r.Flags;
-  a.lCustData = r.lCustData;
-  a.lpfnHook = r.lpfnHook;
   a.lpTemplateName = templ.ptr();
 
   const std::int32_t result = fn(&a);
 
-  r.lStructSize = a.lStructSize;
-  r.hwndOwner = a.hwndOwner;
-  r.hInstance = a.hInstance;
-  r.rgbResult = a.rgbResult;
-  r.Flags = a.Flags;
-  r.lCustData = a.lCustData;
-  r.lpfnHook = a.lpfnHook;
+  twoWayFields(r, a, kBack);
   r.lpTemplateName = templ.back();
   return result;
 }
@@ -144,38 +161,16 @@ std::int32_t callWithRecord(ColorRecord& r, std::int32_t (*fn)(CHOOSECOLORA*)) {
 std::int32_t callWithRecord(FontRecord& r, std::int32_t (*fn)(CHOOSEFONTA*)) {
   AnsiField templ(r.lpTemplateName), style(r.lpszStyle);
   CHOOSEFONTA a;
-  a.lStructSize = r.lStructSize;
-  a.hwndOwner = r.hwndOwner;
-  a.hDC = r.hDC;
+  twoWayFields(r, a, kOut);
   a.lpLogFont = r.lpLogFont;
-  a.iPointSize = r.iPointSize;
-  a.Flags = r.Flags;
-  a.rgbColors = r.rgbColors;
-  a.lCustData = r.lCustData;
-  a.lpfnHook = r.lpfnHook;
   a.lpTemplateName = templ.ptr();
-  a.hInstance = r.hInstance;
   a.lpszStyle = style.ptr();
-  a.nFontType = r.nFontType;
-  a.nSizeMin = r.nSizeMin;
-  a.nSizeMax = r.nSizeMax;
 
   const std::int32_t result = fn(&a);
 
-  r.lStructSize = a.lStructSize;
-  r.hwndOwner = a.hwndOwner;
-  r.hDC = a.hDC;
-  r.iPointSize = a.iPointSize;
-  r.Flags = a.Flags;
-  r.rgbColors = a.rgbColors;
-  r.lCustData = a.lCustData;
-  r.lpfnHook = a.lpfnHook;
+  twoWayFields(r, a, kBack);
   r.lpTemplateName = templ.back();
-  r.hInstance = a.hInstance;
   r.lpszStyle = style.back();
-  r.nFontType = a.nFontType;
-  r.nSizeMin = a.nSizeMin;
-  r.nSizeMax = a.nSizeMax;
   return result;
 }
 

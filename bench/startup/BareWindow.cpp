@@ -1,16 +1,12 @@
 // One empty window, shown and painted once, then exit: what any Qt program pays to start.
 // With --text the window shows one line of CJK text, which adds what any
 // program pays that shows such text (the font database and a CJK face).
-#include <sys/resource.h>
-
-#include <cstdio>
-
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
 
 #include "FirstPaint.h"
+#include "PeakMemory.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -23,8 +19,5 @@ int main(int argc, char** argv) {
   QuitAfterFirstPaint quit(w);
   w.show();
   app.exec();
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  std::printf("peak_kib %ld\n", ru.ru_maxrss);
-  return 0;
+  return savepane::bench::reportPeak();
 }

@@ -3,8 +3,6 @@
 // 5 pictures, 5 frames, a selector of 100 items);
 // `startup_bench run IMAGE` runs the editor's start-up on it, shows the
 // window and exits once it has been painted, printing the peak memory.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,9 +11,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QTimer>
 
 #include "FirstPaint.h"
+#include "PeakMemory.h"
 #include "app/AppSetup.h"
 #include "payload/PayloadWriter.h"
 #include "runtime/core/PropertyBagContents.h"
@@ -115,8 +113,5 @@ int main(int argc, char** argv) {
   QuitAfterFirstPaint quit(window);
   window.show();
   app.exec();
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  std::printf("peak_kib %ld\n", ru.ru_maxrss);
-  return 0;
+  return savepane::bench::reportPeak();
 }

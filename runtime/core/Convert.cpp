@@ -80,26 +80,25 @@ std::u16string integerToText(std::int64_t value) {
   return std::u16string(buf, ptr);
 }
 
-std::u16string singleToText(float value) {
-  char buf[64];
-  // Plain digits across the range people write by hand (100000, not 1e+05);
-  // the exponent form only for the very large and the very small.
-  const float magnitude = std::fabs(value);
-  const bool plain = magnitude == 0 || (magnitude >= 1e-5f && magnitude < 1e15f);
-  auto [ptr, ec] = plain ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
-                         : std::to_chars(buf, buf + sizeof buf, value);
-  std::u16string out(buf, ptr);
-  return out;
-}
+namespace {
 
-std::u16string doubleToText(double value) {
+// Plain digits across the range people write by hand (100000, not 1e+05);
+// the exponent form only for the very large and the very small.
+template <class Float>
+std::u16string floatToText(Float value) {
   char buf[400];
-  const double magnitude = std::fabs(value);
-  const bool plain = magnitude == 0 || (magnitude >= 1e-5 && magnitude < 1e15);
+  const Float magnitude = std::fabs(value);
+  const bool plain = magnitude == 0 || (magnitude >= Float(1e-5) && magnitude < Float(1e15));
   auto [ptr, ec] = plain ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
                          : std::to_chars(buf, buf + sizeof buf, value);
   return std::u16string(buf, ptr);
 }
+
+}  // namespace
+
+std::u16string singleToText(float value) { return floatToText(value); }
+
+std::u16string doubleToText(double value) { return floatToText(value); }
 
 namespace {
 

@@ -27,6 +27,21 @@ void send(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButton
   QApplication::sendEvent(w, &e);
 }
 
+// A new frame on a form of its own, set up by `look`, shown and saved.
+template <class Look>
+void saveFrame(const QString& dir, const QString& name, Look look) {
+  QWidget holder;
+  holder.setProperty("ScaleMode", 1);
+  holder.resize(90, 60);
+  auto* frame = new BorderFrame(&holder);
+  frame->initNew();
+  frame->setExtenderRect(10 * 15, 10 * 15, 70 * 15, 40 * 15);
+  look(*frame);
+  holder.show();
+  QApplication::processEvents();
+  save(&holder, dir, name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,30 +84,16 @@ int main(int argc, char** argv) {
 
   const char* names[] = {"pen", "sunken", "raised", "etched", "bump", "thin-sunken", "thin-raised"};
   for (int appearance = 0; appearance <= 6; ++appearance) {
-    QWidget holder;
-    holder.setProperty("ScaleMode", 1);
-    holder.resize(90, 60);
-    auto* frame = new BorderFrame(&holder);
-    frame->initNew();
-    frame->setExtenderRect(10 * 15, 10 * 15, 70 * 15, 40 * 15);
-    frame->setAppearance(appearance);
-    if (appearance == 0) frame->setBorderWidth(3);
-    holder.show();
-    QApplication::processEvents();
-    save(&holder, dir, QString("frame-%1-%2").arg(appearance).arg(names[appearance]));
+    saveFrame(dir, QString("frame-%1-%2").arg(appearance).arg(names[appearance]), [&](BorderFrame& frame) {
+      frame.setAppearance(appearance);
+      if (appearance == 0) frame.setBorderWidth(3);
+    });
   }
   for (int style = 1; style <= 4; ++style) {
-    QWidget holder;
-    holder.setProperty("ScaleMode", 1);
-    holder.resize(90, 60);
-    auto* frame = new BorderFrame(&holder);
-    frame->initNew();
-    frame->setExtenderRect(10 * 15, 10 * 15, 70 * 15, 40 * 15);
-    frame->setAppearance(0);
-    frame->setBorderStyle(style);
-    holder.show();
-    QApplication::processEvents();
-    save(&holder, dir, QString("frame-0-pen-style-%1").arg(style));
+    saveFrame(dir, QString("frame-0-pen-style-%1").arg(style), [&](BorderFrame& frame) {
+      frame.setAppearance(0);
+      frame.setBorderStyle(style);
+    });
   }
   return 0;
 }

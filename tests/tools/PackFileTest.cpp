@@ -4,21 +4,13 @@
 
 #include <map>
 
-#include "support/TempDir.h"
+#include "PackTestSupport.h"
 #include "tools/pack/FileIo.h"
 #include "tools/pack/InputFile.h"
 #include "tools/pack/OutputFile.h"
 
 namespace savepane::test {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-std::map<std::string, Bytes> folderContents(const std::filesystem::path& dir) {
-  std::map<std::string, Bytes> s;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) s[e.path().filename().string()] = readFile(e.path());
-  return s;
-}
 
 TEST(PackFiles, OutputOverInputKnowsAFileUnderEveryName) {
   TempDir dir;
@@ -83,15 +75,9 @@ TEST(PackFiles, OutputFileWritesAllOrNothing) {
   for (auto temporary : {pack::OutputFile::Temporary::Unnamed, pack::OutputFile::Temporary::Named}) {
     SCOPED_TRACE(temporary == pack::OutputFile::Temporary::Named ? "named" : "unnamed");
     TempDir dir;
-    writeFile(dir / "target", {1, 2, 3});
-    std::string error;
-    {
-      auto discarded = pack::OutputFile::create(dir / "target", 0644, error, temporary);
-      ASSERT_TRUE(discarded) << error;
-      ASSERT_TRUE(discarded->write(Bytes{9, 9}, error)) << error;
-    }
-    EXPECT_EQ(folderContents(dir.path()), (std::map<std::string, Bytes>{{"target", {1, 2, 3}}}));
+    ASSERT_NO_FATAL_FAILURE(dropOutputBeforeCommit(dir.path(), temporary));
 
+    std::string error;
     writeFile(dir / "source", {7, 6, 5, 4});
     {
       const auto source = pack::InputFile::open(dir / "source", error);

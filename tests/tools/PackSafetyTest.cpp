@@ -241,14 +241,8 @@ TEST(PackSafety, OutputFileWritesAllOrNothingEitherWay) {
   for (auto temporary : {pack::OutputFile::Temporary::Unnamed, pack::OutputFile::Temporary::Named}) {
     SCOPED_TRACE(temporary == pack::OutputFile::Temporary::Named ? "named" : "unnamed");
     TempDir dir;
-    writeFile(dir / "target", {1, 2, 3});
+    ASSERT_NO_FATAL_FAILURE(dropOutputBeforeCommit(dir.path(), temporary));
     std::string error;
-    {
-      auto discarded = pack::OutputFile::create(dir / "target", 0644, error, temporary);
-      ASSERT_TRUE(discarded) << error;
-      ASSERT_TRUE(discarded->write(Bytes{9, 9}, error)) << error;
-    }
-    EXPECT_EQ(snapshot(dir.path()), (Snapshot{{"target", {1, 2, 3}}}));
     auto out = pack::OutputFile::create(dir / "target", 0700, error, temporary);
     ASSERT_TRUE(out) << error;
     ASSERT_TRUE(out->write(Bytes{4, 5}, error) && out->write(Bytes{6}, error) && out->commit(error)) << error;

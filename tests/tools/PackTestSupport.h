@@ -1,6 +1,10 @@
 #pragma once
 // Helpers for the authoring tool's tests: running a command in-process,
-// synthetic program images and editors made with the project's own writer.
+// synthetic program images, editors made with the project's own writer and
+// the first steps of an all-or-nothing output.
+#include <gtest/gtest.h>
+
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "payload/PayloadWriter.h"
 #include "runtime/core/PropertyBagContents.h"
 #include "support/TempDir.h"
+#include "tools/pack/OutputFile.h"
 #include "tools/pack/PackTool.h"
 
 namespace savepane::test {
@@ -55,6 +60,26 @@ inline std::string readText(const std::filesystem::path& p) {
 
 inline void writeText(const std::filesystem::path& p, const std::string& text) {
   writeFile(p, Bytes(text.begin(), text.end()));
+}
+
+// Every file in a folder by name, with its bytes.
+inline std::map<std::string, Bytes> folderContents(const std::filesystem::path& dir) {
+  std::map<std::string, Bytes> s;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) s[e.path().filename().string()] = readFile(e.path());
+  return s;
+}
+
+// A three-byte target, and an output over it written to and dropped before
+// its commit: the folder still holds the target alone, as it was.
+inline void dropOutputBeforeCommit(const std::filesystem::path& dir, pack::OutputFile::Temporary temporary) {
+  writeFile(dir / "target", {1, 2, 3});
+  std::string error;
+  {
+    auto discarded = pack::OutputFile::create(dir / "target", 0644, error, temporary);
+    ASSERT_TRUE(discarded) << error;
+    ASSERT_TRUE(discarded->write(Bytes{9, 9}, error)) << error;
+  }
+  EXPECT_EQ(folderContents(dir), (std::map<std::string, Bytes>{{"target", {1, 2, 3}}}));
 }
 
 }  // namespace savepane::test

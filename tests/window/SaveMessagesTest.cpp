@@ -17,10 +17,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "payload/PayloadWriter.h"
 #include "runtime/core/Convert.h"
-#include "support/TempDir.h"
-#include "window/MainWindow.h"
+#include "window/WindowFixture.h"
 
 namespace savepane {
 namespace {
@@ -84,7 +82,7 @@ class BoxAnswer {
       text_ = box->text();
       parentIsWindow_ = box->parentWidget() && box->parentWidget()->isWindow();
       for (QAbstractButton* b : box->buttons()) captions_ << b->text().remove('&');
-      if (shot_) saveShot(*box, shot_);
+      if (shot_) test::saveShot(*box, shot_);
       for (QAbstractButton* b : box->buttons()) {
         if (b->text().remove('&') == button_) return b->click();
       }
@@ -97,13 +95,6 @@ class BoxAnswer {
   const QStringList& captions() const { return captions_; }
   bool parentIsWindow() const { return parentIsWindow_; }
 
-  static void saveShot(QWidget& w, const char* name) {
-    const QByteArray dir = qgetenv("SAVEPANE_SHOTS");
-    if (dir.isEmpty()) return;
-    fs::create_directories(dir.toStdString());
-    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-  }
-
  private:
   QTimer timer_;
   QString button_;
@@ -114,37 +105,18 @@ class BoxAnswer {
   QStringList captions_;
 };
 
-class SaveMessagesTest : public ::testing::Test {
+class SaveMessagesTest : public test::WindowTest {
  protected:
-  test::TempDir dir;
   fs::path save = dir / "game.sav";
   fs::path backup = dir / "game.sav.bak";
   Bytes original = patterned(64);
 
-  std::unique_ptr<MainWindow> start(const PropertyBagContents& b = bag()) {
-    const auto image = dir / "editor";
-    test::writeFile(image, appendPayload(std::vector<std::uint8_t>(256, 0x90), b.encode()));
-    auto w = std::make_unique<MainWindow>();
-    w->load(image);
-    w->centreOnScreen();
-    w->show();
-    w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    return w;
-  }
+  std::unique_ptr<MainWindow> start(const PropertyBagContents& b = bag()) { return WindowTest::start(b); }
 
   // Opens `path` through the real open dialog.
   static void openThroughDialog(MainWindow& w, const fs::path& path) {
-    QTimer::singleShot(0, [p = QString::fromStdString(path.string())] { answerFileDialog(p); });
+    answerFileDialog(QString::fromStdString(path.string()));
     w.buttonClick(1);
-  }
-  static void answerFileDialog(const QString& path) {
-    auto* dlg = QApplication::activeModalWidget();
-    if (!dlg) return QTimer::singleShot(10, [path] { answerFileDialog(path); });
-    auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (!name) return static_cast<void>(qobject_cast<QDialog*>(dlg)->reject());
-    name->setText(path);
-    QTest::keyClick(name, Qt::Key_Return);
   }
 
   static void typeInto(MainWindow& w, int n, const QString& text) {
@@ -168,7 +140,7 @@ TEST_F(SaveMessagesTest, AnUnstorableValueIsMarkedAndNamedInTheQuestion) {
   const QPoint inside = w->field(2)->geometry().topLeft() + QPoint(w->field(2)->width() - 6, w->field(2)->height() / 2);
   EXPECT_EQ(shot.pixelColor(inside), w->field(2)->markTint());
   EXPECT_EQ(shot.pixelColor(w->field(2)->geometry().topLeft()), QColor(0xD0, 0x18, 0x18));  // the edge
-  BoxAnswer::saveShot(*w, "save-marked-field");
+  test::saveShot(*w, "save-marked-field");
 
   typeInto(*w, 1, "1000");
   BoxAnswer answer("Save the others", "save-unstorable-question");
@@ -189,7 +161,7 @@ TEST_F(SaveMessagesTest, AnUnstorableValueIsMarkedAndNamedInTheQuestion) {
   EXPECT_TRUE(w->savedSignLabel()->text().contains("Saved 1 value to game.sav (1 left unchanged)"))
       << w->savedSignLabel()->text().toStdString();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  BoxAnswer::saveShot(*w, "save-saved-sign");
+  test::saveShot(*w, "save-saved-sign");
 
   // Typed valid again: the mark goes.
   typeInto(*w, 2, "30");

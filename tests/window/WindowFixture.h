@@ -24,6 +24,14 @@
 
 namespace savepane::test {
 
+// A picture of `w` as name.png in $SAVEPANE_SHOTS; nothing when it is unset.
+inline void saveShot(QWidget& w, const char* name) {
+  const QByteArray dirName = qgetenv("SAVEPANE_SHOTS");
+  if (dirName.isEmpty()) return;
+  std::filesystem::create_directories(dirName.toStdString());
+  w.grab().save(QString::fromUtf8(dirName) + "/" + name + ".png");
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -40,12 +48,7 @@ class WindowTest : public ::testing::Test {
     return w;
   }
 
-  static void shot(QWidget& w, const char* name) {
-    const QByteArray dirName = qgetenv("SAVEPANE_SHOTS");
-    if (dirName.isEmpty()) return;
-    std::filesystem::create_directories(dirName.toStdString());
-    w.grab().save(QString::fromUtf8(dirName) + "/" + name + ".png");
-  }
+  static void shot(QWidget& w, const char* name) { saveShot(w, name); }
 
   // Answers the next modal file dialog with `path`, or cancels it when empty.
   static void answerFileDialog(const QString& path) {

@@ -37,12 +37,16 @@ class InputFile {
 
  private:
 #ifdef _WIN32
-  InputFile(void* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
-  void* handle_ = nullptr;  // a HANDLE
+  using Handle = void*;  // a HANDLE
+  static constexpr Handle kNoHandle = nullptr;
 #else
-  InputFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
-  int fd_ = -1;
+  using Handle = int;  // a descriptor
+  static constexpr Handle kNoHandle = -1;
 #endif
+  InputFile(Handle handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+  static void closeHandle(Handle handle);
+
+  Handle handle_ = kNoHandle;
   std::filesystem::path path_;
   std::uint64_t size_ = 0;
   std::uint64_t device_ = 0;

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "runtime/core/AppPaths.h"
 #include "tools/pack/FileIo.h"
@@ -59,28 +58,7 @@ std::optional<InputFile> InputFile::open(const std::filesystem::path& path, std:
   return f;
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)),
-      path_(std::move(other.path_)),
-      size_(other.size_),
-      device_(other.device_),
-      inode_(other.inode_) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    if (handle_) ::CloseHandle(handle_);
-    handle_ = std::exchange(other.handle_, nullptr);
-    path_ = std::move(other.path_);
-    size_ = other.size_;
-    device_ = other.device_;
-    inode_ = other.inode_;
-  }
-  return *this;
-}
-
-InputFile::~InputFile() {
-  if (handle_) ::CloseHandle(handle_);
-}
+void InputFile::closeHandle(Handle h) { ::CloseHandle(h); }
 
 bool InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into, std::string& error) const {
   std::size_t done = 0;

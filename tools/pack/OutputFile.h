@@ -42,23 +42,30 @@ class OutputFile {
   std::uint64_t written() const { return written_; }
 
  private:
-  bool fail(const std::string& what, std::string& error);
 #ifdef _WIN32
-  OutputFile(void* handle, std::filesystem::path path, std::wstring temp, mode_t mode)
-      : handle_(handle), path_(std::move(path)), temp_(std::move(temp)), mode_(mode) {}
-
-  void* handle_ = nullptr;  // a HANDLE
-  std::filesystem::path path_;
-  std::wstring temp_;  // the temporary file; empty once committed
+  using Handle = void*;  // a HANDLE
+  static constexpr Handle kNoHandle = nullptr;
+  using TempName = std::wstring;  // the temporary file; empty once committed
 #else
-  OutputFile(int fd, std::filesystem::path path, std::string temp, mode_t mode)
-      : fd_(fd), path_(std::move(path)), temp_(std::move(temp)), mode_(mode) {}
-  bool linkUnnamed(std::string& linked, std::string& error);
-
-  int fd_ = -1;
-  std::filesystem::path path_;
-  std::string temp_;  // the named temporary file; empty while unnamed
+  using Handle = int;  // a descriptor
+  static constexpr Handle kNoHandle = -1;
+  using TempName = std::string;  // the named temporary file; empty while unnamed
 #endif
+  OutputFile(Handle handle, std::filesystem::path path, TempName temp, mode_t mode)
+      : handle_(handle), path_(std::move(path)), temp_(std::move(temp)), mode_(mode) {}
+  static std::filesystem::path folderOf(const std::filesystem::path& path);
+  // For the tests only: the process kills itself once this many bytes of an
+  // output are written, so a test can see what an interrupted run leaves.
+  static std::optional<std::uint64_t> killAfterBytes();
+  bool fail(const std::string& what, std::string& error);
+#ifndef _WIN32
+  static std::string tempName(const std::filesystem::path& path, const std::string& suffix);
+  bool linkUnnamed(std::string& linked, std::string& error);
+#endif
+
+  Handle handle_ = kNoHandle;
+  std::filesystem::path path_;
+  TempName temp_;
   mode_t mode_ = 0644;
   std::uint64_t written_ = 0;
 };

@@ -3,34 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 #include <utility>
-#include <vector>
 
 #include "runtime/core/AppPaths.h"
 #include "tools/pack/FileIo.h"
 #include "tools/pack/InputFile.h"
 
 namespace savepane::pack {
-namespace {
-
-std::filesystem::path folderOf(const std::filesystem::path& path) {
-  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
-// For the tests only: the process kills itself once this many bytes of an
-// output are written, so a test can see what an interrupted run leaves.
-std::optional<std::uint64_t> killAfterBytes() {
-  static const std::optional<std::uint64_t> limit = []() -> std::optional<std::uint64_t> {
-    const char* v = std::getenv("SAVEPANE_PACK_TEST_KILL_AFTER");
-    if (!v || !*v) return std::nullopt;
-    return std::strtoull(v, nullptr, 10);
-  }();
-  return limit;
-}
-
-}  // namespace
 
 // Windows has no unnamed files, and one opened to be deleted on close cannot
 // be renamed everywhere; so the bytes go to a hidden file of a fresh name
@@ -53,15 +33,6 @@ std::optional<OutputFile> OutputFile::create(const std::filesystem::path& path, 
   }
   error = pathToUtf8(path) + ": cannot create a file in " + pathToUtf8(folder) + ": " + systemMessage(code);
   return std::nullopt;
-}
-
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)),
-      path_(std::move(other.path_)),
-      temp_(std::move(other.temp_)),
-      mode_(other.mode_),
-      written_(other.written_) {
-  other.temp_.clear();
 }
 
 OutputFile::~OutputFile() {
@@ -94,21 +65,9 @@ bool OutputFile::write(std::span<const std::uint8_t> bytes, std::string& error) 
   return true;
 }
 
-bool OutputFile::copyFrom(const InputFile& input, std::uint64_t offset, std::uint64_t count, std::string& error) {
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1 << 20)));
-  while (count > 0) {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
-    const std::span<std::uint8_t> chunk(buffer.data(), n);
-    if (!input.readAt(offset, chunk, error) || !write(chunk, error)) return false;
-    offset += n;
-    count -= n;
-  }
-  return true;
-}
-
 bool OutputFile::commit(std::string& error) {
   if (!::FlushFileBuffers(handle_)) return fail("cannot flush", error);
-  if (!::CloseHandle(std::exchange(handle_, nullptr))) return fail("close failed", error);
+  if (!::CloseHandle(std::exchange(handle_, kNoHandle))) return fail("close failed", error);
   // The result takes the temporary file's attributes: it must not stay hidden.
   if (!::SetFileAttributesW(temp_.c_str(), FILE_ATTRIBUTE_NORMAL)) return fail("cannot set attributes", error);
   if (!::MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
