@@ -31,7 +31,9 @@ XDRIVE_XVFB_LOCK=/tmp/xdrive-xvfb.lock
 _xdrive_xvfb_locked() {
   local status
   # Another user's lock file that we may not open: go on without the lock.
-  if exec {XDRIVE_LOCK_FD}>>"$XDRIVE_XVFB_LOCK" 2>/dev/null; then
+  # The braces keep the 2>/dev/null to this one open: on a bare exec it would
+  # silence the shell's own error output from here on.
+  if { exec {XDRIVE_LOCK_FD}>>"$XDRIVE_XVFB_LOCK"; } 2>/dev/null; then
     chmod a+rw "$XDRIVE_XVFB_LOCK" 2>/dev/null || true
     flock -w "$XDRIVE_DEADLINE" "$XDRIVE_LOCK_FD" || { exec {XDRIVE_LOCK_FD}>&-; return 1; }
   else
@@ -50,10 +52,26 @@ _xdrive_start_xvfb() {
   local fifo display=""
   fifo=$(mktemp -u "${TMPDIR:-/tmp}/xdrive-display.XXXXXX")
   mkfifo "$fifo" || return 1
-  # Not holding the lock: it is for starting, not for the server's life.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 {XDRIVE_LOCK_FD}>&- &
-  XVFB_PID=$!
-  read -r -t "$XDRIVE_DEADLINE" display <"$fifo" || true
+  # A display number of its own, picked at random far above the ones desktops
+  # and other tools take first (:0, :1, ...): servers that are not ours, and
+  # do not keep to the lock, then never share a display with ours. Xvfb
+  # writes the number once it accepts clients, and ends at once when the
+  # display is taken, so the next number is tried.
+  local tries
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    local want=$((200 + RANDOM % 700))
+    # Not holding the lock: it is for starting, not for the server's life.
+    # -noreset: by default the server resets when its last client leaves
+    # (the readiness check below is one), and a client connecting during
+    # that reset is turned away.
+    Xvfb ":$want" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 {XDRIVE_LOCK_FD}>&- &
+    XVFB_PID=$!
+    display=""
+    read -r -t "$XDRIVE_DEADLINE" display <"$fifo" || true
+    [ -n "$display" ] && break
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null || true
+  done
   rm -f "$fifo"
   [ -n "$display" ] || return 1
   export DISPLAY=":${display}"
