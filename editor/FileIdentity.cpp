@@ -5,6 +5,7 @@
 #include "editor/EditorDescription.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/Messages.h"
 
 namespace savepane {
 namespace {
@@ -76,28 +77,44 @@ std::string fileIdentityProblem(const FileIdentity& id) {
   return {};
 }
 
+namespace {
+
+// Why a file is refused. The broken description's own problem stays as the
+// check tool writes it: it names the description's keys.
+constexpr Message kBroken{u"This editor's description of its save files is broken ({0}), so it opens no file.",
+                          u"此编辑器对其存档文件的描述有误（{0}），因此不会打开任何文件。"};
+constexpr Message kUnreadable{u"The file cannot be read.", u"无法读取该文件。"};
+constexpr Message kWrongSize{
+    u"This is not a save file for this editor: it is {0} bytes long, and its save files are {1} bytes.",
+    u"这不是此编辑器的存档文件：它的长度为 {0} 字节，而此编辑器的存档文件为 {1} 字节。"};
+constexpr Message kTooSmall{
+    u"This is not a save file for this editor: it is {0} bytes long, and its save files are at least {1} bytes.",
+    u"这不是此编辑器的存档文件：它的长度为 {0} 字节，而此编辑器的存档文件至少为 {1} 字节。"};
+constexpr Message kNoRoomForMark{
+    u"This is not a save file for this editor: it is too short to hold the mark {0} at offset {1}.",
+    u"这不是此编辑器的存档文件：它太短，容纳不下偏移 {1} 处的标记 {0}。"};
+constexpr Message kWrongMark{
+    u"This is not a save file for this editor: at offset {0} it holds {1} where its save files hold {2}.",
+    u"这不是此编辑器的存档文件：偏移 {0} 处的内容为 {1}，而此编辑器的存档文件在此处为 {2}。"};
+
+}  // namespace
+
 std::optional<std::u16string> fileIdentityMismatch(const FileIdentity& id, SaveFileAccess& file) {
   if (!id.declared()) return std::nullopt;  // a FileMagicAddr alone vouches for nothing (check says so)
   if (const std::string p = fileIdentityProblem(id); !p.empty())
-    return u"This editor's description of its save files is broken (" + fromUtf8(p) + u"), so it opens no file.";
+    return localized(kBroken, {fromUtf8(p)});
   const auto length = file.length();
-  if (!length) return u"The file cannot be read.";
-  if (!id.size.empty() && *length != *byteCount(id.size))
-    return u"This is not a save file for this editor: it is " + number(*length) + u" bytes long, and its save files are " +
-           id.size + u" bytes.";
+  if (!length) return std::u16string(localized(kUnreadable));
+  if (!id.size.empty() && *length != *byteCount(id.size)) return localized(kWrongSize, {number(*length), id.size});
   if (!id.minimumSize.empty() && *length < *byteCount(id.minimumSize))
-    return u"This is not a save file for this editor: it is " + number(*length) +
-           u" bytes long, and its save files are at least " + id.minimumSize + u" bytes.";
+    return localized(kTooSmall, {number(*length), id.minimumSize});
   if (id.magic.empty()) return std::nullopt;
   const auto magic = *fileMagicBytes(id);
   const std::int64_t at = id.magicAddress.empty() ? 0 : *addressValue(std::u16string_view(id.magicAddress));
   std::vector<std::uint8_t> found(magic.size());
   if (at + static_cast<std::int64_t>(magic.size()) > *length || !file.readBytes(at + 1, found))
-    return u"This is not a save file for this editor: it is too short to hold the mark " + hexBytes(magic) +
-           u" at offset " + offsetText(at) + u".";
-  if (found != magic)
-    return u"This is not a save file for this editor: at offset " + offsetText(at) +
-           u" it holds " + hexBytes(found) + u" where its save files hold " + hexBytes(magic) + u".";
+    return localized(kNoRoomForMark, {hexBytes(magic), offsetText(at)});
+  if (found != magic) return localized(kWrongMark, {offsetText(at), hexBytes(found), hexBytes(magic)});
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include "editor/BitToggle.h"
 #include "editor/EditorDescription.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/Messages.h"
 
 namespace savepane {
 namespace {
@@ -75,6 +76,35 @@ std::u16string shownCaption(std::u16string_view caption) {
 
 std::u16string inQuotes(std::u16string_view s) { return u"\u201C" + std::u16string(s) + u"\u201D"; }
 
+std::u16string count(std::int64_t n) { return integerToText(n); }
+
+// What a field can hold, as the messages put it.
+constexpr Message kWholeNumber{u"a whole number from {0} to {1}", u"介于 {0} 到 {1} 之间的整数"};
+constexpr Message kTextOf{u"a text of at most {0} bytes", u"最多 {0} 字节的文本"};
+constexpr Message kHexOf{u"a hexadecimal number of at most {0} digits", u"最多 {0} 位的十六进制数"};
+constexpr Message kNumber{u"a number", u"数字"};
+constexpr Message kFitsInOne{u"a whole number that fits in {0} byte", u"能存入 {0} 字节的整数"};
+constexpr Message kFitsIn{u"a whole number that fits in {0} bytes", u"能存入 {0} 字节的整数"};
+constexpr Message kFromTo{u"{0}, from {1} to {2}", u"{0}，范围为 {1} 到 {2}"};
+constexpr Message kAtLeast{u"{0}, at least {1}", u"{0}，不小于 {1}"};
+constexpr Message kAtMost{u"{0}, at most {1}", u"{0}，不大于 {1}"};
+constexpr Message kUnusableKind{u"nothing (its kind is unusable)", u"无（其类型不可用）"};
+constexpr Message kNothing{u"nothing", u"无"};
+constexpr Message kOneBit{u"one bit", u"1 个位"};
+constexpr Message kCannotBeSaved{u"This field can hold {0}; this text cannot be saved.",
+                                 u"此字段可存放：{0}；此文本无法保存。"};
+constexpr Message kTicked{u"ticked", u"已勾选"};
+constexpr Message kNotTicked{u"not ticked", u"未勾选"};
+
+// How messages name a slot.
+constexpr Message kAtOffset{u"offset {0}", u"偏移 {0}"};
+constexpr Message kAtAddress{u"address {0}", u"地址 {0}"};
+constexpr Message kChecksumAt{u"the checksum at {0}", u"{0} 处的校验和"};
+constexpr Message kTickBoxAt{u"the tick box at {0}", u"{0} 处的复选框"};
+constexpr Message kTickBoxNamed{u"the tick box {0} ({1})", u"复选框{0}（{1}）"};
+constexpr Message kFieldAt{u"the field at {0}", u"{0} 处的字段"};
+constexpr Message kFieldNamed{u"{0} ({1})", u"{0}（{1}）"};
+
 }  // namespace
 
 Conversion convertText(std::u16string_view text, FieldWidth width) {
@@ -86,7 +116,7 @@ Conversion convertValue(const RawValue& value, FieldWidth width) { return ofNumb
 
 std::u16string rangeText(FieldWidth width) {
   const WidthRange r = rangeOf(width);
-  return u"a whole number from " + integerToText(r.lo) + u" to " + integerToText(r.hi);
+  return localized(kWholeNumber, {count(r.lo), count(r.hi)});
 }
 
 bool fieldInUse(const FieldSlot& f) { return fieldLength(f).has_value(); }
@@ -105,14 +135,14 @@ std::optional<std::int64_t> fieldLength(const FieldSlot& f) {
 
 namespace {
 std::u16string kindText(const FieldCodec& c) {
-  const std::u16string bytes = integerToText(static_cast<std::int64_t>(c.width()));
+  const std::u16string bytes = count(static_cast<std::int64_t>(c.width()));
   switch (c.kind()) {
-    case FieldKind::Text: return u"a text of at most " + bytes + u" bytes";
+    case FieldKind::Text: return localized(kTextOf, {bytes});
     case FieldKind::Hex8: case FieldKind::Hex16: case FieldKind::Hex32:
-      return u"a hexadecimal number of at most " + integerToText(static_cast<std::int64_t>(2 * c.width())) + u" digits";
+      return localized(kHexOf, {count(static_cast<std::int64_t>(2 * c.width()))});
     case FieldKind::F32: case FieldKind::F32Be: case FieldKind::F64: case FieldKind::F64Be:
-      return u"a number";
-    default: return u"a whole number that fits in " + bytes + (c.width() == 1 ? u" byte" : u" bytes");
+      return std::u16string(localized(kNumber));
+    default: return localized(c.width() == 1 ? kFitsInOne : kFitsIn, {bytes});
   }
 }
 
@@ -154,33 +184,32 @@ FieldBytes fieldBytes(const FieldSlot& f, std::u16string_view text) {
 std::u16string canHoldText(const FieldSlot& f) {
   if (!f.kind.empty()) {
     const auto codec = FieldCodec::of(f);
-    if (!codec) return u"nothing (its kind is unusable)";
+    if (!codec) return std::u16string(localized(kUnusableKind));
     std::u16string text = kindText(*codec);
     if (codec->kind() == FieldKind::Text) return text;
     // Limits as written; ones that are no numbers are ignored.
     const bool lo = textToNumber(std::u16string_view(f.minimum)).has_value();
     const bool hi = textToNumber(std::u16string_view(f.maximum)).has_value();
-    if (lo && hi) return text + u", from " + f.minimum + u" to " + f.maximum;
-    if (lo) return text + u", at least " + f.minimum;
-    if (hi) return text + u", at most " + f.maximum;
+    if (lo && hi) return localized(kFromTo, {text, f.minimum, f.maximum});
+    if (lo) return localized(kAtLeast, {text, f.minimum});
+    if (hi) return localized(kAtMost, {text, f.maximum});
     return text;
   }
   const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-  if (!width) return u"nothing";
+  if (!width) return std::u16string(localized(kNothing));
   const WidthRange r = rangeOf(*width);
-  return u"a whole number from " + integerToText(limitOf(f.minimum, r.lo, true)) + u" to " +
-         integerToText(limitOf(f.maximum, r.hi, false));
+  return localized(kWholeNumber, {count(limitOf(f.minimum, r.lo, true)), count(limitOf(f.maximum, r.hi, false))});
 }
 
 FieldMark valueMark(std::u16string_view text, FieldWidth width) {
   const Conversion c = convertText(text, width);
   if (c.value) return {};
-  return {FieldMarkKind::NotStorable, u"This field can hold " + rangeText(width) + u"; this text cannot be saved."};
+  return {FieldMarkKind::NotStorable, localized(kCannotBeSaved, {rangeText(width)})};
 }
 
 FieldMark valueMark(std::u16string_view text, const FieldSlot& f) {
   if (fieldBytes(f, text).bytes) return {};
-  return {FieldMarkKind::NotStorable, u"This field can hold " + canHoldText(f) + u"; this text cannot be saved."};
+  return {FieldMarkKind::NotStorable, localized(kCannotBeSaved, {canHoldText(f)})};
 }
 
 SaveCheck checkSave(const EditorDescription& d, const WindowState& window, SaveScope scope,
@@ -223,8 +252,8 @@ SaveCheck checkSave(const EditorDescription& d, const WindowState& window, SaveS
         const std::int64_t at = *pos + *bit / 8;
         const auto mask = static_cast<std::uint8_t>(1u << (*bit % 8));
         if (placeRefusal(at, 1, fileSize) != Refusal::None) {
-          check.refused.push_back({SlotKind::Toggle, n, ticked ? u"ticked" : u"not ticked", Refusal::PastTheEnd,
-                                   u"one bit", at});
+          check.refused.push_back({SlotKind::Toggle, n, std::u16string(localized(ticked ? kTicked : kNotTicked)),
+                                   Refusal::PastTheEnd, std::u16string(localized(kOneBit)), at});
           continue;
         }
         SlotWrite w{SlotKind::Toggle, n, at, {static_cast<std::uint8_t>(ticked ? mask : 0)}};
@@ -265,18 +294,18 @@ std::u16string offsetText(std::int64_t position) {
 std::u16string slotName(const EditorDescription& d, SlotKind kind, int number, std::optional<std::int64_t> position) {
   std::u16string where;
   if (position) {
-    where = u"offset " + offsetText(*position);
+    where = localized(kAtOffset, {offsetText(*position)});
   } else {
     const std::u16string addr = kind == SlotKind::Field    ? d.fields[number].address.toText().value_or(u"")
                                 : kind == SlotKind::Toggle ? d.toggles[number].address.toText().value_or(u"")
                                                            : d.checksums[number].address;
-    where = u"address " + inQuotes(addr);
+    where = localized(kAtAddress, {inQuotes(addr)});
   }
-  if (kind == SlotKind::Checksum) return u"the checksum at " + where;
+  if (kind == SlotKind::Checksum) return localized(kChecksumAt, {where});
   if (kind == SlotKind::Toggle) {
     const std::u16string caption = shownCaption(d.toggles[number].caption);
-    if (caption.empty()) return u"the tick box at " + where;
-    return u"the tick box " + inQuotes(caption) + u" (" + where + u")";
+    if (caption.empty()) return localized(kTickBoxAt, {where});
+    return localized(kTickBoxNamed, {inQuotes(caption), where});
   }
   const FieldSlot& f = d.fields[number];
   std::u16string best;
@@ -295,8 +324,8 @@ std::u16string slotName(const EditorDescription& d, SlotKind kind, int number, s
       }
     }
   }
-  if (best.empty()) return u"the field at " + where;
-  return inQuotes(best) + u" (" + where + u")";
+  if (best.empty()) return localized(kFieldAt, {where});
+  return localized(kFieldNamed, {inQuotes(best), where});
 }
 
 }  // namespace savepane

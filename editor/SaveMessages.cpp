@@ -1,40 +1,57 @@
 #include "editor/SaveMessages.h"
 
-#include <cstring>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "editor/Backup.h"
 #include "editor/EditorDescription.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/Messages.h"
 
 namespace savepane {
 namespace {
 
 std::u16string inQuotes(std::u16string_view s) { return u"\u201C" + std::u16string(s) + u"\u201D"; }
 
+std::u16string count(std::size_t n) { return integerToText(static_cast<std::int64_t>(n)); }
+
 // Lists name a few slots and count the rest, so a message stays readable.
 constexpr std::size_t kNamesListed = 12;
+
+constexpr Message kListComma{u", ", u"、"};
+constexpr Message kListAnd{u" and ", u"和"};
+constexpr Message kListMore{u"{0} and {1} more", u"{0}，以及另外 {1} 个"};
 
 std::u16string nameList(const std::vector<std::u16string>& names) {
   std::u16string out;
   const std::size_t shown = names.size() > kNamesListed + 1 ? kNamesListed : names.size();
   for (std::size_t i = 0; i < shown; ++i) {
-    if (i) out += i + 1 == shown && shown == names.size() ? u" and " : u", ";
+    if (i) out += localized(i + 1 == shown && shown == names.size() ? kListAnd : kListComma);
     out += names[i];
   }
-  if (shown < names.size()) out += u" and " + integerToText(static_cast<std::int64_t>(names.size() - shown)) + u" more";
+  if (shown < names.size()) return localized(kListMore, {out, count(names.size() - shown)});
   return out;
 }
 
+constexpr Message kEmpty{u"is empty; it needs {0}", u"为空；需要{0}"};
+constexpr Message kNotANumber{u"{0} is not {1}", u"{0}不是{1}"};
+constexpr Message kOutOfRange{u"{0} is outside the range, {1}", u"{0}超出范围，应为{1}"};
+constexpr Message kNoPlace{u"{0} has no valid place in the file (its address is not a hexadecimal offset)",
+                           u"{0}在文件中没有有效的位置（其地址不是十六进制偏移量）"};
+constexpr Message kPastTheEnd{u"{0} would lie past the end of the file", u"{0}会超出文件末尾"};
+constexpr Message kDoesNotFit{u"{0} cannot be stored; the field holds {1}", u"{0}无法存储；该字段可存放：{1}"};
+
 std::u16string refusalText(const RefusedSlot& r) {
+  const std::u16string text = inQuotes(r.text);
   switch (r.refusal) {
-    case Refusal::Empty: return u"is empty; it needs " + r.canHold;
-    case Refusal::NotANumber: return inQuotes(r.text) + u" is not " + r.canHold;
-    case Refusal::OutOfRange: return inQuotes(r.text) + u" is outside the range, " + r.canHold;
-    case Refusal::NoPlace: return inQuotes(r.text) + u" has no valid place in the file (its address is not a hexadecimal offset)";
-    case Refusal::PastTheEnd: return inQuotes(r.text) + u" would lie past the end of the file";
-    case Refusal::DoesNotFit: return inQuotes(r.text) + u" cannot be stored; the field holds " + r.canHold;
+    case Refusal::Empty: return localized(kEmpty, {r.canHold});
+    case Refusal::NotANumber: return localized(kNotANumber, {text, r.canHold});
+    case Refusal::OutOfRange: return localized(kOutOfRange, {text, r.canHold});
+    case Refusal::NoPlace: return localized(kNoPlace, {text});
+    case Refusal::PastTheEnd: return localized(kPastTheEnd, {text});
+    case Refusal::DoesNotFit: return localized(kDoesNotFit, {text, r.canHold});
     case Refusal::None: break;
   }
   return {};
@@ -49,78 +66,173 @@ std::u16string sizeText(std::int64_t bytes) {
   return fromUtf8(buf);
 }
 
+// The system's phrases for the errors a save meets, in Chinese; the C
+// library speaks only English on most systems this runs on.
+const char16_t* chineseErrorText(int code) {
+  switch (code) {
+    case ENOSPC: return u"设备上没有剩余空间";
+#ifdef EDQUOT
+    case EDQUOT: return u"超出磁盘配额";
+#endif
+    case EFBIG: return u"文件过大";
+    case EIO: return u"输入/输出错误";
+    case EACCES: return u"权限不够";
+    case EPERM: return u"不允许的操作";
+    case EROFS: return u"只读文件系统";
+    case ENOENT: return u"没有那个文件或目录";
+    case EISDIR: return u"是一个目录";
+    case EBADF: return u"错误的文件描述符";
+    case EBUSY: return u"设备或资源忙";
+#ifdef ETXTBSY
+    case ETXTBSY: return u"文本文件忙";
+#endif
+    case EMFILE: return u"打开的文件过多";
+    case ENFILE: return u"系统中打开的文件过多";
+    case ENOMEM: return u"无法分配内存";
+    case EINVAL: return u"无效的参数";
+    case EAGAIN: return u"资源暂时不可用";
+    default: return nullptr;
+  }
+}
+
+constexpr Message kOneUnstorable{u"One value cannot be saved into {0}:\n", u"有 1 个值无法保存到 {0}：\n"};
+constexpr Message kUnstorable{u"{0} values cannot be saved into {1}:\n", u"有 {0} 个值无法保存到 {1}：\n"};
+constexpr Message kUnstorableLine{u"\n\u2022 {0}: {1}.", u"\n\u2022 {0}：{1}。"};
+constexpr Message kSaveOthersOrCancel{
+    u"\n\nSave the other values and leave these unchanged in the file, or cancel the save?",
+    u"\n\n要保存其他值、让文件中的这些值保持不变，还是取消保存？"};
+constexpr Message kNothingElse{u"\n\nThere is nothing else to save, so the file stays unchanged.",
+                               u"\n\n没有其他可保存的内容，因此文件保持不变。"};
+
+constexpr Message kOpenFailure{u"{0} cannot be opened for writing: {1}. Nothing was saved.",
+                               u"无法打开 {0} 进行写入：{1}。未保存任何内容。"};
+constexpr Message kMissing{u"it no longer exists (it was deleted, moved or renamed)",
+                           u"该文件已不存在（已被删除、移动或重命名）"};
+constexpr Message kPermission{u"you do not have permission to change it", u"您没有修改它的权限"};
+constexpr Message kNotRegular{u"it is not a regular file", u"它不是普通文件"};
+constexpr Message kReadOnly{u"it is on a read-only file system", u"它位于只读文件系统上"};
+
+constexpr Message kReplaced{
+    u"{0} is no longer the file you opened: another file has taken its name since.\n\n"
+    u"Reload opens the file now at this name; your values there are replaced by its own. "
+    u"Save anyway writes your values into the file you opened{1}, and leaves the new file alone.",
+    u"{0} 已不是您打开的那个文件：此后另一个文件占用了这个名称。\n\n"
+    u"“重新载入”会打开现在使用这个名称的文件，这里的值将被该文件中的值替换。"
+    u"“仍然保存”会把您的值写入您当初打开的文件{1}，不会改动新文件。"};
+constexpr Message kNowAt{u", which is now {0}", u"（它现在是 {0}）"};
+constexpr Message kReplacedGone{
+    u"{0} is no longer the file you opened: another file has taken its name, and the file you "
+    u"opened no longer exists.\n\nReload opens the file now at this name, or cancel the save.",
+    u"{0} 已不是您打开的那个文件：另一个文件占用了这个名称，而您打开的文件已不存在。\n\n"
+    u"可以“重新载入”现在使用这个名称的文件，或者取消保存。"};
+constexpr Message kNeverRead{
+    u"{0} could not be read when it was opened, so its values were never shown here.\n\n"
+    u"Reload it now, save anyway, or cancel the save?",
+    u"打开 {0} 时未能读取它，因此这里从未显示过它的值。\n\n"
+    u"要现在重新载入、仍然保存，还是取消保存？"};
+constexpr Message kChanged{
+    u"{0} has been changed on disk since you opened it, probably by another program. Saving now "
+    u"writes your values over those changes.\n\nReload the file (your unsaved values are replaced), "
+    u"save anyway, or cancel the save?",
+    u"自您打开 {0} 以来，它在磁盘上已被更改，可能是其他程序所为。现在保存会用您的值覆盖这些更改。\n\n"
+    u"要重新载入文件（您未保存的值将被替换）、仍然保存，还是取消保存？"};
+
+constexpr Message kLargeBackup{
+    u"{0} is {1}. Before the first save a backup copy is made as {2}, which needs as much free space and may "
+    u"take a while.\n\nBack it up and save, save without a backup, or cancel the save?",
+    u"{0} 的大小为 {1}。首次保存前会创建备份副本 {2}，这需要同样多的可用空间，并且可能需要一些时间。\n\n"
+    u"要备份后保存、不备份直接保存，还是取消保存？"};
+constexpr Message kBackupFailure{u"The backup copy {0} could not be made ({1}), so nothing was saved to {2}.",
+                                 u"无法创建备份副本 {0}（{1}），因此未向 {2} 保存任何内容。"};
+
+constexpr Message kReserveFailure{
+    u"Nothing was saved to {0}: the file system cannot hold the values ({1}). No value was written.",
+    u"未向 {0} 保存任何内容：文件系统无法容纳这些值（{1}）。没有写入任何值。"};
+constexpr Message kFlushFailure{
+    u"The save of {0} may be incomplete: the values were written but could not be flushed to the disk ({1}).",
+    u"{0} 的保存可能不完整：值已写入，但未能刷新到磁盘（{1}）。"};
+constexpr Message kWriteFailure{u"The save of {0} is incomplete: writing failed ({1}).",
+                                u"{0} 的保存不完整：写入失败（{1}）。"};
+constexpr Message kNoneWritten{u"\n\nNo value was written.", u"\n\n没有写入任何值。"};
+constexpr Message kWritten{u"\n\nWritten: {0}.", u"\n\n已写入：{0}。"};
+constexpr Message kNotWritten{u"\n\nNot written: {0}.", u"\n\n未写入：{0}。"};
+
+// {2} and {3} are the optional parts: what was left unchanged, and the backup.
+constexpr Message kSavedOne{u"Saved {0} value to {1}{2}{3}.", u"已将 {0} 个值保存到 {1}{2}{3}。"};
+constexpr Message kSavedMany{u"Saved {0} values to {1}{2}{3}.", u"已将 {0} 个值保存到 {1}{2}{3}。"};
+constexpr Message kLeftUnchanged{u" ({0} left unchanged)", u"（{0} 个保持不变）"};
+constexpr Message kBackupIn{u"; backup in {0}", u"；备份位于 {0}"};
+
+constexpr Message kNoFile{u"Nothing was read: the save file could not be read.",
+                          u"未读取任何内容：无法读取存档文件。"};
+constexpr Message kNoPlaceRead{
+    u"Nothing was read: this field's address (or the record stride) gives no place in the file.",
+    u"未读取任何内容：此字段的地址（或记录步长）在文件中没有对应的位置。"};
+constexpr Message kPastTheEndRead{u"Nothing was read: offset {0} lies past the end of the file ({1} bytes).",
+                                  u"未读取任何内容：偏移 {0} 超出了文件末尾（文件共 {1} 字节）。"};
+
 }  // namespace
 
 std::u16string fileText(const std::string& path) { return fromUtf8(path); }
 
-std::u16string errorText(int code) { return fromUtf8(std::strerror(code)); }
+std::u16string errorText(int code) {
+  if (messageLanguage() == Language::Chinese)
+    if (const char16_t* text = chineseErrorText(code)) return text;
+  return fromUtf8(std::strerror(code));
+}
 
 Question unstorableQuestion(const EditorDescription& d, const std::string& path, const std::vector<RefusedSlot>& refused,
                             bool othersToSave) {
-  std::u16string text = refused.size() == 1 ? u"One value cannot be saved into "
-                                            : integerToText(static_cast<std::int64_t>(refused.size())) +
-                                                  u" values cannot be saved into ";
-  text += fileText(path) + u":\n";
-  for (const RefusedSlot& r : refused) text += u"\n\u2022 " + slotName(d, r.kind, r.number, r.position) + u": " + refusalText(r) + u".";
+  const std::u16string file = fileText(path);
+  std::u16string text = refused.size() == 1 ? localized(kOneUnstorable, {file})
+                                            : localized(kUnstorable, {count(refused.size()), file});
+  for (const RefusedSlot& r : refused)
+    text += localized(kUnstorableLine, {slotName(d, r.kind, r.number, r.position), refusalText(r)});
   if (othersToSave) {
-    text += u"\n\nSave the other values and leave these unchanged in the file, or cancel the save?";
+    text += localized(kSaveOthersOrCancel);
     return {text, {Answer::SaveOthers, Answer::Cancel}};
   }
-  text += u"\n\nThere is nothing else to save, so the file stays unchanged.";
+  text += localized(kNothingElse);
   return {text, {Answer::Cancel}};
 }
 
 std::u16string openFailureText(const std::string& path, const OpenResult& result) {
   std::u16string why;
   switch (result.failure) {
-    case OpenFailure::Missing: why = u"it no longer exists (it was deleted, moved or renamed)"; break;
-    case OpenFailure::Permission: why = u"you do not have permission to change it"; break;
-    case OpenFailure::NotRegular: why = u"it is not a regular file"; break;
-    case OpenFailure::ReadOnlyFileSystem: why = u"it is on a read-only file system"; break;
+    case OpenFailure::Missing: why = localized(kMissing); break;
+    case OpenFailure::Permission: why = localized(kPermission); break;
+    case OpenFailure::NotRegular: why = localized(kNotRegular); break;
+    case OpenFailure::ReadOnlyFileSystem: why = localized(kReadOnly); break;
     case OpenFailure::Other: why = errorText(result.code); break;
     case OpenFailure::None: break;
   }
-  return fileText(path) + u" cannot be opened for writing: " + why + u". Nothing was saved.";
+  return localized(kOpenFailure, {fileText(path), why});
 }
 
 Question changedQuestion(const std::string& path, DiskChange change, const std::optional<std::string>& openedNowAt) {
   const std::u16string file = fileText(path);
   switch (change) {
     case DiskChange::Replaced:
-      return {file + u" is no longer the file you opened: another file has taken its name since.\n\n"
-                     u"Reload opens the file now at this name; your values there are replaced by its own. "
-                     u"Save anyway writes your values into the file you opened" +
-                  (openedNowAt ? u", which is now " + fromUtf8(*openedNowAt) : std::u16string()) +
-                  u", and leaves the new file alone.",
+      return {localized(kReplaced, {file, openedNowAt ? localized(kNowAt, {fromUtf8(*openedNowAt)}) : std::u16string()}),
               {Answer::Reload, Answer::SaveAnyway, Answer::Cancel}};
     case DiskChange::ReplacedGone:
-      return {file + u" is no longer the file you opened: another file has taken its name, and the file you "
-                     u"opened no longer exists.\n\nReload opens the file now at this name, or cancel the save.",
-              {Answer::Reload, Answer::Cancel}};
+      return {localized(kReplacedGone, {file}), {Answer::Reload, Answer::Cancel}};
     case DiskChange::NeverRead:
-      return {file + u" could not be read when it was opened, so its values were never shown here.\n\n"
-                     u"Reload it now, save anyway, or cancel the save?",
-              {Answer::Reload, Answer::SaveAnyway, Answer::Cancel}};
+      return {localized(kNeverRead, {file}), {Answer::Reload, Answer::SaveAnyway, Answer::Cancel}};
     case DiskChange::Changed:
     case DiskChange::None:
       break;
   }
-  return {file + u" has been changed on disk since you opened it, probably by another program. Saving now "
-                 u"writes your values over those changes.\n\nReload the file (your unsaved values are replaced), "
-                 u"save anyway, or cancel the save?",
-          {Answer::Reload, Answer::SaveAnyway, Answer::Cancel}};
+  return {localized(kChanged, {file}), {Answer::Reload, Answer::SaveAnyway, Answer::Cancel}};
 }
 
 Question largeBackupQuestion(const std::string& path, std::int64_t size) {
-  return {fileText(path) + u" is " + sizeText(size) + u". Before the first save a backup copy is made as " +
-              fileText(backupPathFor(path)) + u", which needs as much free space and may take a while.\n\n"
-              u"Back it up and save, save without a backup, or cancel the save?",
+  return {localized(kLargeBackup, {fileText(path), sizeText(size), fileText(backupPathFor(path))}),
           {Answer::BackUp, Answer::SkipBackup, Answer::Cancel}};
 }
 
 std::u16string backupFailureText(const std::string& path, int code) {
-  return u"The backup copy " + fileText(backupPathFor(path)) + u" could not be made (" + errorText(code) +
-         u"), so nothing was saved to " + fileText(path) + u".";
+  return localized(kBackupFailure, {fileText(backupPathFor(path)), errorText(code), fileText(path)});
 }
 
 std::u16string incompleteText(const std::string& path, WriteStage stage, int code,
@@ -128,38 +240,32 @@ std::u16string incompleteText(const std::string& path, WriteStage stage, int cod
   const std::u16string file = fileText(path);
   const std::u16string why = errorText(code);
   switch (stage) {
-    case WriteStage::Reserve:
-      return u"Nothing was saved to " + file + u": the file system cannot hold the values (" + why +
-             u"). No value was written.";
-    case WriteStage::Flush:
-      return u"The save of " + file + u" may be incomplete: the values were written but could not be flushed to "
-             u"the disk (" + why + u").";
-    case WriteStage::Write:
-      break;
+    case WriteStage::Reserve: return localized(kReserveFailure, {file, why});
+    case WriteStage::Flush: return localized(kFlushFailure, {file, why});
+    case WriteStage::Write: break;
   }
-  std::u16string text = u"The save of " + file + u" is incomplete: writing failed (" + why + u").";
-  text += written.empty() ? u"\n\nNo value was written." : u"\n\nWritten: " + nameList(written) + u".";
-  if (!notWritten.empty()) text += u"\n\nNot written: " + nameList(notWritten) + u".";
+  std::u16string text = localized(kWriteFailure, {file, why});
+  text += written.empty() ? localized(kNoneWritten) : localized(kWritten, {nameList(written)});
+  if (!notWritten.empty()) text += localized(kNotWritten, {nameList(notWritten)});
   return text;
 }
 
 std::u16string savedText(const std::string& path, std::size_t written, std::size_t leftOut, bool backedUp) {
   const std::u16string name = fromUtf8(std::filesystem::path(path).filename().string());
-  std::u16string text = u"Saved " + integerToText(static_cast<std::int64_t>(written)) +
-                        (written == 1 ? u" value to " : u" values to ") + name;
-  if (leftOut) text += u" (" + integerToText(static_cast<std::int64_t>(leftOut)) + u" left unchanged)";
-  if (backedUp) text += u"; backup in " + fromUtf8(std::filesystem::path(backupPathFor(path)).filename().string());
-  return text + u".";
+  const std::u16string unchanged = leftOut ? localized(kLeftUnchanged, {count(leftOut)}) : std::u16string();
+  const std::u16string backup =
+      backedUp ? localized(kBackupIn, {fromUtf8(std::filesystem::path(backupPathFor(path)).filename().string())})
+               : std::u16string();
+  return localized(written == 1 ? kSavedOne : kSavedMany, {count(written), name, unchanged, backup});
 }
 
 std::u16string unreadTip(ReadFailure why, std::optional<std::int64_t> position, std::int64_t fileSize) {
   switch (why) {
-    case ReadFailure::NoFile: return u"Nothing was read: the save file could not be read.";
-    case ReadFailure::NoPlace: return u"Nothing was read: this field's address (or the record stride) gives no place in the file.";
+    case ReadFailure::NoFile: return std::u16string(localized(kNoFile));
+    case ReadFailure::NoPlace: return std::u16string(localized(kNoPlaceRead));
     case ReadFailure::PastTheEnd: break;
   }
-  return u"Nothing was read: offset " + (position ? offsetText(*position) : std::u16string(u"?")) +
-         u" lies past the end of the file (" + integerToText(fileSize) + u" bytes).";
+  return localized(kPastTheEndRead, {position ? offsetText(*position) : std::u16string(u"?"), integerToText(fileSize)});
 }
 
 }  // namespace savepane

@@ -23,6 +23,7 @@
 #include "editor/PlaceRules.h"
 #include "payload/PayloadReader.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/Messages.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/Shell.h"
 #include "runtime/ui/WindowHandles.h"
@@ -66,6 +67,7 @@ TwipsRect twipsOfPixels(const QRect& r) {
 }
 
 QString qs(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 QPixmap builtInIcon() {
   QPixmap pm(32, 32);
@@ -423,17 +425,30 @@ constexpr QRgb kUnreadTint = 0xFFFFF3C4, kUnreadEdge = 0xFFC08A00;
 // How long the sign of a finished save stays.
 constexpr int kSavedSignMs = 5000;
 
+// The buttons of the save's questions; Cancel is the standard button, which
+// Qt's own translations name.
+constexpr Message kSaveOthers{u"Save the others", u"保存其他值"};
+constexpr Message kReload{u"Reload", u"重新载入"};
+constexpr Message kSaveAnyway{u"Save anyway", u"仍然保存"};
+constexpr Message kBackUp{u"Back up and save", u"备份后保存"};
+constexpr Message kSkipBackup{u"Save without backup", u"不备份直接保存"};
+constexpr Message kCancel{u"Cancel", u"取消"};
+
 QString answerCaption(Answer a) {
   switch (a) {
-    case Answer::SaveOthers: return QStringLiteral("Save the others");
-    case Answer::Reload: return QStringLiteral("Reload");
-    case Answer::SaveAnyway: return QStringLiteral("Save anyway");
-    case Answer::BackUp: return QStringLiteral("Back up and save");
-    case Answer::SkipBackup: return QStringLiteral("Save without backup");
-    case Answer::Cancel: return QStringLiteral("Cancel");
+    case Answer::SaveOthers: return qs(localized(kSaveOthers));
+    case Answer::Reload: return qs(localized(kReload));
+    case Answer::SaveAnyway: return qs(localized(kSaveAnyway));
+    case Answer::BackUp: return qs(localized(kBackUp));
+    case Answer::SkipBackup: return qs(localized(kSkipBackup));
+    case Answer::Cancel: return qs(localized(kCancel));
   }
   return {};
 }
+
+constexpr Message kSaveChanges{u"Save the changes to {0}?", u"是否保存对 {0} 的更改？"};
+constexpr Message kLostOtherwise{u"Values typed since the last save are lost otherwise.",
+                                 u"否则，上次保存后输入的值将会丢失。"};
 
 }  // namespace
 
@@ -500,11 +515,10 @@ void MainWindow::markField(int n, const FieldMark& mark) {
 
 EditAnswer MainWindow::askAboutEdits() {
   const std::string path = actions_.saveFilePath();
-  const QString file = qs(fromUtf8(std::filesystem::path(path).filename().string()));
-  QMessageBox box(QMessageBox::Warning, qs(description_.window.caption),
-                  tr("Save the changes to %1?").arg(file),
+  const std::u16string file = fromUtf8(std::filesystem::path(path).filename().string());
+  QMessageBox box(QMessageBox::Warning, qs(description_.window.caption), qs(localized(kSaveChanges, {file})),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-  box.setInformativeText(tr("Values typed since the last save are lost otherwise."));
+  box.setInformativeText(qs(localized(kLostOtherwise)));
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {

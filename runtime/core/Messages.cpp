@@ -22,4 +22,23 @@ std::u16string_view localized(const Message& message, Language language) {
   return message.english;
 }
 
+std::u16string formatMessage(std::u16string_view templ, std::initializer_list<std::u16string_view> parts) {
+  std::u16string out;
+  out.reserve(templ.size());
+  std::size_t i = 0;
+  while (i < templ.size()) {
+    if (templ[i] == u'{') {
+      std::size_t n = 0, j = i + 1;
+      while (j < templ.size() && templ[j] >= u'0' && templ[j] <= u'9' && j - i <= 3) n = n * 10 + (templ[j++] - u'0');
+      if (j > i + 1 && j < templ.size() && templ[j] == u'}' && n < parts.size()) {
+        out += parts.begin()[n];
+        i = j + 1;
+        continue;
+      }
+    }
+    out += templ[i++];
+  }
+  return out;
+}
+
 }  // namespace savepane

@@ -5,8 +5,16 @@
 //   constexpr Message kSaved{u"Saved.", u"已保存。"};
 //   box.setText(QString::fromUtf16(localized(kSaved).data(), ...));
 //
+// A message with parts is a template: {0}, {1}, ... stand for them, so that
+// each language puts them where its word order wants them:
+//
+//   constexpr Message kOpenFailed{u"{0} cannot be opened: {1}.", u"无法打开 {0}：{1}。"};
+//   localized(kOpenFailed, {file, why});
+//
 // The language is chosen once at start-up from the user's locale. A message
 // without a translation for that language is shown in English.
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace savepane {
@@ -27,5 +35,13 @@ Language messageLanguage();
 
 std::u16string_view localized(const Message& message, Language language);
 inline std::u16string_view localized(const Message& message) { return localized(message, messageLanguage()); }
+
+// `templ` with each {n} replaced by parts[n], in one pass: a part is never
+// searched for placeholders itself. A brace that starts no placeholder of a
+// given part stays as it is.
+std::u16string formatMessage(std::u16string_view templ, std::initializer_list<std::u16string_view> parts);
+inline std::u16string localized(const Message& message, std::initializer_list<std::u16string_view> parts) {
+  return formatMessage(localized(message), parts);
+}
 
 }  // namespace savepane

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/Messages.h"
 #include "runtime/ui/SystemColors.h"
 #include "runtime/ui/WindowHandles.h"
 
@@ -243,6 +244,9 @@ std::int32_t ChooseFontA(CHOOSEFONTA* r) {
   return 1;
 }
 
+// The folder chooser's title when the caller gives none.
+constexpr Message kBrowseForFolder{u"Browse for Folder", u"浏览文件夹"};
+
 std::int32_t SHBrowseForFolder(BROWSEINFOA* r) {
   if (!r) return 0;
   GiveBackActivation activation(r->hwndOwner);
@@ -250,7 +254,9 @@ std::int32_t SHBrowseForFolder(BROWSEINFOA* r) {
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setFileMode(QFileDialog::Directory);
   dlg.setOption(QFileDialog::ShowDirsOnly);
-  dlg.setWindowTitle(r->lpszTitle ? textOf(r->lpszTitle) : QStringLiteral("Browse for Folder"));
+  const std::u16string_view untitled = localized(kBrowseForFolder);
+  dlg.setWindowTitle(r->lpszTitle ? textOf(r->lpszTitle)
+                                  : QString::fromUtf16(untitled.data(), static_cast<qsizetype>(untitled.size())));
   dlg.setDirectory(QDir::homePath());
   if (dlg.exec() != QDialog::Accepted) return 0;
   const QStringList chosen = dlg.selectedFiles();

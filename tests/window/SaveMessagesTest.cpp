@@ -10,14 +10,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest/QTest>
 
 #include <filesystem>
 #include <memory>
 
+#include "app/QtTranslations.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/Messages.h"
 #include "window/WindowFixture.h"
 
 namespace savepane {
@@ -167,6 +171,57 @@ TEST_F(SaveMessagesTest, AnUnstorableValueIsMarkedAndNamedInTheQuestion) {
   typeInto(*w, 2, "30");
   EXPECT_FALSE(w->field(2)->markTint().isValid());
   EXPECT_TRUE(w->field(2)->toolTip().isEmpty());
+}
+
+// Chinese as the program sets it up for a Chinese locale: Qt's own texts
+// and the program's messages; English again afterwards.
+class InChinese {
+ public:
+  InChinese() : qt_(installQtTranslations(*qApp, QLocale(QStringLiteral("zh_CN")))) {
+    setMessageLanguage(Language::Chinese);
+  }
+  ~InChinese() {
+    setMessageLanguage(Language::English);
+    if (qt_) QCoreApplication::removeTranslator(qt_);
+    delete qt_;
+  }
+  bool qtTranslated() const { return qt_ != nullptr; }
+
+ private:
+  QTranslator* qt_;
+};
+
+TEST_F(SaveMessagesTest, UnderAChineseLocaleTheQuestionsAndTheirButtonsAreChinese) {
+  const InChinese chinese;
+  ASSERT_TRUE(chinese.qtTranslated()) << "Qt's translations (qt6-translations-l10n) are not installed";
+  test::writeFile(save, original);
+  auto w = start();
+  openThroughDialog(*w, save);
+
+  typeInto(*w, 2, "300");
+  EXPECT_EQ(w->field(2)->toolTip(), QString::fromUtf8("此字段可存放：介于 0 到 255 之间的整数；此文本无法保存。"));
+  typeInto(*w, 1, "1000");
+  BoxAnswer unstorable(QString::fromUtf8("保存其他值"), "save-unstorable-question-chinese");
+  w->buttonClick(2);
+  ASSERT_TRUE(unstorable.seen());
+  EXPECT_EQ(unstorable.captions(), (QStringList{QString::fromUtf8("保存其他值"), QString::fromUtf8("取消")}));
+  EXPECT_EQ(unstorable.text(), QString::fromUtf8("有 1 个值无法保存到 ") + QString::fromStdString(save.string()) +
+                                   QString::fromUtf8("：\n\n\u2022 “Level”（偏移 20）：“300”超出范围，应为介于 0 到 255 "
+                                                     "之间的整数。\n\n要保存其他值、让文件中的这些值保持不变，还是取消保存？"));
+  ASSERT_TRUE(w->savedSignLabel());
+  EXPECT_EQ(w->savedSignLabel()->text(),
+            QString::fromUtf8("已将 1 个值保存到 game.sav（1 个保持不变）；备份位于 game.sav.bak。"));
+
+  // The question about unsaved edits: its own text, Qt's standard buttons.
+  typeInto(*w, 2, "7");
+  BoxAnswer edits(QString::fromUtf8("取消"), "edits-question-chinese");
+  EXPECT_FALSE(w->close());
+  ASSERT_TRUE(edits.seen());
+  EXPECT_EQ(edits.text(), QString::fromUtf8("是否保存对 game.sav 的更改？"));
+  EXPECT_TRUE(edits.captions().contains(QString::fromUtf8("保存"))) << edits.captions().join('|').toStdString();
+  EXPECT_TRUE(edits.captions().contains(QString::fromUtf8("取消"))) << edits.captions().join('|').toStdString();
+  EXPECT_FALSE(edits.captions().contains(QStringLiteral("Save"))) << edits.captions().join('|').toStdString();
+  EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(SaveMessagesTest, AFileThatCannotBeOpenedForWritingIsTold) {
