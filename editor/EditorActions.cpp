@@ -285,27 +285,35 @@ bool EditorActions::writeAll(const SaveCheck& check) {
     }
   }
 
-  std::vector<std::u16string> written, notWritten;
+  // Slots are named only for a message that lists them: finding a field's
+  // label costs more than the write itself.
+  std::vector<const SlotWrite*> written, notWritten;
+  const auto names = [&](const std::vector<const SlotWrite*>& slots) {
+    std::vector<std::u16string> out;
+    out.reserve(slots.size());
+    for (const SlotWrite* w : slots) out.push_back(nameOf(*w));
+    return out;
+  };
   int firstError = 0;
   for (const SlotWrite& w : check.writes) {
     // Each value on its own: one that fails (beyond the file-size limit, say)
     // does not keep the others from their places.
     if (const int e = file_.writeValue(w.position, w.width, w.value)) {
       if (!firstError) firstError = e;
-      notWritten.push_back(nameOf(w));
+      notWritten.push_back(&w);
     } else {
-      written.push_back(nameOf(w));
+      written.push_back(&w);
       if (w.kind == SlotKind::Field) edits_.markClean(w.number, window_.fieldText(w.number));
     }
   }
   const int flushed = written.empty() ? 0 : file_.flush();
   retake();
   if (firstError) {
-    window_.tell(incompleteText(path_, WriteStage::Write, firstError, written, notWritten));
+    window_.tell(incompleteText(path_, WriteStage::Write, firstError, names(written), names(notWritten)));
     return false;
   }
   if (flushed) {
-    window_.tell(incompleteText(path_, WriteStage::Flush, flushed, written, {}));
+    window_.tell(incompleteText(path_, WriteStage::Flush, flushed, names(written), {}));
     return false;
   }
   window_.savedSign(savedText(path_, written.size(), check.refused.size(), backupMadeNow_));
