@@ -298,10 +298,14 @@ bool EditorActions::writeAll(const SaveCheck& check) {
   for (const SlotWrite& w : check.writes) {
     // Each value on its own: one that fails (beyond the file-size limit, say)
     // does not keep the others from their places.
-    if (const int e = file_.writeValue(w.position, w.width, w.value)) {
+    // What the comparison just read there serves as the undo copy.
+    const auto before = snapshot_.bytesAt(w.position, static_cast<std::size_t>(w.width));
+    if (const int e = file_.writeValue(w.position, w.width, w.value, before)) {
       if (!firstError) firstError = e;
       notWritten.push_back(&w);
+      snapshot_.doubt();
     } else {
+      snapshot_.wrote(w.position, storedBytes(w.value, w.width).view());
       written.push_back(&w);
       if (w.kind == SlotKind::Field) edits_.markClean(w.number, window_.fieldText(w.number));
     }
