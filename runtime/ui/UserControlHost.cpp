@@ -71,7 +71,7 @@ std::int16_t keyCode(int qtKey) {
 UserControlHost::UserControlHost(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   font_ = ambientFont();
-  qfont_ = qFontFromPersisted(font_);
+  qfont_ = drawnFont(font_);
   syncSurface();
   dc_ = createSurfaceDC(&image_, [this] {
     if (!inPaint_) update();
@@ -198,6 +198,12 @@ bool UserControlHost::focusRect(double x1, double y1, double x2, double y2) {
   return true;
 }
 
+// A painter completes its font from the device's (the style hint, say), and
+// a font that differs in any attribute is another engine with its own
+// glyphs and font-system lookups: measuring the completed font means one
+// engine both measures and draws.
+QFont UserControlHost::drawnFont(const PersistedFont& font) const { return qFontFromPersisted(font).resolve(this->font()); }
+
 const QPaintDevice* UserControlHost::metricsDevice() const {
   if (image_.isNull()) return this;
   return &image_;
@@ -279,7 +285,7 @@ void UserControlHost::setFontTransparent(bool on) {
 
 void UserControlHost::setSurfaceFont(const PersistedFont& font) {
   font_ = font;
-  qfont_ = qFontFromPersisted(font_);
+  qfont_ = drawnFont(font_);
 }
 
 void UserControlHost::setFontUnderline(bool on) {

@@ -216,6 +216,8 @@ class UserControlHost : public QWidget {
   // itself while a surface without an image paints.
   QPaintDevice* target();
   const QPaintDevice* metricsDevice() const;
+  // The surface font as a painter on this control completes it.
+  QFont drawnFont(const PersistedFont& font) const;
   double advanceOf(const QString& text) const;
   void paintStraight(QPaintEvent* event);
 
