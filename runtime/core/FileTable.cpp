@@ -157,8 +157,11 @@ int FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n,
   // Past the file-size limit the system writes what fits and stops: refuse
   // the whole range instead of leaving it half written.
   if (end > knownSizeLimit(s)) return EFBIG;
-  // What was there, to put back should the write stop part-way.
-  std::vector<unsigned char> before(n);
+  // What was there, to put back should the write stop part-way; a value's
+  // few bytes stay off the heap.
+  unsigned char small[16];
+  std::vector<unsigned char> large(n > sizeof small ? n : 0);
+  const std::span<unsigned char> before(n > sizeof small ? large.data() : small, n);
   const auto size = knownSize(s);
   const bool inside = size && end <= *size;
   const std::int64_t oldPos = s.pos;
