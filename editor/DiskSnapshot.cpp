@@ -34,7 +34,8 @@ DiskSnapshot::DiskSnapshot(DiskSnapshot&& other) noexcept
     : held_(std::exchange(other.held_, -1)),
       status_(other.status_),
       ranges_(std::move(other.ranges_)),
-      bytes_(std::move(other.bytes_)) {}
+      bytes_(std::move(other.bytes_)),
+      confirmed_(std::exchange(other.confirmed_, false)) {}
 
 DiskSnapshot& DiskSnapshot::operator=(DiskSnapshot&& other) noexcept {
   if (this != &other) {
@@ -43,6 +44,7 @@ DiskSnapshot& DiskSnapshot::operator=(DiskSnapshot&& other) noexcept {
     status_ = other.status_;
     ranges_ = std::move(other.ranges_);
     bytes_ = std::move(other.bytes_);
+    confirmed_ = std::exchange(other.confirmed_, false);
   }
   return *this;
 }
@@ -71,7 +73,8 @@ void DiskSnapshot::readRanges(FileTable& table, int number, const std::vector<By
   }
 }
 
-DiskChange DiskSnapshot::compare(FileTable& table, int number) const {
+DiskChange DiskSnapshot::compare(FileTable& table, int number) {
+  confirmed_ = false;
   if (held_ < 0) return DiskChange::NeverRead;
   const auto now = table.status(number);
   if (!now) return DiskChange::Changed;
@@ -87,14 +90,48 @@ DiskChange DiskSnapshot::compare(FileTable& table, int number) const {
     const auto b = table.readBytes(number, r.position, r.bytes.size());
     if (!b || *b != r.bytes) return DiskChange::Changed;
   }
+  confirmed_ = true;
   return DiskChange::None;
+}
+
+namespace {
+// The remembered part holding all of [position, position + length), if one does.
+template <class Parts>
+auto partHolding(Parts& parts, std::int64_t position, std::size_t length) -> decltype(&parts.front()) {
+  auto it = std::upper_bound(parts.begin(), parts.end(), position,
+                             [](std::int64_t p, const auto& r) { return p < r.position; });
+  if (it == parts.begin()) return nullptr;
+  --it;
+  const std::int64_t offset = position - it->position;
+  if (offset + static_cast<std::int64_t>(length) > static_cast<std::int64_t>(it->bytes.size())) return nullptr;
+  return &*it;
+}
+}  // namespace
+
+std::span<const std::uint8_t> DiskSnapshot::bytesAt(std::int64_t position, std::size_t length) const {
+  if (!confirmed_) return {};
+  const Remembered* r = partHolding(bytes_, position, length);
+  if (!r) return {};
+  return std::span<const std::uint8_t>(r->bytes).subspan(static_cast<std::size_t>(position - r->position), length);
+}
+
+void DiskSnapshot::wrote(std::int64_t position, std::span<const std::uint8_t> bytes) {
+  if (!confirmed_) return;
+  Remembered* r = partHolding(bytes_, position, bytes.size());
+  if (r)
+    std::copy(bytes.begin(), bytes.end(), r->bytes.begin() + (position - r->position));
+  else
+    confirmed_ = false;  // not all of it remembered: the refresh reads again
 }
 
 void DiskSnapshot::refresh(FileTable& table, int number) {
   const auto status = table.status(number);
+  const bool known = confirmed_;
+  confirmed_ = false;
   if (!status || held_ < 0) return;
   status_ = *status;
-  readRanges(table, number, ranges_);
+  // Every write went through wrote(): the remembered bytes are the file's.
+  if (!known) readRanges(table, number, ranges_);
 }
 
 }  // namespace savepane

@@ -11,6 +11,7 @@
 // holds and reopens it: DiskSnapshot_posix.cpp, DiskSnapshot_win32.cpp).
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,20 @@ class DiskSnapshot {
 
   // The file open under `number` (opened by the path now) against what was
   // remembered.
-  DiskChange compare(FileTable& table, int number) const;
+  DiskChange compare(FileTable& table, int number);
 
-  // After a save: the file open under `number` is the new state to compare with.
+  // While the last comparison found no change: the file's bytes at
+  // [position, position + length) as it read them, kept up to date by
+  // wrote(); empty where they were not remembered or not confirmed.
+  std::span<const std::uint8_t> bytesAt(std::int64_t position, std::size_t length) const;
+  // The save wrote these bytes there, whole.
+  void wrote(std::int64_t position, std::span<const std::uint8_t> bytes);
+  // A write failed part-way: what the file holds is no longer known here.
+  void doubt() { confirmed_ = false; }
+
+  // After a save: the file open under `number` is the new state to compare
+  // with. The bytes are read again unless every write since the comparison
+  // went through wrote().
   void refresh(FileTable& table, int number);
 
   // A new descriptor for writing the opened file itself (not whatever its
@@ -77,7 +89,8 @@ class DiskSnapshot {
   int held_ = -1;
   FileStatus status_;
   std::vector<ByteRange> ranges_;  // merged, in file order
-  std::vector<Remembered> bytes_;  // the parts of ranges_ inside the file
+  std::vector<Remembered> bytes_;  // the parts of ranges_ inside the file, in file order
+  bool confirmed_ = false;         // bytes_ is what the file holds
 };
 
 }  // namespace savepane

@@ -349,16 +349,29 @@ bool EditorActions::writeAll(const SaveCheck& check) {
     }
   }
 
-  std::vector<std::u16string> written, notWritten;
+  // Slots are named only for a message that lists them: finding a field's
+  // label costs more than the write itself.
+  std::vector<const SlotWrite*> written, notWritten;
+  const auto names = [&](const std::vector<const SlotWrite*>& slots) {
+    std::vector<std::u16string> out;
+    out.reserve(slots.size());
+    for (const SlotWrite* w : slots) out.push_back(nameOf(*w));
+    return out;
+  };
   int firstError = 0;
   for (const SlotWrite& w : check.writes) {
     // Each value on its own: one that fails (beyond the file-size limit, say)
     // does not keep the others from their places.
-    if (const int e = writeSlot(w)) {
+    // What the comparison just read there serves as the undo copy.
+    const auto before = snapshot_.bytesAt(w.position, w.bytes.size());
+    std::vector<std::uint8_t> nowThere;
+    if (const int e = writeSlot(w, before, nowThere)) {
       if (!firstError) firstError = e;
-      notWritten.push_back(nameOf(w));
+      notWritten.push_back(&w);
+      snapshot_.doubt();
     } else {
-      written.push_back(nameOf(w));
+      if (!nowThere.empty()) snapshot_.wrote(w.position, nowThere);
+      written.push_back(&w);
       if (w.kind == SlotKind::Field) edits_.markClean(w.number, window_.fieldText(w.number));
     }
   }
@@ -366,48 +379,64 @@ bool EditorActions::writeAll(const SaveCheck& check) {
   // one may cover an earlier one's result. They are not values the user
   // typed, so the saved sign does not count them.
   bool sumWritten = false;
+  std::vector<std::u16string> sumsNotWritten;
   for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
     const auto plan = checksumPlan(description_.checksums[n], selectorPlace());
     if (!plan) continue;
     const auto v = computeChecksum(file_, *plan);
     int e = v ? 0 : EIO;
     if (v && storedChecksum(file_, *plan) != *v) {
-      e = file_.writeValue(plan->address + 1, checksumBytes(plan->kind, *v));
+      const auto bytes = checksumBytes(plan->kind, *v);
+      e = file_.writeValue(plan->address + 1, bytes);
+      if (e == 0) snapshot_.wrote(plan->address + 1, bytes);
       sumWritten = sumWritten || e == 0;
     }
     if (e) {
       if (!firstError) firstError = e;
-      notWritten.push_back(slotName(description_, SlotKind::Checksum, n, plan->address + 1));
+      snapshot_.doubt();
+      sumsNotWritten.push_back(slotName(description_, SlotKind::Checksum, n, plan->address + 1));
     }
   }
   const int flushed = written.empty() && !sumWritten ? 0 : file_.flush();
   retake();
   if (firstError) {
-    window_.tell(incompleteText(path_, WriteStage::Write, firstError, written, notWritten));
+    auto unwritten = names(notWritten);
+    unwritten.insert(unwritten.end(), sumsNotWritten.begin(), sumsNotWritten.end());
+    window_.tell(incompleteText(path_, WriteStage::Write, firstError, names(written), unwritten));
     return false;
   }
   if (flushed) {
-    window_.tell(incompleteText(path_, WriteStage::Flush, flushed, written, {}));
+    window_.tell(incompleteText(path_, WriteStage::Flush, flushed, names(written), {}));
     return false;
   }
   window_.savedSign(savedText(path_, written.size(), check.refused.size(), backupMadeNow_));
   return true;
 }
 
-int EditorActions::writeSlot(const SlotWrite& w) {
+int EditorActions::writeSlot(const SlotWrite& w, std::span<const std::uint8_t> before,
+                             std::vector<std::uint8_t>& nowThere) {
+  const bool known = before.size() == w.bytes.size();
   if (w.codec) {
     // Bytes that already show the text stay, with whatever follows its NUL.
     std::vector<std::uint8_t> current(w.codec->width());
-    if (file_.readBytes(w.position, current) && w.codec->toText(current) == w.text) return 0;
+    if (known && current.size() == before.size()) current.assign(before.begin(), before.end());
+    else if (!file_.readBytes(w.position, current)) current.clear();
+    if (!current.empty() && w.codec->toText(current) == w.text) return 0;
   }
   if (w.bitMask) {
     std::uint8_t byte = 0;
-    if (!file_.readBytes(w.position, std::span<std::uint8_t>(&byte, 1))) return EIO;
+    if (known) byte = before[0];
+    else if (!file_.readBytes(w.position, std::span<std::uint8_t>(&byte, 1))) return EIO;
     const auto changed = static_cast<std::uint8_t>((byte & ~w.bitMask) | (w.bytes[0] & w.bitMask));
     if (changed == byte) return 0;
-    return file_.writeValue(w.position, std::span<const std::uint8_t>(&changed, 1));
+    const int e = file_.writeValue(w.position, std::span<const std::uint8_t>(&changed, 1),
+                                 known ? before.first(1) : std::span<const std::uint8_t>{});
+    if (e == 0) nowThere = {changed};
+    return e;
   }
-  return file_.writeValue(w.position, w.bytes);
+  const int e = file_.writeValue(w.position, w.bytes, known ? before : std::span<const std::uint8_t>{});
+  if (e == 0) nowThere = w.bytes;
+  return e;
 }
 
 bool EditorActions::fieldEdited(int n) const {

@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,9 @@ class EditorActions {
   // True when every value was written and flushed.
   bool writeAll(const SaveCheck& check);
   // 0 or the errno value of the write.
-  int writeSlot(const SlotWrite& write);
+  // Writes one slot; `before` are the bytes there now when known. `nowThere`
+  // receives what the file holds at the slot afterwards, when it wrote.
+  int writeSlot(const SlotWrite& write, std::span<const std::uint8_t> before, std::vector<std::uint8_t>& nowThere);
   // The checksums a save recomputes, for the selected record.
   std::vector<ChecksumPlan> checksumPlans() const;
 

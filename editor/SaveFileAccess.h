@@ -72,6 +72,14 @@ std::u16string toText(std::int64_t value);
 std::optional<std::int32_t> toInteger(std::u16string_view text, FieldWidth width);
 std::optional<std::int32_t> toInteger(const RawValue& value, FieldWidth width);
 
+// The bytes a value is stored as: little-endian, `width` of them.
+struct StoredBytes {
+  std::uint8_t bytes[4];
+  std::size_t count;
+  std::span<const std::uint8_t> view() const { return {bytes, count}; }
+};
+StoredBytes storedBytes(std::int32_t value, FieldWidth width);
+
 class SaveFileAccess {
  public:
   static constexpr int kFileNumber = 1;
@@ -109,8 +117,11 @@ class SaveFileAccess {
   int descriptor() const;
   int reserve(std::int64_t position, std::int64_t length);
   // Whole or not at all, in place; EINVAL for a value outside the width.
-  int writeValue(std::int64_t position, FieldWidth width, std::int32_t value);
-  int writeValue(std::int64_t position, std::span<const std::uint8_t> bytes);
+  // `before`, when known, are the bytes there now (see FileTable::writeBytes).
+  int writeValue(std::int64_t position, FieldWidth width, std::int32_t value,
+                 std::span<const std::uint8_t> before = {});
+  int writeValue(std::int64_t position, std::span<const std::uint8_t> bytes,
+                 std::span<const std::uint8_t> before = {});
   int flush();
 
  private:

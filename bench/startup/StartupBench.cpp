@@ -1,6 +1,8 @@
-// `startup_bench make empty|full IMAGE` writes a finished-editor image with
-// an empty or a full payload (60 labels, 10 buttons, 30 toggles, 40 fields,
-// 5 pictures, 5 frames, a selector of 100 items);
+// `startup_bench make empty|full|limit IMAGE` writes a finished-editor image
+// with an empty or a full payload (60 labels, 10 buttons, 30 toggles, 40
+// fields, 5 pictures, 5 frames, a selector of 100 items), or the full one
+// with every button and frame at the largest size a payload may give (4096
+// pixels a side);
 // `startup_bench run IMAGE` runs the editor's start-up on it, shows the
 // window and exits once it has been painted, printing the peak memory.
 #include <cstdio>
@@ -87,8 +89,25 @@ PropertyBagContents fullBag() {
   return bag;
 }
 
+// The full payload with its custom controls as large as sizes go.
+PropertyBagContents limitBag() {
+  PropertyBagContents bag = fullBag();
+  const std::string largest = std::to_string(4096 * 15);
+  for (int n = 1; n <= 10; ++n) {
+    text(bag, "CommandWidth" + std::to_string(n), largest);
+    text(bag, "CommandHeight" + std::to_string(n), largest);
+  }
+  for (int n = 1; n <= 5; ++n) {
+    text(bag, "FrameWidth" + std::to_string(n), largest);
+    text(bag, "FrameHeight" + std::to_string(n), largest);
+  }
+  return bag;
+}
+
 int make(const char* kind, const char* out) {
-  const PropertyBagContents bag = std::strcmp(kind, "full") == 0 ? fullBag() : PropertyBagContents();
+  const PropertyBagContents bag = std::strcmp(kind, "full") == 0    ? fullBag()
+                                  : std::strcmp(kind, "limit") == 0 ? limitBag()
+                                                                    : PropertyBagContents();
   const auto image = appendPayload(std::vector<std::uint8_t>(4096, 0x90), bag.encode());
   std::ofstream f(out, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
@@ -100,7 +119,7 @@ int make(const char* kind, const char* out) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], argv[3]);
   if (argc != 3 || std::strcmp(argv[1], "run") != 0) {
-    std::fprintf(stderr, "usage: startup_bench make empty|full IMAGE | run IMAGE\n");
+    std::fprintf(stderr, "usage: startup_bench make empty|full|limit IMAGE | run IMAGE\n");
     return 2;
   }
   const std::string image = argv[2];

@@ -29,7 +29,19 @@ std::optional<double> textToNumber(std::u16string_view text) {
     ++i;
   }
   std::size_t mantissaDigits = 0;
-  while (i < e && isDigit(text[i])) { ascii += static_cast<char>(text[i++]); ++mantissaDigits; }
+  std::int64_t whole = 0;  // exact while it has at most 15 digits
+  while (i < e && isDigit(text[i])) {
+    whole = mantissaDigits < 15 ? whole * 10 + (text[i] - u'0') : 0;
+    ascii += static_cast<char>(text[i++]);
+    ++mantissaDigits;
+  }
+  // A plain whole number of up to 15 digits is exact as it stands, which is
+  // what the correctly rounded conversion below would give; numbers people
+  // type and payloads store are mostly such.
+  if (i == e && mantissaDigits > 0 && mantissaDigits <= 15) {
+    const auto value = static_cast<double>(whole);
+    return negative ? -value : value;
+  }
   if (i < e && text[i] == u'.') {
     ascii += '.';
     ++i;

@@ -42,7 +42,8 @@ OpenResult FileTable::openForWriting(int number, const std::string& path) {
   Slot* s = slot(number);
   if (!s || s->fd >= 0 || path.empty()) return {OpenFailure::Other, EBADF};
   int e = 0;
-  const int fd = nativefile::openForWriting(path, e);
+  FileStatus status;
+  const int fd = nativefile::openForWriting(path, e, status);
   if (fd < 0) {
     switch (e) {
       case 0: return {OpenFailure::NotRegular, 0};
@@ -53,7 +54,10 @@ OpenResult FileTable::openForWriting(int number, const std::string& path) {
       default: return {OpenFailure::Other, e};
     }
   }
-  *s = Slot{fd, true, 1};
+  *s = Slot{fd, true, 1, -1, -1, std::nullopt};
+  // What the open saw is the file's status until the slot changes it.
+  s->size = status.size;
+  s->status = status;
   return {};
 }
 
@@ -63,7 +67,7 @@ bool FileTable::adopt(int number, int fd, bool writable) {
     if (fd >= 0) nativefile::close(fd);
     return false;
   }
-  *s = Slot{fd, writable, 1};
+  *s = Slot{fd, writable, 1, -1, -1, std::nullopt};
   return true;
 }
 
@@ -84,7 +88,13 @@ bool FileTable::isWritable(int number) const {
   return s && s->fd >= 0 && s->writable;
 }
 
+const std::optional<FileStatus>& FileTable::knownStatus(const Slot& s) {
+  if (!s.status) s.status = nativefile::status(s.fd);
+  return s.status;
+}
+
 std::optional<std::int64_t> FileTable::knownSize(const Slot& s) {
+  if (s.size < 0 && s.status) s.size = s.status->size;
   if (s.size < 0) {
     const auto size = nativefile::size(s.fd);
     if (!size) return std::nullopt;
@@ -107,7 +117,7 @@ std::optional<std::int64_t> FileTable::length(int number) const {
 std::optional<FileStatus> FileTable::status(int number) const {
   const Slot* s = slot(number);
   if (!s || s->fd < 0) return std::nullopt;
-  return nativefile::status(s->fd);
+  return knownStatus(*s);
 }
 
 int FileTable::descriptor(int number) const {
@@ -139,7 +149,7 @@ bool FileTable::readAt(Slot& s, std::int64_t at, void* buf, std::size_t n) {
   return true;
 }
 
-int FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n) {
+int FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n, const void* known) {
   if (at < 1) return EINVAL;
   if (!s.writable) return EBADF;
   if (at - 1 > std::numeric_limits<std::int64_t>::max() - static_cast<std::int64_t>(n)) return EFBIG;
@@ -147,15 +157,20 @@ int FileTable::writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n)
   // Past the file-size limit the system writes what fits and stops: refuse
   // the whole range instead of leaving it half written.
   if (end > knownSizeLimit(s)) return EFBIG;
-  // What was there, to put back should the write stop part-way.
-  std::vector<unsigned char> before(n);
+  // What was there, to put back should the write stop part-way; a value's
+  // few bytes stay off the heap.
+  unsigned char small[16];
+  std::vector<unsigned char> large(n > sizeof small ? n : 0);
+  const std::span<unsigned char> before(n > sizeof small ? large.data() : small, n);
   const auto size = knownSize(s);
   const bool inside = size && end <= *size;
   const std::int64_t oldPos = s.pos;
-  if (inside && !readAt(s, at, before.data(), n)) return EIO;
+  if (inside && known) std::copy_n(static_cast<const unsigned char*>(known), n, before.begin());
+  else if (inside && !readAt(s, at, before.data(), n)) return EIO;
   s.pos = oldPos;
   std::size_t done = 0;
   const int e = nativefile::writeCounted(s.fd, at - 1, buf, n, done);
+  if (done > 0) s.status.reset();  // its time (and maybe its size) moved
   // A write past the end lengthens the file by what it wrote.
   if (size && done > 0) s.size = std::max(*size, at - 1 + static_cast<std::int64_t>(done));
   if (e) {
@@ -195,10 +210,11 @@ std::optional<std::vector<std::uint8_t>> FileTable::readBytes(int number, std::i
   return bytes;
 }
 
-int FileTable::writeBytes(int number, std::int64_t at, std::span<const std::uint8_t> bytes) {
+int FileTable::writeBytes(int number, std::int64_t at, std::span<const std::uint8_t> bytes,
+                          std::span<const std::uint8_t> before) {
   Slot* s = slot(number);
   if (!s || s->fd < 0) return EBADF;
-  return writeAt(*s, at, bytes.data(), bytes.size());
+  return writeAt(*s, at, bytes.data(), bytes.size(), before.size() == bytes.size() ? before.data() : nullptr);
 }
 
 int FileTable::reserve(int number, std::int64_t at, std::int64_t count) {
@@ -206,6 +222,13 @@ int FileTable::reserve(int number, std::int64_t at, std::int64_t count) {
   if (!s || s->fd < 0) return EBADF;
   if (at < 1 || count < 0) return EINVAL;
   if (count == 0) return 0;
+  // Blocks the file holds already need no claiming, and claiming them costs
+  // as much as all of a save's writes: a range with no hole in it, in a file
+  // whose blocks cover its length (a system without hole lookup calls every
+  // file solid, so a sparse file is always reserved).
+  const auto& status = knownStatus(*s);
+  if (status && status->allocated >= status->size && nativefile::holdsBlocks(s->fd, at - 1, count)) return 0;
+  s->status.reset();  // reserving touches the file's times
   return nativefile::reserve(s->fd, at - 1, count);
 }
 

@@ -68,10 +68,14 @@ class FileTable {
   // Writes the bytes whole or not at all: a range beyond the file-size limit
   // fails with EFBIG before any byte is written, and after a short write the
   // bytes that did reach the file are put back as they were.
-  int writeBytes(int number, std::int64_t at, std::span<const std::uint8_t> bytes);
+  // `before`, when the caller knows them, are the bytes there now (as many
+  // as it writes), which spares reading them back for the undo.
+  int writeBytes(int number, std::int64_t at, std::span<const std::uint8_t> bytes,
+                 std::span<const std::uint8_t> before = {});
   // Allocates the blocks under a range without changing the file's size, so
   // that a full file system refuses up front; a file system that cannot
-  // reserve counts as success.
+  // reserve counts as success, and so does a range whose blocks the file
+  // already holds.
   int reserve(int number, std::int64_t at, std::int64_t count);
   // Flushes the file's data to the device.
   int flush(int number);
@@ -92,13 +96,16 @@ class FileTable {
     // the process's file-size limit.
     mutable std::int64_t size = -1;
     mutable std::int64_t sizeLimit = -1;
+    // The status, from the open until the slot writes or reserves.
+    mutable std::optional<FileStatus> status;
   };
   static std::optional<std::int64_t> knownSize(const Slot& s);
+  static const std::optional<FileStatus>& knownStatus(const Slot& s);
   static std::int64_t knownSizeLimit(const Slot& s);
   Slot* slot(int number);
   const Slot* slot(int number) const;
   bool readAt(Slot& s, std::int64_t at, void* buf, std::size_t n);
-  int writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n);
+  int writeAt(Slot& s, std::int64_t at, const void* buf, std::size_t n, const void* before = nullptr);
   Slot slots_[kMaxNumber + 1];
 };
 

@@ -17,6 +17,9 @@ struct FileStatus {
   std::int64_t size = 0;
   std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
   std::uint64_t links = 0;  // 0: the file has no name any more
+  // Bytes of the blocks the file holds (metadata blocks included); -1 where
+  // the system does not say.
+  std::int64_t allocated = -1;
   bool sameFile(const FileStatus& o) const { return device == o.device && inode == o.inode; }
 };
 
@@ -39,7 +42,8 @@ bool writeAt(int handle, std::int64_t offset, const void* buf, std::size_t n);
 
 // Opens an existing regular file for reading and writing, never for less.
 // -1 with `error` set on failure; `error` 0 then means no regular file.
-int openForWriting(const std::string& path, int& error);
+// `status` receives the opened file's status.
+int openForWriting(const std::string& path, int& error, FileStatus& status);
 std::optional<FileStatus> status(int handle);
 // Writes n bytes at the 0-based offset; `done` tells how many went through
 // before a failure.
@@ -49,6 +53,9 @@ int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n
 bool beyondSizeLimit(std::int64_t end);
 // The process's file-size limit in bytes (the largest int64 when none).
 std::int64_t fileSizeLimit();
+// True when every byte of [offset, offset + count) lies inside the file in
+// blocks it already holds (no hole); false when that is not known.
+bool holdsBlocks(int handle, std::int64_t offset, std::int64_t count);
 // Makes sure the blocks of [offset, offset + count) exist without changing
 // the file's length; success where the system cannot do that.
 int reserve(int handle, std::int64_t offset, std::int64_t count);

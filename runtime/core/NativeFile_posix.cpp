@@ -63,7 +63,21 @@ bool writeAt(int handle, std::int64_t offset, const void* buf, std::size_t n) {
   return true;
 }
 
-int openForWriting(const std::string& path, int& error) {
+namespace {
+FileStatus statusOf(const struct stat& st) {
+  FileStatus f;
+  f.device = static_cast<std::uint64_t>(st.st_dev);
+  f.inode = static_cast<std::uint64_t>(st.st_ino);
+  f.size = static_cast<std::int64_t>(st.st_size);
+  f.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  f.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  f.links = static_cast<std::uint64_t>(st.st_nlink);
+  f.allocated = static_cast<std::int64_t>(st.st_blocks) * 512;
+  return f;
+}
+}  // namespace
+
+int openForWriting(const std::string& path, int& error, FileStatus& status) {
   error = 0;
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -75,20 +89,14 @@ int openForWriting(const std::string& path, int& error) {
     ::close(fd);
     return -1;
   }
+  status = statusOf(st);
   return fd;
 }
 
 std::optional<FileStatus> status(int handle) {
   struct stat st {};
   if (::fstat(handle, &st) != 0) return std::nullopt;
-  FileStatus f;
-  f.device = static_cast<std::uint64_t>(st.st_dev);
-  f.inode = static_cast<std::uint64_t>(st.st_ino);
-  f.size = static_cast<std::int64_t>(st.st_size);
-  f.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-  f.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-  f.links = static_cast<std::uint64_t>(st.st_nlink);
-  return f;
+  return statusOf(st);
 }
 
 int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n, std::size_t& done) {
@@ -116,6 +124,13 @@ std::int64_t fileSizeLimit() {
   return static_cast<std::uint64_t>(limit.rlim_cur) > static_cast<std::uint64_t>(kNone)
              ? kNone
              : static_cast<std::int64_t>(limit.rlim_cur);
+}
+
+bool holdsBlocks(int handle, std::int64_t offset, std::int64_t count) {
+  // The next hole at or after the offset; the end of the file counts as one.
+  // A system without hole lookup calls the whole file data.
+  const off_t hole = ::lseek(handle, static_cast<off_t>(offset), SEEK_HOLE);
+  return hole >= 0 && hole - offset >= count;
 }
 
 int reserve(int handle, std::int64_t offset, std::int64_t count) {

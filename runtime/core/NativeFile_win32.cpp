@@ -103,7 +103,7 @@ bool writeAt(int handle, std::int64_t offset, const void* buf, std::size_t n) {
   return true;
 }
 
-int openForWriting(const std::string& path, int& error) {
+int openForWriting(const std::string& path, int& error, FileStatus& status) {
   error = 0;
   const std::u16string text = fromUtf8(path);
   const std::wstring wide(text.begin(), text.end());
@@ -125,7 +125,15 @@ int openForWriting(const std::string& path, int& error) {
   if (fd < 0) {
     ::CloseHandle(h);
     error = EMFILE;
+    return -1;
   }
+  const auto st = nativefile::status(fd);
+  if (!st) {
+    ::_close(fd);
+    error = EIO;
+    return -1;
+  }
+  status = *st;
   return fd;
 }
 
@@ -163,6 +171,8 @@ int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n
 bool beyondSizeLimit(std::int64_t) { return false; }
 
 std::int64_t fileSizeLimit() { return std::numeric_limits<std::int64_t>::max(); }
+
+bool holdsBlocks(int, std::int64_t, std::int64_t) { return false; }
 
 // The blocks come with the write; there is no cheap way to claim them first.
 int reserve(int, std::int64_t, std::int64_t) { return 0; }

@@ -71,7 +71,7 @@ std::int16_t keyCode(int qtKey) {
 UserControlHost::UserControlHost(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   font_ = ambientFont();
-  qfont_ = qFontFromPersisted(font_);
+  qfont_ = drawnFont(font_);
   syncSurface();
   dc_ = createSurfaceDC(&image_, [this] {
     if (!inPaint_) update();
@@ -99,6 +99,7 @@ void UserControlHost::setAutoRedraw(bool on) {
 }
 
 const QImage& UserControlHost::surfaceImage() {
+  syncSurface();  // the parent may have grown or shrunk since the last paint
   onSurfaceNeeded();
   if (!autoRedraw_) {
     // Made for the reader only: what one repaint would put on the screen.
@@ -198,6 +199,12 @@ bool UserControlHost::focusRect(double x1, double y1, double x2, double y2) {
   return true;
 }
 
+// A painter completes its font from the device's (the style hint, say), and
+// a font that differs in any attribute is another engine with its own
+// glyphs and font-system lookups: measuring the completed font means one
+// engine both measures and draws.
+QFont UserControlHost::drawnFont(const PersistedFont& font) const { return qFontFromPersisted(font).resolve(this->font()); }
+
 const QPaintDevice* UserControlHost::metricsDevice() const {
   if (image_.isNull()) return this;
   return &image_;
@@ -279,7 +286,7 @@ void UserControlHost::setFontTransparent(bool on) {
 
 void UserControlHost::setSurfaceFont(const PersistedFont& font) {
   font_ = font;
-  qfont_ = qFontFromPersisted(font_);
+  qfont_ = drawnFont(font_);
 }
 
 void UserControlHost::setFontUnderline(bool on) {
@@ -391,13 +398,24 @@ void UserControlHost::propertyChanged(const std::u16string& name) {
   emit propertyNotified(QString::fromStdU16String(name));
 }
 
+// The part of the control its parent can show, from its top-left corner: a
+// retained surface beyond it would keep pixels nobody sees (64 MiB for a
+// control of 4096 pixels a side in a window a quarter that size).
+QSize UserControlHost::shownSize() const {
+  const QWidget* holder = parentWidget();
+  if (!holder) return size();
+  return size().boundedTo(QSize(std::max(0, holder->width() - x()), std::max(0, holder->height() - y())));
+}
+
 bool UserControlHost::syncSurface() {
   const qreal ratio = devicePixelRatioF();
-  if (surfaceSize_ == size() && surfaceRatio_ == ratio) return false;
+  const QSize shown = autoRedraw_ ? shownSize() : QSize();
+  if (surfaceSize_ == size() && surfaceShown_ == shown && surfaceRatio_ == ratio) return false;
   surfaceSize_ = size();
+  surfaceShown_ = shown;
   surfaceRatio_ = ratio;
-  if (autoRedraw_) {
-    image_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  if (autoRedraw_ && !shown.isEmpty()) {
+    image_ = QImage(shown * ratio, QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(ratio);
     eraseImage();
   } else {

@@ -203,8 +203,9 @@ class UserControlHost : public QWidget {
  private:
   QColor backgroundFill() const;
   void eraseImage();
-  // Reallocates the image when the widget's size or pixel ratio changed and
-  // tells the control; returns whether it did.
+  // Reallocates the image when the widget's size, the part of it its parent
+  // shows, or the pixel ratio changed and tells the control; returns whether
+  // it did.
   bool syncSurface();
   void paintCycle();
   double unitsPerPixelX() const;
@@ -216,11 +217,15 @@ class UserControlHost : public QWidget {
   // itself while a surface without an image paints.
   QPaintDevice* target();
   const QPaintDevice* metricsDevice() const;
+  QSize shownSize() const;
+  // The surface font as a painter on this control completes it.
+  QFont drawnFont(const PersistedFont& font) const;
   double advanceOf(const QString& text) const;
   void paintStraight(QPaintEvent* event);
 
   QImage image_;
   QSize surfaceSize_;
+  QSize surfaceShown_;
   qreal surfaceRatio_ = 0;
   bool straight_ = false;  // painting on the widget itself
   HDC dc_ = 0;

@@ -126,6 +126,32 @@ TEST_F(FlatButtonTest, RaisedPressedAndDisabledLooks) {
   EXPECT_FALSE(captionBox(fore).isNull());
 }
 
+// A button reaching past its form keeps a surface of the part the form shows,
+// holding the pixels the whole button has there; when the form grows, so does
+// the surface, and the rest shows.
+TEST_F(FlatButtonTest, TheSurfaceIsNoLargerThanWhatTheFormShows) {
+  QWidget roomy;
+  roomy.setProperty("ScaleMode", 1);
+  roomy.resize(700, 300);
+  auto* whole = new FlatButton(&roomy);
+  whole->setAmbientFont(testFont());
+  ASSERT_TRUE(whole->load(PropertyBagContents{}));
+  whole->setExtenderRect(10 * 15, 10 * 15, 600 * 15, 100 * 15);
+  const QImage all = whole->surfaceImage().copy();
+  ASSERT_EQ(all.size(), QSize(600, 100));
+
+  button->setExtenderRect(10 * 15, 10 * 15, 600 * 15, 100 * 15);
+  const auto expectSameAsWhole = [&](QSize shown) {
+    const QImage& part = image();
+    ASSERT_EQ(part.size(), shown);
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) ASSERT_EQ(part.pixel(x, y), all.pixel(x, y)) << x << "," << y;
+  };
+  expectSameAsWhole(QSize(290, 100));
+  form->resize(700, 300);
+  expectSameAsWhole(QSize(600, 100));
+}
+
 TEST_F(FlatButtonTest, SplitCaptionTable) {
   const struct {
     std::u16string caption, before, key, after;

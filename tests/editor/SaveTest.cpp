@@ -341,6 +341,50 @@ TEST_F(SaveTest, AChangeOnDiskIsAskedAbout) {
 #endif
 }
 
+// After a save the file as it wrote it is the state to compare with: its own
+// writes never count as a change, another program's still do, in a written
+// slot or in bytes between slots, even when size and time stay the same.
+TEST_F(SaveTest, AfterASaveOnlyAnotherProgramsWritesCountAsAChange) {
+#ifdef _WIN32
+  GTEST_SKIP() << "sets modification times through POSIX calls";
+#else
+  for (const std::size_t theirByte : {std::size_t{0x20}, std::size_t{0x22}}) {
+    test::writeFile(save, original);
+    Editor e(smallBag());
+    e.openFile(save);
+    typeSavedValues(e);
+    e.actions.save();
+    e.type(1, u"5");
+    e.type(2, u"6");
+    e.actions.save();
+    e.type(2, u"7");
+    e.actions.save();
+    ASSERT_TRUE(e.window.questions.empty());
+    ASSERT_EQ(e.window.signs.size(), 3u);
+    Bytes ours = savedBytes();
+    ours[0x10] = 5, ours[0x11] = 0, ours[0x12] = 0, ours[0x13] = 0;
+    ASSERT_TRUE(test::readFile(save) == ours);
+
+    Bytes theirs = ours;
+    theirs[theirByte] = 99;
+    struct stat before {};
+    ::stat(save.c_str(), &before);
+    {
+      const int fd = ::open(save.c_str(), O_WRONLY);
+      ASSERT_EQ(::pwrite(fd, &theirs[theirByte], 1, static_cast<off_t>(theirByte)), 1);
+      const timespec times[2] = {before.st_atim, before.st_mtim};
+      ::futimens(fd, times);
+      ::close(fd);
+    }
+    e.window.replies = {Answer::Cancel};
+    e.actions.save();
+    EXPECT_EQ(e.window.questions.size(), 1u) << theirByte;
+    EXPECT_TRUE(test::readFile(save) == theirs) << theirByte;
+    fs::remove(backup);
+  }
+#endif
+}
+
 TEST_F(SaveTest, ASymlinkSwappedInNeverReceivesTheWrites) {
 #ifdef _WIN32
   GTEST_SKIP() << "symbolic links need rights a test does not have on Windows";

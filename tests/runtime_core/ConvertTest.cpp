@@ -11,11 +11,14 @@ TEST(TextToNumber, AcceptsDecimalForms) {
   const struct { const char16_t* text; double value; } cases[] = {
       {u"0", 0},          {u"1395", 1395},     {u" 12 ", 12},     {u"\t-7\t", -7}, {u"+3", 3},
       {u"2.5", 2.5},      {u".5", 0.5},        {u"5.", 5},        {u"1e3", 1000},  {u"-1.5E-1", -0.15},
+      // Whole numbers on both sides of 15 digits, and past what a double holds exactly.
+      {u"999999999999999", 999999999999999.0}, {u"-1000000000000000", -1e15},
+      {u"00000000000000000042", 42},           {u"9007199254740993", 9007199254740992.0},
   };
   for (const auto& c : cases) {
     auto v = textToNumber(std::u16string_view(c.text));
     ASSERT_TRUE(v.has_value()) << "text: " << toUtf8(c.text);
-    EXPECT_DOUBLE_EQ(*v, c.value);
+    EXPECT_EQ(*v, c.value) << "text: " << toUtf8(c.text);
   }
 }
 
