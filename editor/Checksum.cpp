@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <wmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace savepane {
@@ -117,6 +117,113 @@ bool hasCarrylessMultiply() {
   static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
   return has;
 }
+
+// x^n mod 0x11021, the CRC-16 polynomial, for the folding constants.
+constexpr std::uint64_t crc16XPow(unsigned n) {
+  std::uint32_t r = 1;
+  for (unsigned i = 0; i < n; ++i) {
+    r <<= 1;
+    if (r & 0x10000) r ^= 0x11021;
+  }
+  return r;
+}
+
+// CRC-16 (not reflected) by the same folding: each 16-byte lane is loaded
+// with its bytes reversed so that bit 127 is the first byte's top bit, and
+// moved D bits on by multiplying its halves with x^(D+64) and x^D mod the
+// polynomial. Only the remainder counts, so a lane stays any 128-bit value
+// congruent to the bytes folded into it; the last one's 16 bytes go through
+// the table. Eight lanes keep enough multiplies in flight; the kernels take
+// at least 128 bytes, a multiple of 16.
+__attribute__((target("ssse3"))) inline __m128i loadReversed(const std::uint8_t* at, __m128i reverse) {
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), reverse);
+}
+
+__attribute__((target("ssse3"))) inline __m128i byteReverse() {
+  return _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// Joins the eight lanes (in the bytes' order), folds in the whole 16-byte
+// pieces left and reduces to the register.
+__attribute__((target("pclmul,ssse3"))) inline std::uint16_t crc16Finish(const __m128i (&x)[8], const std::uint8_t* p,
+                                                                          std::size_t n) {
+  const __m128i foldBy1 = _mm_set_epi64x(crc16XPow(128 + 64), crc16XPow(128));
+  const __m128i reverse = byteReverse();
+  __m128i r = x[0];
+  for (int i = 1; i < 8; ++i) r = foldLane(r, foldBy1, x[i]);
+  for (; n >= 16; p += 16, n -= 16) r = foldLane(r, foldBy1, loadReversed(p, reverse));
+  alignas(16) std::uint8_t last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), _mm_shuffle_epi8(r, reverse));
+  std::uint16_t c = 0;
+  for (std::uint8_t b : last) c = static_cast<std::uint16_t>((c << 8) ^ kCrc16.t[0][(c >> 8) ^ b]);
+  return c;
+}
+
+// The register enters as the top 16 bits of the first lane.
+__attribute__((target("sse2"))) inline __m128i crc16Register(std::uint16_t crc) {
+  return _mm_set_epi64x(static_cast<std::int64_t>(std::uint64_t{crc} << 48), 0);
+}
+
+__attribute__((target("pclmul,ssse3"))) std::uint16_t crc16Folded(std::uint16_t crc, const std::uint8_t* p,
+                                                                   std::size_t n) {
+  const __m128i foldBy8 = _mm_set_epi64x(crc16XPow(8 * 128 + 64), crc16XPow(8 * 128));
+  const __m128i reverse = byteReverse();
+  __m128i x[8];
+  for (int i = 0; i < 8; ++i) x[i] = loadReversed(p + 16 * i, reverse);
+  x[0] = _mm_xor_si128(x[0], crc16Register(crc));
+  p += 128;
+  n -= 128;
+  for (; n >= 128; p += 128, n -= 128)
+    for (int i = 0; i < 8; ++i) x[i] = foldLane(x[i], foldBy8, loadReversed(p + 16 * i, reverse));
+  return crc16Finish(x, p, n);
+}
+
+bool hasByteShuffleCarrylessMultiply() {
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+#if !defined(_WIN32)
+// The same eight lanes two to a 32-byte register, where the multiplier
+// takes both at once: the 16-byte kernel is bound by the multiplies and
+// stays near the cost of the read itself. Not on Windows: its compilers
+// keep the stack 16-byte aligned and spill 32-byte values with aligned
+// moves.
+#define SAVEPANE_CRC16_WIDE 1
+__attribute__((target("avx2,pclmul,vpclmulqdq"))) inline __m256i foldWide(__m256i x, __m256i k, __m256i next) {
+  return _mm256_xor_si256(_mm256_xor_si256(_mm256_clmulepi64_epi128(x, k, 0x00), _mm256_clmulepi64_epi128(x, k, 0x11)),
+                          next);
+}
+
+__attribute__((target("avx2"))) inline __m256i loadReversedWide(const std::uint8_t* at, __m256i reverse) {
+  return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), reverse);
+}
+
+__attribute__((target("avx2,pclmul,vpclmulqdq"))) std::uint16_t crc16FoldedWide(std::uint16_t crc,
+                                                                                 const std::uint8_t* p, std::size_t n) {
+  const __m256i foldBy8 = _mm256_broadcastsi128_si256(_mm_set_epi64x(crc16XPow(8 * 128 + 64), crc16XPow(8 * 128)));
+  const __m256i reverse = _mm256_broadcastsi128_si256(byteReverse());
+  __m256i y[4];
+  for (int i = 0; i < 4; ++i) y[i] = loadReversedWide(p + 32 * i, reverse);
+  y[0] = _mm256_xor_si256(y[0], _mm256_zextsi128_si256(crc16Register(crc)));
+  p += 128;
+  n -= 128;
+  for (; n >= 128; p += 128, n -= 128)
+    for (int i = 0; i < 4; ++i) y[i] = foldWide(y[i], foldBy8, loadReversedWide(p + 32 * i, reverse));
+  __m128i x[8];
+  for (int i = 0; i < 4; ++i) {
+    x[2 * i] = _mm256_castsi256_si128(y[i]);
+    x[2 * i + 1] = _mm256_extracti128_si256(y[i], 1);
+  }
+  return crc16Finish(x, p, n);
+}
+
+bool hasWideCarrylessMultiply() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq") &&
+                          hasByteShuffleCarrylessMultiply();
+  return has;
+}
+#endif
 #endif
 
 std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
@@ -142,6 +249,18 @@ std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* p, std::size_t 
 
 std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
   const auto& t = kCrc16.t;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (n >= 128 && hasByteShuffleCarrylessMultiply()) {
+    const std::size_t whole = n & ~std::size_t{15};
+#if defined(SAVEPANE_CRC16_WIDE)
+    crc = hasWideCarrylessMultiply() ? crc16FoldedWide(crc, p, whole) : crc16Folded(crc, p, whole);
+#else
+    crc = crc16Folded(crc, p, whole);
+#endif
+    p += whole;
+    n -= whole;
+  }
+#endif
   while (n >= 8) {
     crc = static_cast<std::uint16_t>(t[7][p[0] ^ (crc >> 8)] ^ t[6][p[1] ^ (crc & 0xFF)] ^ t[5][p[2]] ^ t[4][p[3]] ^
                                      t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);

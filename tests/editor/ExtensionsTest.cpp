@@ -338,15 +338,36 @@ TEST(Checksums, FastPathsAgreeWithTheDefinitions) {
     }
     return (s << 16) | a;
   };
-  for (std::size_t len : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 1000u, 5551u, 5552u, 5553u, 6000u}) {
-    const auto part = std::span(data).first(len);
-    EXPECT_EQ(checksumOf(ChecksumKind::Crc32, part), crc32(part)) << len;
-    EXPECT_EQ(checksumOf(ChecksumKind::Crc16Ccitt, part), crc16(part)) << len;
-    EXPECT_EQ(checksumOf(ChecksumKind::Adler32, part), adler(part)) << len;
-    std::uint32_t sum = 0;
-    for (std::uint8_t x : part) sum += x;
-    EXPECT_EQ(checksumOf(ChecksumKind::Sum32Le, part), sum) << len;
+  std::vector<std::size_t> lengths;
+  for (std::size_t len = 0; len <= 64; ++len) lengths.push_back(len);
+  for (std::size_t len : {79u, 80u, 127u, 128u, 129u, 143u, 144u, 145u, 255u, 256u, 257u, 271u, 1000u, 5551u, 5552u,
+                          5553u, 5984u})
+    lengths.push_back(len);
+  // Starts off any alignment, so the vector loads meet every offset.
+  for (std::size_t start : {0u, 1u, 3u, 8u, 15u}) {
+    for (std::size_t len : lengths) {
+      const auto part = std::span(data).subspan(start, len);
+      EXPECT_EQ(checksumOf(ChecksumKind::Crc32, part), crc32(part)) << start << "+" << len;
+      EXPECT_EQ(checksumOf(ChecksumKind::Crc16Ccitt, part), crc16(part)) << start << "+" << len;
+      EXPECT_EQ(checksumOf(ChecksumKind::Adler32, part), adler(part)) << start << "+" << len;
+      std::uint32_t sum = 0;
+      for (std::uint8_t x : part) sum += x;
+      EXPECT_EQ(checksumOf(ChecksumKind::Sum32Le, part), sum) << start << "+" << len;
+    }
   }
+  // A register other than the start value entering the folded path: the
+  // second piece of a run, at every split near the kernel's minimum.
+  for (std::size_t split = 0; split <= 40; ++split) {
+    const auto whole = std::span(data).first(split + 300);
+    ChecksumState s(ChecksumKind::Crc16CcittBe);
+    s.update(whole.first(split));
+    s.update(whole.subspan(split));
+    EXPECT_EQ(s.value(), crc16(whole)) << split;
+  }
+  // All-ones bytes set every bit the folding multiplies.
+  const Bytes ones(4096 + 48, 0xFF);
+  EXPECT_EQ(checksumOf(ChecksumKind::Crc16Ccitt, ones), crc16(ones));
+  EXPECT_EQ(checksumOf(ChecksumKind::Crc32, ones), crc32(ones));
 }
 
 TEST_F(ExtensionsTest, ChecksumsAreRecomputedOnSaveInOrder) {
