@@ -26,7 +26,7 @@ ButtonAction buttonAction(const ButtonSlot& button) {
 }
 
 EditorActions::EditorActions(const EditorDescription& description, WindowState& window)
-    : description_(description), window_(window) {}
+    : description_(description), plan_(description), window_(window) {}
 
 void EditorActions::clickButton(int number) {
   if (number < 1 || number > EditorDescription::kButtons) return;
@@ -53,17 +53,13 @@ std::optional<std::int32_t> EditorActions::readInto(std::int64_t position, Field
 // The clean text goes first, so that whoever watches the field's text sees
 // it unedited already.
 void EditorActions::showRead(int n, std::optional<std::int64_t> pos) {
-  const FieldSlot& f = description_.fields[n];
+  const FieldPlan& p = plan_.field(n);
+  if (!p.usable) return;  // an unusable kind or width is neither read nor written
   std::optional<std::u16string> read;
-  if (!f.kind.empty()) {
-    const auto codec = FieldCodec::of(f);
-    if (!codec) return;  // an unusable kind is neither read nor written
-    if (pos) read = readKindField(file_, *codec, *pos);
-  } else {
-    const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-    if (!width) return;
-    if (pos)
-      if (const auto v = readInto(*pos, *width)) read = toText(*v);
+  if (p.codec) {
+    if (pos) read = readKindField(file_, *p.codec, *pos);
+  } else if (pos) {
+    if (const auto v = readInto(*pos, p.width)) read = toText(*v);
   }
   origins_[n] = FieldOrigin{true, pos, !read};
   if (read) {
@@ -82,7 +78,7 @@ void EditorActions::showRead(int n, std::optional<std::int64_t> pos) {
 
 bool EditorActions::tracked(int n) const {
   if (n < 1 || n > EditorDescription::kFields) return false;
-  return fieldInUse(description_.fields[n]);
+  return plan_.field(n).inUse;
 }
 
 std::optional<RecordPlace> EditorActions::selectorPlace() const {
@@ -98,7 +94,7 @@ bool EditorActions::identityMatches(const std::string& path) {
 }
 
 bool EditorActions::readByRecordSwitch(int n) const {
-  return tracked(n) && window_.fieldVisible(n) && description_.fields[n].recordFactor.equalsNumber(1) == true;
+  return tracked(n) && window_.fieldVisible(n) && plan_.field(n).followsRecord;
 }
 
 void EditorActions::open() {
@@ -131,8 +127,7 @@ void EditorActions::openFile(const std::string& path) {
   origins_ = {};
   openRunning_ = true;
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
-    const FieldSlot& f = description_.fields[n];
-    if (f.present) showRead(n, openPosition(f));
+    if (description_.fields[n].present) showRead(n, plan_.field(n).openPosition);
   }
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     const ToggleSlot& t = description_.toggles[n];
@@ -154,21 +149,18 @@ void EditorActions::recordSwitch() {
   // handle is neither needed nor possible.
   const bool ownHandle = !openRunning_;
   if (ownHandle) file_.open(path_);
-  const RecordPlace place{description_.selector.stride, index};
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
-    const FieldSlot& f = description_.fields[n];
-    if (!f.present || !window_.fieldVisible(n) || f.recordFactor.equalsNumber(1) != true) continue;
-    showRead(n, recordSwitchPosition(f, place));
+    if (!description_.fields[n].present || !plan_.field(n).followsRecord || !window_.fieldVisible(n)) continue;
+    showRead(n, plan_.recordPosition(n, index));
   }
   if (ownHandle) file_.close();
 }
 
 void EditorActions::fieldTyped(int n) {
   if (n < 1 || n > EditorDescription::kFields) return;
-  const FieldSlot& f = description_.fields[n];
-  if (!fieldInUse(f)) return;
+  if (!plan_.field(n).inUse) return;
   origins_[n].unread = false;  // typed into: its text is saved, or named when it cannot be
-  window_.markField(n, valueMark(window_.fieldText(n), f));
+  window_.markField(n, valueMark(window_.fieldText(n), description_.fields[n]));
 }
 
 std::vector<ByteRange> EditorActions::savableRanges() const {
@@ -178,27 +170,21 @@ std::vector<ByteRange> EditorActions::savableRanges() const {
   std::vector<ByteRange> ranges;
   const int records = description_.selector.present ? static_cast<int>(description_.selector.items.size()) : 0;
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
-    const FieldSlot& f = description_.fields[n];
-    const auto length = fieldLength(f);
-    if (!length) continue;
-    const auto w = *length;
-    if (const auto pos = openPosition(f)) ranges.push_back({*pos, w});
+    const FieldPlan& f = plan_.field(n);
+    if (!f.inUse) continue;
+    if (f.openPosition) ranges.push_back({*f.openPosition, f.length});
     for (int i = 1; i < records; ++i) {
-      if (const auto pos = recordSwitchPosition(f, RecordPlace{description_.selector.stride, i})) ranges.push_back({*pos, w});
+      if (const auto pos = plan_.recordPosition(n, i)) ranges.push_back({*pos, f.length});
     }
   }
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
-    const ToggleSlot& t = description_.toggles[n];
+    const TogglePlan& t = plan_.toggle(n);
     if (!t.present) continue;
-    if (isBitToggle(t)) {
-      const auto bit = toggleBit(t);
-      const auto pos = togglePosition(t);
-      if (bit && pos) ranges.push_back({*pos + *bit / 8, 1});
+    if (t.bitToggle) {
+      if (t.bitByte) ranges.push_back({*t.bitByte, 1});
       continue;
     }
-    const auto width = fieldWidthForType(t.widthType);
-    if (!width) continue;
-    if (const auto pos = togglePosition(t)) ranges.push_back({*pos, static_cast<std::int64_t>(*width)});
+    if (t.width && t.position) ranges.push_back({*t.position, static_cast<std::int64_t>(*t.width)});
   }
   for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
     const ChecksumSlot& c = description_.checksums[n];
@@ -261,7 +247,7 @@ bool EditorActions::runSave(SaveScope scope) {
     window_.tell(openFailureText(path_, openResultOf(EIO)));
     return false;
   }
-  const SaveCheck check = checkSave(description_, window_, scope, origins_, *size);
+  const SaveCheck check = checkSave(description_, plan_, window_, scope, origins_, *size);
   if (!check.refused.empty() &&
       window_.ask(unstorableQuestion(description_, path_, check.refused, !check.writes.empty())) != Answer::SaveOthers)
     return false;

@@ -57,6 +57,7 @@
 #include "editor/EditorDescription.h"
 #include "editor/SaveCheck.h"
 #include "editor/SaveFileAccess.h"
+#include "editor/SlotPlan.h"
 #include "editor/WindowState.h"
 
 namespace savepane {
@@ -73,6 +74,9 @@ enum class GivenFileOutcome { Opened, NoSuchFile, Kept };
 class EditorActions {
  public:
   EditorActions(const EditorDescription& description, WindowState& window);
+  // The description was built anew in place (the window reads its payload
+  // after making the actions): its rules are read again.
+  void descriptionChanged() { plan_ = SlotPlan(description_); }
 
   void clickButton(int number);
   void open();
@@ -139,6 +143,7 @@ class EditorActions {
   std::vector<ChecksumPlan> checksumPlans() const;
 
   const EditorDescription& description_;
+  SlotPlan plan_;  // the description's rules, read once
   WindowState& window_;
   SaveFileAccess file_;
   EditTracker edits_;

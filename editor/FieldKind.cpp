@@ -394,11 +394,15 @@ std::optional<std::vector<std::uint8_t>> FieldCodec::toBytes(std::u16string_view
 }
 
 bool withinFieldLimits(const FieldSlot& field, std::int64_t value) {
+  return withinFieldLimits(field.minimum.empty() ? std::nullopt : parseWideInteger(field.minimum),
+                           field.maximum.empty() ? std::nullopt : parseWideInteger(field.maximum), value);
+}
+
+bool withinFieldLimits(const std::optional<WideInteger>& minimum, const std::optional<WideInteger>& maximum,
+                       std::int64_t value) {
   const WideInteger v{value < 0, value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value)};
-  if (!field.minimum.empty())
-    if (const auto lo = parseWideInteger(field.minimum); lo && v < *lo) return false;
-  if (!field.maximum.empty())
-    if (const auto hi = parseWideInteger(field.maximum); hi && *hi < v) return false;
+  if (minimum && v < *minimum) return false;
+  if (maximum && *maximum < v) return false;
   return true;
 }
 

@@ -79,6 +79,9 @@ inline constexpr std::size_t kMaxTextLength = 4096;
 // The TextMin / TextMax limits of a field without a kind, applied to the
 // value about to be written; true when there are none or the value lies in.
 bool withinFieldLimits(const FieldSlot& field, std::int64_t value);
+// The same with the limits already read (none for an empty or unusable text).
+bool withinFieldLimits(const std::optional<WideInteger>& minimum, const std::optional<WideInteger>& maximum,
+                       std::int64_t value);
 
 // Reading and writing one kind field at a 1-based position. The write leaves
 // the file alone when its bytes already show the text, so an unchanged text

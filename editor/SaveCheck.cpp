@@ -6,6 +6,7 @@
 
 #include "editor/BitToggle.h"
 #include "editor/EditorDescription.h"
+#include "editor/SlotPlan.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
 
@@ -161,21 +162,18 @@ struct FieldBytes {
   std::optional<std::vector<std::uint8_t>> bytes;
   Refusal refusal = Refusal::None;
 };
-FieldBytes fieldBytes(const FieldSlot& f, std::u16string_view text) {
-  if (!f.kind.empty()) {
-    const auto codec = FieldCodec::of(f);
-    if (!codec) return {std::nullopt, Refusal::DoesNotFit};
-    if (codec->kind() != FieldKind::Text && isBlankText(text)) return {std::nullopt, Refusal::Empty};
-    auto b = codec->toBytes(text);
+FieldBytes fieldBytes(const FieldPlan& p, std::u16string_view text) {
+  if (!p.usable) return {std::nullopt, Refusal::DoesNotFit};
+  if (p.codec) {
+    if (p.codec->kind() != FieldKind::Text && isBlankText(text)) return {std::nullopt, Refusal::Empty};
+    auto b = p.codec->toBytes(text);
     if (!b) return {std::nullopt, Refusal::DoesNotFit};
     return {std::move(b), Refusal::None};
   }
-  const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-  if (!width) return {std::nullopt, Refusal::DoesNotFit};
-  const Conversion c = convertText(text, *width);
+  const Conversion c = convertText(text, p.width);
   if (!c.value) return {std::nullopt, c.refusal};
-  if (!withinFieldLimits(f, *c.value)) return {std::nullopt, Refusal::OutOfRange};
-  std::vector<std::uint8_t> b(static_cast<std::size_t>(*width));
+  if (!withinFieldLimits(p.minimum, p.maximum, *c.value)) return {std::nullopt, Refusal::OutOfRange};
+  std::vector<std::uint8_t> b(static_cast<std::size_t>(p.width));
   for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(*c.value) >> (8 * i));
   return {std::move(b), Refusal::None};
 }
@@ -208,72 +206,64 @@ FieldMark valueMark(std::u16string_view text, FieldWidth width) {
 }
 
 FieldMark valueMark(std::u16string_view text, const FieldSlot& f) {
-  if (fieldBytes(f, text).bytes) return {};
+  if (fieldBytes(fieldPlanOf(f), text).bytes) return {};
   return {FieldMarkKind::NotStorable, localized(kCannotBeSaved, {canHoldText(f)})};
 }
 
-SaveCheck checkSave(const EditorDescription& d, const WindowState& window, SaveScope scope,
+SaveCheck checkSave(const EditorDescription& d, const SlotPlan& plan, const WindowState& window, SaveScope scope,
                     std::span<const FieldOrigin> origins, std::int64_t fileSize) {
   SaveCheck check;
   if (scope == SaveScope::Fields || scope == SaveScope::FieldsThenToggles) {
     for (int n = 1; n <= EditorDescription::kFields; ++n) {
-      const FieldSlot& f = d.fields[n];
-      const auto length = fieldLength(f);
-      if (!length) continue;  // neither read nor written
+      const FieldPlan& p = plan.field(n);
+      if (!p.inUse) continue;  // neither read nor written
       if (static_cast<std::size_t>(n) >= origins.size()) break;
       const FieldOrigin& origin = origins[static_cast<std::size_t>(n)];
       if (!origin.read || origin.unread) continue;
       const std::u16string text = window.fieldText(n);
       const auto pos = origin.position;
-      FieldBytes b = fieldBytes(f, text);
-      if (b.bytes) b.refusal = placeRefusal(pos, *length, fileSize);
+      FieldBytes b = fieldBytes(p, text);
+      if (b.bytes) b.refusal = placeRefusal(pos, p.length, fileSize);
       if (b.refusal == Refusal::None) {
         SlotWrite w{SlotKind::Field, n, *pos, std::move(*b.bytes)};
-        if (!f.kind.empty()) {
-          w.codec = FieldCodec::of(f);
+        if (p.codec) {
+          w.codec = p.codec;
           w.text = text;
         }
         check.writes.push_back(std::move(w));
       } else {
-        check.refused.push_back({SlotKind::Field, n, text, b.refusal, canHoldText(f), pos});
+        check.refused.push_back({SlotKind::Field, n, text, b.refusal, canHoldText(d.fields[n]), pos});
       }
     }
   }
   if (scope == SaveScope::Toggles || scope == SaveScope::FieldsThenToggles) {
     for (int n = 1; n <= EditorDescription::kToggles; ++n) {
-      const ToggleSlot& t = d.toggles[n];
-      if (!t.present) continue;
+      const TogglePlan& p = plan.toggle(n);
+      if (!p.present) continue;
       const int ticked = window.toggleValue(n);
-      if (isBitToggle(t)) {
+      if (p.bitToggle) {
         // Ticked sets the bit, unticked clears it, a greyed box leaves it.
-        const auto bit = toggleBit(t);
-        const auto pos = togglePosition(t);
-        if (!bit || !pos || (ticked != 0 && ticked != 1)) continue;
-        const std::int64_t at = *pos + *bit / 8;
-        const auto mask = static_cast<std::uint8_t>(1u << (*bit % 8));
+        if (!p.bitByte || (ticked != 0 && ticked != 1)) continue;
+        const std::int64_t at = *p.bitByte;
         if (placeRefusal(at, 1, fileSize) != Refusal::None) {
           check.refused.push_back({SlotKind::Toggle, n, std::u16string(localized(ticked ? kTicked : kNotTicked)),
                                    Refusal::PastTheEnd, std::u16string(localized(kOneBit)), at});
           continue;
         }
-        SlotWrite w{SlotKind::Toggle, n, at, {static_cast<std::uint8_t>(ticked ? mask : 0)}};
-        w.bitMask = mask;
+        SlotWrite w{SlotKind::Toggle, n, at, {static_cast<std::uint8_t>(ticked ? p.mask : 0)}};
+        w.bitMask = p.mask;
         check.writes.push_back(std::move(w));
         continue;
       }
-      if (ticked != 1) continue;
-      const auto width = fieldWidthForType(t.widthType);  // a missing T is 0: one byte
-      if (!width) continue;
-      const auto pos = togglePosition(t);
-      Conversion c = convertValue(t.tickedValue, *width);
-      if (c.value) c.refusal = placeRefusal(pos, static_cast<std::int64_t>(*width), fileSize);
-      if (c.refusal == Refusal::None) {
-        std::vector<std::uint8_t> b(static_cast<std::size_t>(*width));
-        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(*c.value) >> (8 * i));
-        check.writes.push_back({SlotKind::Toggle, n, *pos, std::move(b)});
+      if (ticked != 1 || !p.width) continue;
+      const auto pos = p.position;
+      Refusal refusal = p.ticked.refusal;
+      if (p.ticked.value) refusal = placeRefusal(pos, static_cast<std::int64_t>(*p.width), fileSize);
+      if (refusal == Refusal::None) {
+        check.writes.push_back({SlotKind::Toggle, n, *pos, p.tickedBytes});
       } else {
         check.refused.push_back(
-            {SlotKind::Toggle, n, t.tickedValue.toText().value_or(u""), c.refusal, rangeText(*width), pos});
+            {SlotKind::Toggle, n, d.toggles[n].tickedValue.toText().value_or(u""), refusal, rangeText(*p.width), pos});
       }
     }
   }

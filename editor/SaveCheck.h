@@ -20,6 +20,7 @@
 namespace savepane {
 
 struct EditorDescription;
+class SlotPlan;
 
 enum class SlotKind { Field, Toggle, Checksum };
 enum class SaveScope { Fields, Toggles, Checksums, FieldsThenToggles };
@@ -96,8 +97,9 @@ struct FieldOrigin {
 // `origins[n]` is field n's origin; a field never read, or unread and not
 // typed into, has nothing to save and is left out silently. `fileSize`
 // bounds every write.
-SaveCheck checkSave(const EditorDescription& description, const WindowState& window, SaveScope scope,
-                    std::span<const FieldOrigin> origins, std::int64_t fileSize);
+// `plan` is the description's own SlotPlan.
+SaveCheck checkSave(const EditorDescription& description, const SlotPlan& plan, const WindowState& window,
+                    SaveScope scope, std::span<const FieldOrigin> origins, std::int64_t fileSize);
 
 // How messages name a slot: a field by the caption of the label nearest to
 // it on the window when one is close, a toggle by its own caption, and

@@ -77,7 +77,11 @@ std::optional<std::int64_t> recordSwitchPosition(const FieldSlot& field, RecordP
   const auto a = addressValue(field.address);
   const auto s = textToNumber(place.stride);
   if (!a || !s) return std::nullopt;
-  return toPosition((static_cast<double>(*a) + 1.0) + static_cast<double>(place.index) * *s);
+  return recordPositionOf(*a, *s, place.index);
+}
+
+std::optional<std::int64_t> recordPositionOf(std::int64_t address, double stride, int index) {
+  return toPosition((static_cast<double>(address) + 1.0) + static_cast<double>(index) * stride);
 }
 
 std::optional<std::int64_t> savePosition(const FieldSlot& field, std::optional<RecordPlace> place) {

@@ -57,6 +57,8 @@ struct RecordPlace {
 std::optional<std::int64_t> openPosition(const FieldSlot& field);  // A + 1
 // A + 1 + i * S; only for a field whose K equals 1.
 std::optional<std::int64_t> recordSwitchPosition(const FieldSlot& field, RecordPlace place);
+// The same from an address already read and a stride already converted.
+std::optional<std::int64_t> recordPositionOf(std::int64_t address, double stride, int index);
 // Where the save writes a field: where the open action and the record switch
 // read it. With the selector shown and an item selected, a field whose K is
 // 1 goes to A + 1 + i * S; every other field (any other K, a missing one or

@@ -225,6 +225,7 @@ MainWindow::PayloadStatus MainWindow::load(const std::filesystem::path& image) {
   // controls created from here on copy a template that is fully set up.
   processPendingEvents();
   description_ = buildEditorDescription(bag_, *this);
+  actions_.descriptionChanged();
   flattenEditControls(*this);
   setUpTabOrder();
   refreshTitle();
