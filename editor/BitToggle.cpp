@@ -48,18 +48,4 @@ std::optional<int> readToggleBit(SaveFileAccess& file, const ToggleSlot& toggle)
   return (byte >> (*bit % 8)) & 1;
 }
 
-bool writeToggleBit(SaveFileAccess& file, const ToggleSlot& toggle, int checkValue) {
-  const auto bit = toggleBit(toggle);
-  const auto pos = togglePosition(toggle);
-  if (!bit || !pos || (checkValue != 0 && checkValue != 1)) return false;
-  // Little-endian: bit b lives in byte b / 8 of the value.
-  const std::int64_t at = *pos + *bit / 8;
-  std::uint8_t byte = 0;
-  if (!file.readBytes(at, std::span<std::uint8_t>(&byte, 1))) return false;
-  const auto mask = static_cast<std::uint8_t>(1u << (*bit % 8));
-  const auto changed = static_cast<std::uint8_t>(checkValue == 1 ? byte | mask : byte & ~mask);
-  if (changed == byte) return true;
-  return file.writeBytes(at, std::span<const std::uint8_t>(&changed, 1));
-}
-
 }  // namespace savepane

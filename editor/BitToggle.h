@@ -22,8 +22,5 @@ std::string toggleBitProblem(const ToggleSlot& toggle);
 // The check-box value for the file's bit: 1 set, 0 clear; nullopt when it
 // cannot be read.
 std::optional<int> readToggleBit(SaveFileAccess& file, const ToggleSlot& toggle);
-// Writes the bit for the check-box value (1 sets, 0 clears, anything else
-// leaves the file alone). False when nothing could be written.
-bool writeToggleBit(SaveFileAccess& file, const ToggleSlot& toggle, int checkValue);
 
 }  // namespace savepane

@@ -531,16 +531,4 @@ std::optional<std::uint32_t> storedChecksum(SaveFileAccess& file, const Checksum
   return v;
 }
 
-bool writeChecksum(SaveFileAccess& file, const ChecksumPlan& plan) {
-  const auto v = computeChecksum(file, plan);
-  if (!v) return false;
-  if (storedChecksum(file, plan) == *v) return true;
-  return file.writeBytes(plan.address + 1, checksumBytes(plan.kind, *v));
-}
-
-void updateChecksums(SaveFileAccess& file, const EditorDescription& description, std::optional<RecordPlace> place) {
-  for (int n = 1; n <= EditorDescription::kChecksums; ++n)
-    if (const auto plan = checksumPlan(description.checksums[n], place)) writeChecksum(file, *plan);
-}
-
 }  // namespace savepane

@@ -67,10 +67,5 @@ bool isPerRecord(const ChecksumSlot& slot);
 // lies outside the file.
 std::optional<std::uint32_t> computeChecksum(SaveFileAccess& file, const ChecksumPlan& plan);
 std::optional<std::uint32_t> storedChecksum(SaveFileAccess& file, const ChecksumPlan& plan);
-// Computes and stores; false when nothing was written.
-bool writeChecksum(SaveFileAccess& file, const ChecksumPlan& plan);
-
-// Every present checksum in order, for the record the save wrote.
-void updateChecksums(SaveFileAccess& file, const EditorDescription& description, std::optional<RecordPlace> place);
 
 }  // namespace savepane

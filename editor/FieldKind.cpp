@@ -393,11 +393,6 @@ std::optional<std::vector<std::uint8_t>> FieldCodec::toBytes(std::u16string_view
   return std::nullopt;
 }
 
-bool withinFieldLimits(const FieldSlot& field, std::int64_t value) {
-  return withinFieldLimits(field.minimum.empty() ? std::nullopt : parseWideInteger(field.minimum),
-                           field.maximum.empty() ? std::nullopt : parseWideInteger(field.maximum), value);
-}
-
 bool withinFieldLimits(const std::optional<WideInteger>& minimum, const std::optional<WideInteger>& maximum,
                        std::int64_t value) {
   const WideInteger v{value < 0, value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value)};
@@ -410,14 +405,6 @@ std::optional<std::u16string> readKindField(SaveFileAccess& file, const FieldCod
   std::vector<std::uint8_t> bytes(codec.width());
   if (!file.readBytes(position, bytes)) return std::nullopt;
   return codec.toText(bytes);
-}
-
-bool writeKindField(SaveFileAccess& file, const FieldCodec& codec, std::int64_t position, std::u16string_view text) {
-  const auto bytes = codec.toBytes(text);
-  if (!bytes) return false;
-  std::vector<std::uint8_t> current(codec.width());
-  if (file.readBytes(position, current) && codec.toText(current) == text) return true;
-  return file.writeBytes(position, *bytes);
 }
 
 std::u16string closestWidthType(FieldKind kind) {

@@ -76,18 +76,14 @@ class FieldCodec {
 // The largest TextLen; longer texts are not read.
 inline constexpr std::size_t kMaxTextLength = 4096;
 
-// The TextMin / TextMax limits of a field without a kind, applied to the
-// value about to be written; true when there are none or the value lies in.
-bool withinFieldLimits(const FieldSlot& field, std::int64_t value);
-// The same with the limits already read (none for an empty or unusable text).
+// The TextMin / TextMax limits of a field, as read (none for an empty or
+// unusable text), applied to the value about to be written; true when there
+// are none or the value lies in.
 bool withinFieldLimits(const std::optional<WideInteger>& minimum, const std::optional<WideInteger>& maximum,
                        std::int64_t value);
 
-// Reading and writing one kind field at a 1-based position. The write leaves
-// the file alone when its bytes already show the text, so an unchanged text
-// keeps whatever follows its NUL.
+// Reading one kind field at a 1-based position.
 std::optional<std::u16string> readKindField(SaveFileAccess& file, const FieldCodec& codec, std::int64_t position);
-bool writeKindField(SaveFileAccess& file, const FieldCodec& codec, std::int64_t position, std::u16string_view text);
 
 // The TextT width whose first bytes best match a kind, for runtimes that
 // ignore TextKind: "0", "1" or "2".

@@ -120,20 +120,6 @@ std::u16string rangeText(FieldWidth width) {
   return localized(kWholeNumber, {count(r.lo), count(r.hi)});
 }
 
-bool fieldInUse(const FieldSlot& f) { return fieldLength(f).has_value(); }
-
-std::optional<std::int64_t> fieldLength(const FieldSlot& f) {
-  if (!f.present) return std::nullopt;
-  if (!f.kind.empty()) {
-    const auto codec = FieldCodec::of(f);
-    if (!codec) return std::nullopt;  // an unusable kind is neither read nor written
-    return static_cast<std::int64_t>(codec->width());
-  }
-  const auto width = fieldWidthForType(std::u16string_view(f.widthType));
-  if (!width) return std::nullopt;
-  return static_cast<std::int64_t>(*width);
-}
-
 namespace {
 std::u16string kindText(const FieldCodec& c) {
   const std::u16string bytes = count(static_cast<std::int64_t>(c.width()));
@@ -197,12 +183,6 @@ std::u16string canHoldText(const FieldSlot& f) {
   if (!width) return std::u16string(localized(kNothing));
   const WidthRange r = rangeOf(*width);
   return localized(kWholeNumber, {count(limitOf(f.minimum, r.lo, true)), count(limitOf(f.maximum, r.hi, false))});
-}
-
-FieldMark valueMark(std::u16string_view text, FieldWidth width) {
-  const Conversion c = convertText(text, width);
-  if (c.value) return {};
-  return {FieldMarkKind::NotStorable, localized(kCannotBeSaved, {rangeText(width)})};
 }
 
 FieldMark valueMark(std::u16string_view text, const FieldSlot& f) {

@@ -44,18 +44,12 @@ Conversion convertText(std::u16string_view text, FieldWidth width);
 Conversion convertValue(const RawValue& value, FieldWidth width);
 
 // The mark for a field holding `text`: none while it can be stored.
-FieldMark valueMark(std::u16string_view text, FieldWidth width);
 FieldMark valueMark(std::u16string_view text, const FieldSlot& field);
 // "a whole number from 0 to 255"
 std::u16string rangeText(FieldWidth width);
 // What field n can hold, as the user is told it: its width's range within
 // its TextMin/TextMax limits, or its kind's values.
 std::u16string canHoldText(const FieldSlot& field);
-// Whether the actions read and write the field: a usable kind, or no kind
-// and a width.
-bool fieldInUse(const FieldSlot& field);
-// How many bytes of the file the field covers; nullopt when it is not in use.
-std::optional<std::int64_t> fieldLength(const FieldSlot& field);
 
 struct SlotWrite {
   SlotKind kind;

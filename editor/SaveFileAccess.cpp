@@ -198,21 +198,6 @@ int SaveFileAccess::reserve(std::int64_t position, std::int64_t length) {
   return files().reserve(kFileNumber, position, length);
 }
 
-StoredBytes storedBytes(std::int32_t value, FieldWidth width) {
-  StoredBytes b{{}, static_cast<std::size_t>(width)};
-  for (std::size_t i = 0; i < b.count; ++i)
-    b.bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
-  return b;
-}
-
-int SaveFileAccess::writeValue(std::int64_t position, FieldWidth width, std::int32_t value,
-                               std::span<const std::uint8_t> before) {
-  if (!open_) return EBADF;
-  const WidthRange r = rangeOf(width);
-  if (value < r.lo || value > r.hi) return EINVAL;
-  return files().writeBytes(kFileNumber, position, storedBytes(value, width).view(), before);
-}
-
 int SaveFileAccess::writeValue(std::int64_t position, std::span<const std::uint8_t> bytes,
                                std::span<const std::uint8_t> before) {
   if (!open_) return EBADF;

@@ -74,13 +74,6 @@ std::u16string toText(std::int64_t value);
 std::optional<std::int32_t> toInteger(std::u16string_view text, FieldWidth width);
 std::optional<std::int32_t> toInteger(const RawValue& value, FieldWidth width);
 
-// The bytes a value is stored as: little-endian, `width` of them.
-struct StoredBytes {
-  std::uint8_t bytes[4];
-  std::size_t count;
-  std::span<const std::uint8_t> view() const { return {bytes, count}; }
-};
-StoredBytes storedBytes(std::int32_t value, FieldWidth width);
 
 class SaveFileAccess {
  public:
@@ -118,10 +111,7 @@ class SaveFileAccess {
   std::optional<std::int64_t> length() const;
   int descriptor() const;
   int reserve(std::int64_t position, std::int64_t length);
-  // Whole or not at all, in place; EINVAL for a value outside the width.
-  // `before`, when known, are the bytes there now (see FileTable::writeBytes).
-  int writeValue(std::int64_t position, FieldWidth width, std::int32_t value,
-                 std::span<const std::uint8_t> before = {});
+  // Whole or not at all, in place. `before`, when known, are the bytes there now (see FileTable::writeBytes).
   int writeValue(std::int64_t position, std::span<const std::uint8_t> bytes,
                  std::span<const std::uint8_t> before = {});
   int flush();

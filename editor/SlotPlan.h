@@ -18,7 +18,7 @@ namespace savepane {
 
 struct FieldPlan {
   bool usable = false;              // a usable kind, or no kind and a width
-  bool inUse = false;               // fieldInUse(): present and usable
+  bool inUse = false;               // present and usable
   std::optional<FieldCodec> codec;  // a field with a usable kind
   FieldWidth width = FieldWidth::Byte;  // a field without a kind
   std::int64_t length = 0;          // bytes in the file when usable

@@ -55,11 +55,6 @@ class ElfSections {
   std::optional<SectionPlan> planSection(std::uint64_t imageSize, std::string_view name,
                                          std::uint64_t contentsSize) const;
 
-  // planSection done in memory: the whole result. Empty when the image is
-  // not an ELF file this can extend.
-  static std::vector<std::uint8_t> addSection(std::span<const std::uint8_t> image, std::string_view name,
-                                              std::span<const std::uint8_t> contents, std::uint64_t& contentsOffset);
-
  private:
   struct Header {
     std::uint64_t tableOffset = 0;

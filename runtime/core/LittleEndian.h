@@ -27,7 +27,6 @@ inline std::uint64_t loadWidth(const std::uint8_t* p, int width) {
 inline void storeWidth(std::uint8_t* p, std::uint64_t v, int width) {
   for (int i = 0; i < width; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
-inline void store16(std::uint8_t* p, std::uint16_t v) { storeWidth(p, v, 2); }
 inline void store32(std::uint8_t* p, std::uint32_t v) { storeWidth(p, v, 4); }
 
 inline void append16(std::vector<std::uint8_t>& out, std::uint16_t v) {

@@ -35,7 +35,6 @@ void close(int handle);
 std::optional<std::int64_t> size(int handle);
 // All n bytes at the 0-based offset, or false.
 bool readAt(int handle, std::int64_t offset, void* buf, std::size_t n);
-bool writeAt(int handle, std::int64_t offset, const void* buf, std::size_t n);
 
 // Error results below are errno values (Windows errors mapped to the nearest
 // one); 0 is success.
@@ -48,9 +47,6 @@ std::optional<FileStatus> status(int handle);
 // Writes n bytes at the 0-based offset; `done` tells how many went through
 // before a failure.
 int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n, std::size_t& done);
-// True when a write ending at byte `end` (0-based, exclusive) would pass the
-// process's file-size limit.
-bool beyondSizeLimit(std::int64_t end);
 // The process's file-size limit in bytes (the largest int64 when none).
 std::int64_t fileSizeLimit();
 // True when every byte of [offset, offset + count) lies inside the file in

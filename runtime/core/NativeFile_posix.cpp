@@ -50,19 +50,6 @@ bool readAt(int handle, std::int64_t offset, void* buf, std::size_t n) {
   return true;
 }
 
-bool writeAt(int handle, std::int64_t offset, const void* buf, std::size_t n) {
-  if (offset > std::numeric_limits<off_t>::max() - static_cast<std::int64_t>(n)) return false;
-  const auto* p = static_cast<const unsigned char*>(buf);
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::pwrite(handle, p + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
 namespace {
 FileStatus statusOf(const struct stat& st) {
   FileStatus f;
@@ -110,11 +97,6 @@ int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n
     done += static_cast<std::size_t>(r);
   }
   return 0;
-}
-
-bool beyondSizeLimit(std::int64_t end) {
-  // Past the limit the kernel writes what fits and stops.
-  return end > fileSizeLimit();
 }
 
 std::int64_t fileSizeLimit() {

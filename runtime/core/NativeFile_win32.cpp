@@ -89,20 +89,6 @@ bool readAt(int handle, std::int64_t offset, void* buf, std::size_t n) {
   return true;
 }
 
-bool writeAt(int handle, std::int64_t offset, const void* buf, std::size_t n) {
-  if (offset > std::numeric_limits<std::int64_t>::max() - static_cast<std::int64_t>(n)) return false;
-  if (!seekTo(handle, offset)) return false;
-  const auto* p = static_cast<const unsigned char*>(buf);
-  std::size_t done = 0;
-  while (done < n) {
-    const auto chunk = static_cast<unsigned>(std::min<std::size_t>(n - done, INT_MAX));
-    const int r = ::_write(handle, p + done, chunk);
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
 int openForWriting(const std::string& path, int& error, FileStatus& status) {
   error = 0;
   const std::u16string text = fromUtf8(path);
@@ -167,8 +153,6 @@ int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n
   }
   return 0;
 }
-
-bool beyondSizeLimit(std::int64_t) { return false; }
 
 std::int64_t fileSizeLimit() { return std::numeric_limits<std::int64_t>::max(); }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <QPainter>
 #include <QWheelEvent>
@@ -133,22 +132,6 @@ void ComboList::appendItems(const QStringList& items) {
   const QSignalBlocker quiet(this);
   addItems(cut);
   setCurrentIndex(selected);
-}
-
-std::intptr_t SendMessageA(std::int32_t hwnd, unsigned message, std::uintptr_t, std::intptr_t lParam) {
-  auto* combo = dynamic_cast<ComboList*>(widgetOf(hwnd));
-  if (!combo || message != CB_ADDSTRING || lParam == 0) return CB_ERR;
-  // A C string: the item ends at its first NUL.
-  const char* text = reinterpret_cast<const char*>(lParam);
-  // Appending selects nothing: a list without a selection keeps none, and
-  // no selection change is reported.
-  const int selected = combo->currentIndex();
-  {
-    const QSignalBlocker quiet(combo);
-    combo->addItem(QString::fromUtf8(text, static_cast<qsizetype>(std::strlen(text))));
-    combo->setCurrentIndex(selected);
-  }
-  return combo->count() - 1;
 }
 
 bool ImageControl::setPicture(const Picture& p) {

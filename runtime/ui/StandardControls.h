@@ -67,20 +67,13 @@ class ComboList : public QComboBox {
  public:
   explicit ComboList(QWidget* parent);
   QString tag;
-  // Appends the items as CB_ADDSTRING does one by one (each up to its first
-  // NUL, the selection kept, no change reported), in one layout pass.
+  // Appends the items, each up to its first NUL as a C string ends, in one
+  // layout pass: the selection stays as it was and no change is reported.
   void appendItems(const QStringList& items);
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
 };
-
-constexpr unsigned CB_ADDSTRING = 0x0143;
-constexpr std::intptr_t CB_ERR = -1;
-// CB_ADDSTRING appends the NUL-terminated text at lParam (UTF-8 here, the
-// system code page) to a ComboList and returns its index; anything else, or
-// an unknown handle, gives CB_ERR.
-std::intptr_t SendMessageA(std::int32_t hwnd, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // Mouse pointer shapes by the numbers the form runtime uses.
 constexpr int kPointerDefault = 0;

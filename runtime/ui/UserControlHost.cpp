@@ -5,9 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
@@ -210,27 +208,8 @@ const QPaintDevice* UserControlHost::metricsDevice() const {
   return &image_;
 }
 
-// Shaping a text with whole-pixel advances loads and hints every glyph
-// afresh; the buttons of one window measure the same few captions in the same
-// font over and over, so the advances are kept per font, resolution and text.
-double UserControlHost::advanceOf(const QString& text) const {
-  static QHash<QString, double> advances;
-  const QPaintDevice* device = metricsDevice();
-  QString key = qfont_.key();
-  key += QChar(u'\n');
-  key += QString::number(device->logicalDpiX());
-  key += QChar(u'\n');
-  key += text;
-  const auto it = advances.constFind(key);
-  if (it != advances.constEnd()) return *it;
-  const double advance = QFontMetricsF(qfont_, device).horizontalAdvance(text);
-  if (advances.size() >= 4096) advances.clear();
-  advances.insert(key, advance);
-  return advance;
-}
-
 double UserControlHost::textWidth(const std::u16string& text) const {
-  return advanceOf(QString::fromStdU16String(text));
+  return QFontMetricsF(qfont_, metricsDevice()).horizontalAdvance(QString::fromStdU16String(text));
 }
 
 double UserControlHost::textHeight(const std::u16string&) const {
@@ -241,7 +220,7 @@ double UserControlHost::textHeight(const std::u16string&) const {
 bool UserControlHost::print(const std::u16string& text) {
   const QString s = QString::fromStdU16String(text);
   const QFontMetricsF metrics(qfont_, metricsDevice());
-  const double advance = advanceOf(s);
+  const double advance = metrics.horizontalAdvance(s);
   if ((straight_ || !image_.isNull()) && !s.isEmpty()) {
     QPainter painter(target());
     if (!fontTransparent_)

@@ -220,7 +220,6 @@ class UserControlHost : public QWidget {
   QSize shownSize() const;
   // The surface font as a painter on this control completes it.
   QFont drawnFont(const PersistedFont& font) const;
-  double advanceOf(const QString& text) const;
   void paintStraight(QPaintEvent* event);
 
   QImage image_;

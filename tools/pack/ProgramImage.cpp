@@ -7,16 +7,11 @@
 #include "payload/ElfSections.h"
 #include "payload/PayloadWriter.h"
 #include "runtime/core/AppPaths.h"
+#include "runtime/core/ByteArrayHeader.h"
+#include "runtime/core/LittleEndian.h"
 
 namespace savepane::pack {
 namespace {
-
-std::uint32_t le16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
-}
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return le16(b, at) | (le16(b, at + 2) << 16);
-}
 
 std::string hexStart(std::span<const std::uint8_t> head) {
   std::string out;
@@ -34,7 +29,7 @@ std::optional<std::string> elfProblem(std::span<const std::uint8_t> h) {
   if (h[4] != 1 && h[4] != 2) return "an ELF header of unknown class " + std::to_string(h[4]);
   if (h[5] != 1 && h[5] != 2) return "an ELF header of unknown byte order " + std::to_string(h[5]);
   if (h[6] != 1) return "an ELF header of unknown version " + std::to_string(h[6]);
-  const std::uint32_t type = h[5] == 1 ? le16(h, 16) : static_cast<std::uint32_t>((h[16] << 8) | h[17]);
+  const std::uint32_t type = h[5] == 1 ? le::load16(h.data() + 16) : static_cast<std::uint32_t>((h[16] << 8) | h[17]);
   switch (type) {
     case 2:  // an executable
     case 3:  // a position-independent executable (or a shared library)
@@ -48,12 +43,12 @@ std::optional<std::string> elfProblem(std::span<const std::uint8_t> h) {
 std::optional<std::string> peProblem(std::span<const std::uint8_t> h, std::uint64_t fileSize,
                                      const std::function<bool(std::uint64_t, std::span<std::uint8_t>)>& readAt) {
   if (h.size() < 0x40) return "a truncated MZ header";
-  const std::uint64_t at = le32(h, 0x3C);  // e_lfanew
+  const std::uint64_t at = le::load32(h.data() + 0x3C);  // e_lfanew
   // The signature and the file header that follows it.
   std::uint8_t pe[24];
   if (at + sizeof pe > fileSize || !readAt(at, pe)) return "an MZ header whose PE header lies outside the file";
   if (pe[0] != 'P' || pe[1] != 'E' || pe[2] != 0 || pe[3] != 0) return "an MZ header without a PE signature (a DOS program)";
-  const std::uint32_t characteristics = le16(pe, 22);
+  const std::uint32_t characteristics = le::load16(pe + 22);
   if (characteristics & 0x2000) return "a Windows DLL, not a program";
   if (!(characteristics & 0x0002)) return "a PE object that is not marked executable";
   return std::nullopt;
@@ -88,13 +83,13 @@ std::optional<PayloadPlace> findPayload(const InputFile& file, std::string& erro
   const auto arrayAt = [&](std::uint64_t o, std::uint64_t limit) -> std::optional<PayloadPlace> {
     std::uint8_t array[12];
     if (o > limit || limit - o < 12 || !file.readAt(o, array, error)) return std::nullopt;
-    const std::uint32_t count = le32(array, 4);
-    if (le16(array, 0) != 0x2011 || le16(array, 2) != 1 || count > limit - o - 12) return std::nullopt;
-    return PayloadPlace{o + 12, count};
+    const auto header = ByteArrayHeader::parse(array);
+    if (!header || header->count > limit - o - ByteArrayHeader::kSize) return std::nullopt;
+    return PayloadPlace{o + ByteArrayHeader::kSize, header->count};
   };
   std::uint8_t tail[4];
   if (len < 4 || !file.readAt(len - 4, tail, error)) return std::nullopt;
-  const auto p = static_cast<std::int32_t>(le32(tail, 0));
+  const auto p = static_cast<std::int32_t>(le::load32(tail));
   if (p >= 1 && static_cast<std::uint64_t>(p) <= len - 4) {
     if (auto place = arrayAt(static_cast<std::uint64_t>(p) - 1, len)) return place;
     if (!error.empty()) return std::nullopt;
