@@ -202,6 +202,9 @@ class UserControlHost : public Control {
   virtual bool onKeyDown(std::int16_t, std::int16_t) { return false; }
 
  private:
+  // The backend's peer keeps the extender in step when the platform moves
+  // or sizes the window.
+  friend struct ControlPeer;
   // The state the surface operations keep; the backend's methods use it.
   HDC dc_ = 0;
   bool autoRedraw_ = true;
