@@ -2,8 +2,9 @@
 // The Qt side of the interface's objects, for tests, benchmarks, app/'s
 // start-up and the authoring tool's preview: the widget behind a control,
 // a surface's image as Qt holds it, colours and pictures both ways, and a
-// plain container to hold controls under test. Never for controls/,
-// dialogs/, window/ or editor/.
+// plain container to hold controls under test, the surface device contexts
+// and the font conversion. Never for controls/, dialogs/, window/ or editor/.
+#include <functional>
 #include <optional>
 
 #include <QColor>
@@ -11,8 +12,12 @@
 #include <QWidget>
 
 #include "runtime/ui/Control.h"
+#include "runtime/ui/Gdi.h"
 #include "runtime/ui/PixelImage.h"
 #include "runtime/ui/SystemColors.h"
+#include "runtime/ui/qt/FontConversion.h"
+
+class QPaintDevice;
 
 namespace savepane {
 
@@ -35,6 +40,16 @@ std::optional<QColor> qColorFromOle(OleColor color);
 QColor qColorFromRgb(ColorRef rgb);
 ColorRef rgbFromQColor(const QColor& color);
 PixelImage pixelImageOf(const QImage& image);
+
+// The surface side of Gdi.h. `changed` runs after every call that painted,
+// so the surface can schedule a repaint.
+HDC createSurfaceDC(QPaintDevice* image, std::function<void()> changed);
+// Points the context at another device: a surface that keeps no image draws
+// straight on its widget while it paints.
+void retargetSurfaceDC(HDC dc, QPaintDevice* device);
+void deleteSurfaceDC(HDC dc);
+// Whether the gaps of styled pens are filled (opaque) and with what colour.
+void setSurfaceDCBackground(HDC dc, bool opaque, const QColor& color);
 
 // A plain child window without looks of its own, to hold controls (its
 // scale mode is a dynamic property "ScaleMode" of its widget).

@@ -1,8 +1,8 @@
 #pragma once
 // The Qt backend's inside: the peer every control keeps (its widget and the
 // control it belongs to), the handle registry over widgets, colours and
-// texts both ways, the surface device contexts and the frames that follow
-// the extended style. For runtime/ui/qt only.
+// texts both ways and the frames that follow the extended style (colours,
+// pictures and the surface device contexts are in QtAccess.h). For runtime/ui/qt only.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,6 +16,7 @@
 #include "runtime/ui/Gdi.h"
 #include "runtime/ui/PixelImage.h"
 #include "runtime/ui/SystemColors.h"
+#include "runtime/ui/qt/QtAccess.h"
 
 class QPaintDevice;
 
@@ -51,11 +52,6 @@ QWidget* widgetOfHandle(std::int32_t handle);
 inline QString qs(const std::u16string& s) { return QString::fromStdU16String(s); }
 inline std::u16string u16(const QString& s) { return s.toStdU16String(); }
 
-std::optional<QColor> qColorFromOle(OleColor color);
-QColor qColorFromRgb(ColorRef rgb);
-ColorRef rgbFromQColor(const QColor& color);
-
-PixelImage pixelImageOf(const QImage& image);
 // A view of the pixels, valid while `image` lives and is unchanged.
 QImage qImageView(const PixelImage& image);
 
@@ -69,16 +65,6 @@ class StyledFrame {
 // The word a widget starts with (an edit box starts with the client edge).
 // Sets it without a frame change, as creating a window does.
 void setInitialWindowLong(QWidget* widget, int index, std::int32_t value);
-
-// The surface side of Gdi.h. `changed` runs after every call that painted,
-// so the surface can schedule a repaint.
-HDC createSurfaceDC(QPaintDevice* image, std::function<void()> changed);
-// Points the context at another device: a surface that keeps no image draws
-// straight on its widget while it paints.
-void retargetSurfaceDC(HDC dc, QPaintDevice* device);
-void deleteSurfaceDC(HDC dc);
-// Whether the gaps of styled pens are filled (opaque) and with what colour.
-void setSurfaceDCBackground(HDC dc, bool opaque, const QColor& color);
 
 }  // namespace qt
 }  // namespace savepane
