@@ -32,6 +32,10 @@ W* widgetAs(const Control& control) {
 }
 // The control a widget stands for; null for a widget of no control.
 Control* controlOf(QWidget* widget);
+// Window handles over widgets, a control's or not: the registry behind
+// handleOf/controlOf.
+std::int32_t handleOfWidget(QWidget* widget);
+QWidget* widgetOfHandle(std::int32_t handle);
 
 // The retained image as the surface keeps it (at the screen's pixel ratio).
 const QImage& surfaceQImage(UserControlHost& host);

@@ -45,10 +45,6 @@ namespace qt {
 // The widget a holder gives its children; null for none.
 QWidget* parentWidgetOf(Control* holder);
 
-// Window handles over widgets: the registry behind handleOf/controlOf.
-std::int32_t handleOfWidget(QWidget* widget);
-QWidget* widgetOfHandle(std::int32_t handle);
-
 inline QString qs(const std::u16string& s) { return QString::fromStdU16String(s); }
 inline std::u16string u16(const QString& s) { return s.toStdU16String(); }
 
