@@ -272,8 +272,9 @@ TEST_F(FlatButtonTest, DraggingOutWithTheLeftButtonKeepsPressedUntilReleased) {
   QTest::mouseMove(qt::widget(*button), QPoint(30, 10));
   QTest::mousePress(qt::widget(*button), Qt::LeftButton, {}, QPoint(30, 10));
   QCursor::setPos(qt::widget(*button)->mapToGlobal(outsidePoint()));
-  QMouseEvent move(QEvent::MouseMove, QPointF(outsidePoint()), qt::widget(*button)->mapToGlobal(QPointF(outsidePoint())),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(outsidePoint()),
+                   qt::widget(*button)->mapToGlobal(QPointF(outsidePoint())), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(qt::widget(*button), &move);
   button->pollPointer();
   EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed) << "the poll waits while the left button is held";

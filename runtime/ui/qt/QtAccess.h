@@ -1,7 +1,7 @@
 #pragma once
 // The Qt side of the interface's objects, for tests, benchmarks, app/'s
 // start-up and the authoring tool's preview: the widget behind a control,
-// a surface's image as Qt holds it, colours and pictures both ways, and a
+// a surface's image as Qt holds it, places, colours and pictures both ways, a
 // plain container to hold controls under test, the surface device contexts
 // and the font conversion. Never for controls/, dialogs/, window/ or editor/.
 #include <functional>
@@ -9,10 +9,14 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include "runtime/ui/Control.h"
 #include "runtime/ui/Gdi.h"
+#include "runtime/ui/Geometry.h"
 #include "runtime/ui/PixelImage.h"
 #include "runtime/ui/SystemColors.h"
 #include "runtime/ui/qt/FontConversion.h"
@@ -39,6 +43,11 @@ QWidget* widgetOfHandle(std::int32_t handle);
 
 // The retained image as the surface keeps it (at the screen's pixel ratio).
 const QImage& surfaceQImage(UserControlHost& host);
+
+// Pixel places and sizes as Qt's.
+inline QPoint qPoint(PixelPoint p) { return {p.x, p.y}; }
+inline QSize qSize(PixelSize s) { return {s.width, s.height}; }
+inline QRect qRect(const PixelRect& r) { return {r.left, r.top, r.width, r.height}; }
 
 std::optional<QColor> qColorFromOle(OleColor color);
 QColor qColorFromRgb(ColorRef rgb);
