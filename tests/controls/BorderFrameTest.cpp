@@ -272,6 +272,7 @@ TEST_F(BorderFrameTest, ClicksOnTheTransparentInsideAndMouseEventsReachTheContai
   test::CallSpy clicks, downs, ups, doubles;
   frame->setEvents({.click = clicks.handler(), .dblClick = doubles.handler(),
                     .mouseDown = downs.handler<std::int16_t, std::int16_t, float, float>(),
+                    .mouseMove = {},
                     .mouseUp = ups.handler<std::int16_t, std::int16_t, float, float>()});
   QTest::mouseClick(qt::widget(*frame), Qt::LeftButton, Qt::ShiftModifier, QPoint(24, 16));
   EXPECT_EQ(clicks.count(), 1);
