@@ -14,5 +14,8 @@ std::string appBaseName();             // file name without its extension, UTF-8
 // the bytes pass unchanged; on Windows the UTF-16 name converts losslessly,
 // where path::string() would go through the ANSI code page.
 std::string pathToUtf8(const std::filesystem::path& path);
+// The other way: a path named by a UTF-8 text (an argument, a name in a
+// description), where path(std::string) would read it in the ANSI code page.
+std::filesystem::path pathFromUtf8(const std::string& text);
 
 }  // namespace savepane

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "PackTestSupport.h"
+#include "runtime/core/AppPaths.h"
 #include "support/RuntimeBags.h"
 #include "support/ShippedLayout.h"
 
@@ -151,6 +152,33 @@ TEST(DumpBuild, PicturesBecomeFilesBesideTheDescription) {
   EXPECT_NE(text.find("nuls text \"ab\\0\\0\\0\""), std::string::npos);
   EXPECT_NE(text.find("caption text \"\u6280\u80FD\u4FEE\u6539\""), std::string::npos);
   EXPECT_NE(text.find("font font face=\"\u5B8B\u4F53\" charset=134"), std::string::npos);
+}
+
+// Names outside ASCII, as the tool is given them (UTF-8): on Windows a path
+// made from such a text in the ANSI code page names another file.
+TEST(DumpBuild, NamesOutsideAsciiNameTheFilesGiven) {
+  TempDir dir;
+  PropertyBagContents bag = everyValueType();
+  const std::filesystem::path original = dir.path() / u8"原版", program = dir.path() / u8"程序",
+                              folder = dir.path() / u8"导出", rebuilt = dir.path() / u8"新编辑器";
+  writeFile(original, appendPayload(programImage(), bag.encode()));
+  writeFile(program, programImage());
+  std::filesystem::create_directory(folder);
+
+  const PackRun dumped = pack({"dump", pathToUtf8(original), "-o", pathToUtf8(folder / u8"技能.spd")});
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / u8"技能.spd"));
+  EXPECT_EQ(readFile(folder / u8"技能-picpicture1.ico"), (Bytes{0, 0, 1, 0, 9, 8, 7}));
+
+  const PackRun built =
+      pack({"build", pathToUtf8(folder / u8"技能.spd"), "-o", pathToUtf8(rebuilt), "--program", pathToUtf8(program)});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(readFile(rebuilt), readFile(original));
+
+  // A message names the file in the text it was given.
+  const PackRun missing = pack({"show", pathToUtf8(dir.path() / u8"无此文件.spd")});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find(reinterpret_cast<const char*>(u8"无此文件.spd")), std::string::npos) << missing.err;
 }
 
 TEST(DumpBuild, SpellsEveryKindPlainly) {

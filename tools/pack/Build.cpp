@@ -1,5 +1,6 @@
 // build and port: the savepane program followed by a payload, built from a
 // description or taken unchanged from another editor.
+#include "runtime/core/AppPaths.h"
 #include "tools/pack/Commands.h"
 #include "tools/pack/FileIo.h"
 #include "tools/pack/PackTool.h"
@@ -11,7 +12,7 @@ namespace {
 
 std::filesystem::path programPath(const Arguments& a) {
   const std::string* p = a.option("--program");
-  return p ? std::filesystem::path(*p) : defaultProgramPath();
+  return p ? pathFromUtf8(*p) : defaultProgramPath();
 }
 
 // A picture left in its file, opened again to be copied: it must still be the
@@ -20,7 +21,7 @@ bool copyPicture(const PictureFile& picture, OutputFile& out, std::string& error
   auto input = InputFile::open(picture.path, error);
   if (!input) return false;
   if (input->device() != picture.device || input->inode() != picture.inode || input->size() != picture.size) {
-    error = picture.path.string() + ": the picture file changed while the editor was being built";
+    error = pathToUtf8(picture.path) + ": the picture file changed while the editor was being built";
     return false;
   }
   return out.copyFrom(*input, 0, picture.size, error);
@@ -59,7 +60,8 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "savepane-pack build: -o EDITOR is required\n" << findCommand("build")->usage;
     return kUsage;
   }
-  const std::filesystem::path output = *a->option("-o"), descriptionPath = a->operands[0], program = programPath(*a);
+  const std::filesystem::path output = pathFromUtf8(*a->option("-o")), descriptionPath = pathFromUtf8(a->operands[0]),
+                              program = programPath(*a);
   if (const auto clash = outputOverInput(output, {{descriptionPath, "the description"}, {program, "the program image"}})) {
     err << "savepane-pack build: " << *clash << "\n";
     return kFailed;
@@ -92,7 +94,8 @@ int runPort(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "savepane-pack port: -o EDITOR is required\n" << findCommand("port")->usage;
     return kUsage;
   }
-  const std::filesystem::path output = *a->option("-o"), source = a->operands[0], program = programPath(*a);
+  const std::filesystem::path output = pathFromUtf8(*a->option("-o")), source = pathFromUtf8(a->operands[0]),
+                              program = programPath(*a);
   if (const auto clash = outputOverInput(output, {{source, "the editor to port"}, {program, "the program image"}})) {
     err << "savepane-pack port: " << *clash << "\n";
     return kFailed;
@@ -105,7 +108,7 @@ int runPort(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   // Moved unchanged either way; say so when the editor will show an empty window.
   if (!PropertyBagContents().load(*payload))
-    err << "savepane-pack port: warning: " << source.string()
+    err << "savepane-pack port: warning: " << pathToUtf8(source)
         << ": the payload is not property-bag contents; the editor will show an empty window\n";
   const auto image = openProgramImage(program, error);
   const auto writePayload = [&](OutputFile& file, std::string& error) { return file.write(*payload, error); };

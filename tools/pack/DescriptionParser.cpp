@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
 #include "tools/pack/InputFile.h"
 #include "tools/pack/TextCodec.h"
@@ -552,7 +553,7 @@ class EntryParser {
 
 PictureLoader folderPictureLoader(const std::filesystem::path& folder, bool leaveInFiles) {
   return [folder, leaveInFiles](const std::string& name) -> std::optional<PictureSource> {
-    const std::filesystem::path path = folder / std::filesystem::path(name);
+    const std::filesystem::path path = folder / pathFromUtf8(name);
     std::string error;
     auto input = InputFile::open(path, error);
     if (!input) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/PictureFormat.h"
 #include "tools/pack/Commands.h"
@@ -35,8 +36,10 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   int status = kOk;
   auto a = commandArguments("dump", args, {"-o"}, 1, out, err, status);
   if (!a) return status;
-  const std::filesystem::path editorPath = a->operands[0];
-  const std::string* outPath = a->option("-o");
+  const std::filesystem::path editorPath = pathFromUtf8(a->operands[0]);
+  const std::string* outText = a->option("-o");
+  const std::optional<std::filesystem::path> outPath =
+      outText ? std::optional(pathFromUtf8(*outText)) : std::nullopt;
 
   if (outPath)
     if (const auto clash = outputOverInput(*outPath, {{editorPath, "the editor"}})) {
@@ -51,15 +54,14 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   const auto description = decodePayload(*payload);
   if (!description) {
-    err << "savepane-pack dump: " << editorPath.string()
+    err << "savepane-pack dump: " << pathToUtf8(editorPath)
         << ": the payload is not property-bag contents; 'port' still moves it unchanged\n";
     return kFailed;
   }
 
   const std::filesystem::path folder =
-      outPath && std::filesystem::path(*outPath).has_parent_path() ? std::filesystem::path(*outPath).parent_path()
-                                                                   : std::filesystem::path(".");
-  const std::string stem = outPath ? std::filesystem::path(*outPath).stem().string() : editorPath.filename().string();
+      outPath && outPath->has_parent_path() ? outPath->parent_path() : std::filesystem::path(".");
+  const std::string stem = pathToUtf8(outPath ? outPath->stem() : editorPath.filename());
   std::vector<std::string> pictureFiles(description->entries.size());
   std::map<std::string, const std::vector<std::uint8_t>*> pictures;
   for (std::size_t i = 0; i < description->entries.size(); ++i) {
@@ -84,19 +86,19 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   };
   auto reparsed = parseDescription(text, "(dump)", fromMemory);
   if (!std::holds_alternative<Description>(reparsed) || encodePayload(std::get<Description>(reparsed)) != *payload) {
-    err << "savepane-pack dump: " << editorPath.string()
+    err << "savepane-pack dump: " << pathToUtf8(editorPath)
         << ": this payload cannot be written as a description without loss; 'port' moves it unchanged\n";
     return kFailed;
   }
 
   for (const auto& [name, data] : pictures)
-    if (const auto clash = outputOverInput(folder / name, {{editorPath, "the editor"}})) {
+    if (const auto clash = outputOverInput(folder / pathFromUtf8(name), {{editorPath, "the editor"}})) {
       err << "savepane-pack dump: " << *clash << "\n";
       return kFailed;
     }
   // Pictures first, so that a written description never names a missing file.
   for (const auto& [name, data] : pictures) {
-    if (!writeFileAtomically(folder / name, *data, 0644, error)) {
+    if (!writeFileAtomically(folder / pathFromUtf8(name), *data, 0644, error)) {
       err << "savepane-pack dump: " << error << "\n";
       return kFailed;
     }

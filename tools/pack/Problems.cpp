@@ -12,6 +12,7 @@
 #include "editor/FileIdentity.h"
 #include "editor/PlaceRules.h"
 #include "editor/SaveFileAccess.h"
+#include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/PictureFormat.h"
 
@@ -448,8 +449,8 @@ class Checker {
   // checksums as declared.
   void onSaveFile() {
     SaveFileAccess file;
-    if (!file.open(saveFile_->string())) {
-      add("save file", saveFile_->string(), "cannot be opened");
+    if (!file.open(pathToUtf8(*saveFile_))) {
+      add("save file", pathToUtf8(*saveFile_), "cannot be opened");
       return;
     }
     if (const auto why = fileIdentityMismatch(d_.identity, file))

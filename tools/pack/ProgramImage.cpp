@@ -127,12 +127,12 @@ std::optional<InputFile> openProgramImage(const std::filesystem::path& path, std
     return image->readAt(at, into, ignored);
   };
   if (const auto problem = executableProblem(head, image->size(), readAt)) {
-    error = path.string() + ": not a program image for Linux or Windows: found " + *problem;
+    error = pathToUtf8(path) + ": not a program image for Linux or Windows: found " + *problem;
     return std::nullopt;
   }
   std::string readError;
   if (findPayload(*image, readError)) {
-    error = path.string() + ": this program image already carries a payload; give the plain savepane program";
+    error = pathToUtf8(path) + ": this program image already carries a payload; give the plain savepane program";
     return std::nullopt;
   }
   if (!readError.empty()) {
@@ -147,7 +147,7 @@ std::optional<InputFile> openProgramImage(const std::filesystem::path& path, std
   std::uint8_t last = 0;
   if (!image->readAt(image->size() - 1, std::span(&last, 1), error)) return std::nullopt;
   if (last != 0) {
-    error = path.string() + ": the program image does not end in a zero byte, so a payload cannot be put behind it";
+    error = pathToUtf8(path) + ": the program image does not end in a zero byte, so a payload cannot be put behind it";
     return std::nullopt;
   }
   return image;
@@ -167,7 +167,7 @@ bool writeArray(OutputFile& file, const std::filesystem::path& out, std::uint64_
   // must not be put in place.
   const std::uint64_t written = file.written() - before;
   if (written != payloadSize) {
-    error = out.string() + ": the payload came out at " + std::to_string(written) + " bytes, not the " +
+    error = pathToUtf8(out) + ": the payload came out at " + std::to_string(written) + " bytes, not the " +
             std::to_string(payloadSize) + " its header states; nothing was written";
     return false;
   }

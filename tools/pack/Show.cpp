@@ -9,6 +9,7 @@
 #include "editor/FieldKind.h"
 #include "editor/FileIdentity.h"
 #include "editor/SaveFileAccess.h"
+#include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/PictureFormat.h"
 #include "tools/pack/DescriptionPrinter.h"
@@ -202,7 +203,7 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   auto a = commandArguments("show", args, {}, 1, out, err, status);
   if (!a) return status;
   std::string error;
-  const auto source = loadSource(a->operands[0], error);
+  const auto source = loadSource(pathFromUtf8(a->operands[0]), error);
   if (!source) {
     err << "savepane-pack show: " << error << "\n";
     return kFailed;
@@ -219,7 +220,7 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
   auto a = commandArguments("check", args, {"--save"}, 1, out, err, status);
   if (!a) return status;
   std::string error;
-  const auto source = loadSource(a->operands[0], error);
+  const auto source = loadSource(pathFromUtf8(a->operands[0]), error);
   if (!source) {
     err << "savepane-pack check: " << error << "\n";
     return kFailed;
@@ -227,12 +228,12 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
   std::optional<std::filesystem::path> saveFile;
   if (const std::string* save = a->option("--save")) {
     std::error_code ec;
-    (void)std::filesystem::file_size(*save, ec);
+    (void)std::filesystem::file_size(pathFromUtf8(*save), ec);
     if (ec) {
       err << "savepane-pack check: " << *save << ": " << ec.message() << "\n";
       return kFailed;
     }
-    saveFile = *save;
+    saveFile = pathFromUtf8(*save);
   }
   const CheckReport report = checkEditor(toBag(source->description), saveFile);
   const auto& problems = report.problems;

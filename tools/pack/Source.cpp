@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "payload/PayloadReader.h"
+#include "runtime/core/AppPaths.h"
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/FileIo.h"
 #include "tools/pack/ImageFacts.h"
@@ -16,7 +17,7 @@ std::optional<Description> parseFile(const std::filesystem::path& path, const st
                                      std::string& error, bool leavePicturesInFiles = false) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  auto parsed = parseDescription(text, path.string(), folderPictureLoader(folder, leavePicturesInFiles));
+  auto parsed = parseDescription(text, pathToUtf8(path), folderPictureLoader(folder, leavePicturesInFiles));
   if (auto* e = std::get_if<ParseError>(&parsed)) {
     error = e->toString();
     return std::nullopt;
@@ -37,7 +38,7 @@ std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem
       error = readError;
     } else {
       const auto reason = missingPayloadReason(*editor);
-      error = path.string() + ": " +
+      error = pathToUtf8(path) + ": " +
               reason.value_or("no payload found (the last four bytes do not lead to a serialized byte array)");
     }
     return std::nullopt;
@@ -60,21 +61,21 @@ std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::s
   if (auto located = locatePayload(*bytes)) {
     auto d = decodePayload(located->bytes);
     if (!d) {
-      error = path.string() + ": the payload behind this editor is not property-bag contents";
+      error = pathToUtf8(path) + ": the payload behind this editor is not property-bag contents";
       return std::nullopt;
     }
     return LoadedSource{std::move(*d), true, programVersionOf(*bytes)};
   }
   // A program image is never a description: say why it has no payload.
   if (const auto reason = missingPayloadReason(*bytes)) {
-    error = path.string() + ": " + *reason;
+    error = pathToUtf8(path) + ": " + *reason;
     return std::nullopt;
   }
   // A description is text and never holds a NUL byte (its escapes are
   // text); a file that does is a program without a payload, not a broken
   // description.
   if (std::find(bytes->begin(), bytes->end(), std::uint8_t{0}) != bytes->end()) {
-    error = path.string() + ": no payload found (this is not an editor with a payload behind it, nor a description)";
+    error = pathToUtf8(path) + ": no payload found (this is not an editor with a payload behind it, nor a description)";
     return std::nullopt;
   }
   auto d = parseFile(path, *bytes, error);
