@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QSignalBlocker>
@@ -15,6 +17,16 @@ namespace savepane {
 
 namespace {
 QColor sys(OleColor c, const QColor& fallback) { return qColorFromOle(c).value_or(fallback); }
+
+// The formats the toolkit decodes itself, told by their first bytes. Named,
+// they are read at once; unnamed, the reader first loads every image plug-in
+// to ask each whether it knows the bytes, which costs more than the decode.
+const char* builtInFormat(const std::vector<std::uint8_t>& d) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (d.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), d.begin())) return "png";
+  if (d.size() >= 2 && d[0] == 'B' && d[1] == 'M') return "bmp";
+  return nullptr;
+}
 }  // namespace
 
 
@@ -136,7 +148,18 @@ void ComboList::appendItems(const QStringList& items) {
 
 bool ImageControl::setPicture(const Picture& p) {
   QImage img;
-  if (!p.data.empty() && !img.loadFromData(p.data.data(), static_cast<int>(p.data.size()))) return false;
+  if (const char* format = builtInFormat(p.data)) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(p.data.data()),
+                                               static_cast<qsizetype>(p.data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    img = reader.read();
+  }
+  // Anything else, or bytes the named format does not take, as before.
+  if (img.isNull() && !p.data.empty() && !img.loadFromData(p.data.data(), static_cast<int>(p.data.size())))
+    return false;
   picture = img;
   if (!img.isNull()) rect.setSize(img.deviceIndependentSize().toSize());
   return true;
