@@ -11,7 +11,7 @@
 #   percent within seconds, and only rounds next to each other see the same.
 #   The save's figure is the median of the per-pair ratios; the rewrite's,
 #   the median rewrite over the median save of the same run.
-# start-up: instructions to the first paint under callgrind, the editor on
+# start-up: instructions to the first frame under callgrind, the editor on
 #   the full payload against a bare window showing one CJK label; peak memory
 #   as the median of wall-time runs.
 # decode: instructions of one decode of a shipped-sized payload.
@@ -82,9 +82,10 @@ rm -f "$save" "$save".* "$bare"
 
 # --- start-up ---
 "$build/bench/startup/startup_bench" make full "$work/full"
-instructions() {
-  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" >/dev/null 2>"$work/cg.log"
-  awk '/Collected :/ { print $NF }' "$work/cg.log"
+instructions() {  # from the process's start to its first frame out; the tear-down after it is not start-up
+  rm -f "$work/cg.out" "$work/cg.out".*
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" --dump-before=firstFrameOut "$@" >/dev/null 2>"$work/cg.log"
+  awk '/^totals:/ { print $2 }' "$work/cg.out.1"
 }
 bare_ir=$(instructions "$build/bench/startup/bare_window_bench" --text)
 full_ir=$(instructions "$build/bench/startup/startup_bench" run "$work/full")
