@@ -29,16 +29,19 @@ namespace {
 
 using test::TempDir;
 
-// A 32 x 32 picture of one colour, as PNG data.
-Picture pngPicture(Qt::GlobalColor color) {
-  QImage img(32, 32, QImage::Format_ARGB32);
+// A picture of one colour, as data of the given format.
+Picture encodedPicture(Qt::GlobalColor color, const char* format, QSize size) {
+  QImage img(size, QImage::Format_ARGB32);
   img.fill(color);
-  QByteArray png;
-  QBuffer buf(&png);
+  QByteArray data;
+  QBuffer buf(&data);
   buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return Picture{std::vector<std::uint8_t>(png.begin(), png.end())};
+  img.save(&buf, format);
+  return Picture{std::vector<std::uint8_t>(data.begin(), data.end())};
 }
+
+// A 32 x 32 picture of one colour, as PNG data.
+Picture pngPicture(Qt::GlobalColor color) { return encodedPicture(color, "PNG", QSize(32, 32)); }
 
 using MainWindowTest = test::WindowTest;
 
@@ -163,9 +166,18 @@ TEST_F(MainWindowTest, PicturesTakeTheirOwnSize) {
   bag.write("PicPicture1", RawValue::picture(pngPicture(Qt::red)));
   bag.write("PicHeight2", RawValue::text(u"300"));  // no picture: the slot's size holds
   bag.write("PicWidth2", RawValue::text(u"600"));
+  // Other formats: one the toolkit reads itself, one a plug-in reads.
+  bag.write("PicHeight3", RawValue::text(u"100"));
+  bag.write("PicLeft3", RawValue::text(u"3000"));
+  bag.write("PicPicture3", RawValue::picture(encodedPicture(Qt::blue, "BMP", QSize(24, 16))));
+  bag.write("PicHeight4", RawValue::text(u"100"));
+  bag.write("PicLeft4", RawValue::text(u"4500"));
+  bag.write("PicPicture4", RawValue::picture(encodedPicture(Qt::blue, "JPEG", QSize(16, 24))));
   auto w = start(bag);
   EXPECT_EQ(qt::qSize(w->picture(1)->rect.size()), QSize(32, 32));
   EXPECT_EQ(qt::qSize(w->picture(2)->rect.size()), QSize(40, 20));
+  EXPECT_EQ(qt::qSize(w->picture(3)->rect.size()), QSize(24, 16));
+  EXPECT_EQ(qt::qSize(w->picture(4)->rect.size()), QSize(16, 24));
   // Drawn at the template's place.
   EXPECT_EQ(qt::widget(*w)->grab().toImage().pixelColor(16 + 5, 16 + 5), QColor(Qt::red));
 }
