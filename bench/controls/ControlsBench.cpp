@@ -1,5 +1,6 @@
 // Cost of one full redraw of the flat button's retained image (what a look
-// change costs on a mouse move or tick) and of one border frame repaint.
+// change costs on a mouse move or tick) and of one border frame repaint,
+// also with more rings than the frame has pixels.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -45,9 +46,25 @@ static void BM_FrameRepaint(benchmark::State& state) {
   frame->setExtenderRect(0, 0, 300 * 15, 200 * 15);
   frame->setAppearance(static_cast<int>(state.range(0)));
   if (state.range(0) == 0) frame->setBorderWidth(3);
-  for (auto _ : state) frame->refresh();
+  // A frame keeps no image between paints (refresh only asks for one): each
+  // read runs one paint cycle onto a surface of the frame's size.
+  for (auto _ : state) benchmark::DoNotOptimize(qt::surfaceQImage(*frame).constBits());
 }
 BENCHMARK(BM_FrameRepaint)->Arg(0)->Arg(3);
+
+// A ring count far beyond the frame's size: the rings off the surface must
+// cost nothing, so the largest count costs what the visible rings do.
+static void BM_FrameRepaintRings(benchmark::State& state) {
+  qt::Container form;
+  qt::widget(form)->setProperty("ScaleMode", 1);
+  auto* frame = new BorderFrame(&form);
+  frame->initNew();
+  frame->setExtenderRect(0, 0, 49 * 15, 33 * 15);
+  frame->setAppearance(0);
+  frame->setBorderWidth(static_cast<std::int16_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(qt::surfaceQImage(*frame).constBits());
+}
+BENCHMARK(BM_FrameRepaintRings)->Arg(64)->Arg(32767);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

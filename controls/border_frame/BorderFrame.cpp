@@ -111,8 +111,15 @@ void BorderFrame::drawBorder() {
     const HGDIOBJ previous = SelectObject(dc, pen);
     r.right -= 1;
     r.bottom -= 1;
+    // Past the middle the rings turn inside out and draw over the earlier
+    // ones; once every side lies beyond the far edge of the first ring, so
+    // do all later ones, and the rest of a huge count draws nothing.
+    const RECT outer = r;
+    const auto offSurface = [&] {
+      return r.top > outer.bottom && r.bottom < outer.top && r.left > outer.right && r.right < outer.left;
+    };
     const int rings = borderWidth_;
-    for (int ring = 1; ring <= rings; ++ring) {
+    for (int ring = 1; ring <= rings && !offSurface(); ++ring) {
       MoveToEx(dc, r.left, r.top, nullptr);
       LineTo(dc, r.right, r.top);
       LineTo(dc, r.right, r.bottom);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <QDynamicPropertyChangeEvent>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include "controls/ControlsFixture.h"
@@ -122,16 +121,14 @@ TEST_F(BorderFrameTest, WidthsAndAppearancesThatDrawNothing) {
   }
 }
 
-TEST_F(BorderFrameTest, RingCountFarBeyondTheSizeDrawsQuicklyWhatTheVisibleRingsDraw) {
+// What such a paint costs is bench/controls' BM_FrameRepaintRings.
+TEST_F(BorderFrameTest, RingCountFarBeyondTheSizeDrawsWhatTheVisibleRingsDraw) {
   // On 49 x 33 pixels every ring from the 50th on lies wholly off the image.
   frame->setAppearance(0);
   frame->setBorderWidth(64);
   const QImage visible = painted().copy();
-  QElapsedTimer clock;
-  clock.start();
   frame->setBorderWidth(std::numeric_limits<std::int16_t>::max());
   const QImage all = painted().copy();
-  EXPECT_LT(clock.elapsed(), 5000) << "a paint must not walk tens of thousands of off-image rings";
   EXPECT_EQ(all, visible);
 }
 
