@@ -5,12 +5,19 @@
 #   session's first save, which makes the backup) against a bare program
 #   making the same pwrite calls with the same bytes (traced from the save)
 #   and against rewriting the whole file from a reused buffer. A save ends in
-#   fdatasync, so both floors end in it too. Medians of wall time.
-# start-up: instructions to the first paint under callgrind, the editor on
+#   fdatasync, so both floors end in it too. The programs take turns, one
+#   round each, on one CPU, each on its own copy of the file, the order
+#   swapped every pair: what the disk's flush costs drifts by tens of
+#   percent within seconds, and only rounds next to each other see the same.
+#   The save's figure is the median of the per-pair ratios; the rewrite's,
+#   the median rewrite over the median save of the same run.
+# start-up: instructions to the first frame under callgrind, the editor on
 #   the full payload against a bare window showing one CJK label; peak memory
 #   as the median of wall-time runs.
 # decode: instructions of one decode of a shipped-sized payload.
 # Prints, last, one line per goal: NAME VALUE OP GOAL.
+# SAVE_PAIRS (300) sets the number of pairs, SAVE_CPU the CPU they run on
+# (the last one this script may use).
 set -euo pipefail
 build=${1:?usage: ratios.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
@@ -19,7 +26,9 @@ work=$(mktemp -d "${TMPDIR:-/var/tmp}/ratios.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 unset QT_QPA_PLATFORMTHEME || true
-saves=${SAVES:-300}
+pairs=${SAVE_PAIRS:-300}
+cpu=${SAVE_CPU:-$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')}
+median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 # --- save ---
 save="$work/save.sav"
@@ -32,19 +41,51 @@ awk '/ write\(2,/ { on = 1; next }
                            split($0, a, ", "); off = a[4]; sub(/\).*/, "", off); print off, h }' \
   "$work/trace" >"$work/writes"
 writes=$(wc -l <"$work/writes")
-save_us=$("$build/bench/save/save_timing" "$save" "$saves" 2>/dev/null)
-bare_us=$("$build/bench/save/bare_pwrite" "$work/writes" "$save" "$saves" --sync | awk '{ print $1 }')
-rewrite_us=$("$build/bench/save/whole_rewrite" "$save" 7 --sync)
-printf 'save of the shipped layout, 100 MiB   %9.1f us\n' "$save_us"
+rm -f "$save".*
+bare="$work/bare.sav"
+cp "$save" "$bare"
+# Each program reads a line for each round it makes and prints the round's
+# microseconds.
+mkfifo "$work/s.in" "$work/s.out" "$work/b.in" "$work/b.out" "$work/r.in" "$work/r.out"
+taskset -c "$cpu" "$build/bench/save/save_timing" "$save" - <"$work/s.in" >"$work/s.out" 2>/dev/null &
+exec 3>"$work/s.in" 4<"$work/s.out"
+taskset -c "$cpu" "$build/bench/save/bare_pwrite" "$work/writes" "$bare" - --sync <"$work/b.in" >"$work/b.out" &
+exec 5>"$work/b.in" 6<"$work/b.out"
+taskset -c "$cpu" "$build/bench/save/whole_rewrite" "$bare" - --sync <"$work/r.in" >"$work/r.out" &
+exec 7>"$work/r.in" 8<"$work/r.out"
+turn() {  # in-fd out-fd: one round, its microseconds into $t (no subshell: none between rounds)
+  echo >&"$1"
+  read -r t <&"$2"
+}
+: >"$work/pairs" >"$work/rewrites"
+for ((i = 0; i < pairs; i++)); do
+  if ((i % 2)); then
+    turn 3 4; s_t=$t; turn 5 6; b_t=$t
+  else
+    turn 5 6; b_t=$t; turn 3 4; s_t=$t
+  fi
+  echo "$s_t $b_t" >>"$work/pairs"
+  # Seven rewrites spread over the run, each among the saves of its time.
+  if ((i % (pairs / 7 > 0 ? pairs / 7 : 1) == pairs / 14)); then turn 7 8; echo "$t" >>"$work/rewrites"; fi
+done
+exec 3>&- 5>&- 7>&-
+wait
+save_us=$(awk '{ print $1 }' "$work/pairs" | median)
+bare_us=$(awk '{ print $2 }' "$work/pairs" | median)
+save_ratio=$(awk '{ print $1 / $2 }' "$work/pairs" | median)
+rewrite_us=$(median <"$work/rewrites")
+printf 'save of the shipped layout, 100 MiB   %9.1f us  (median of %d)\n' "$save_us" "$pairs"
 printf 'bare program, the same %2d pwrite calls %9.1f us\n' "$writes" "$bare_us"
-printf 'whole-file rewrite                     %9.1f us\n' "$rewrite_us"
-rm -f "$save" "$save".*
+printf 'whole-file rewrite                     %9.1f us  (median of %d)\n' "$rewrite_us" "$(wc -l <"$work/rewrites")"
+printf 'rewrite over the bare program          %9.0f\n' "$(echo "$rewrite_us / $bare_us" | bc -l)"
+rm -f "$save" "$save".* "$bare"
 
 # --- start-up ---
 "$build/bench/startup/startup_bench" make full "$work/full"
-instructions() {
-  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" >/dev/null 2>"$work/cg.log"
-  awk '/Collected :/ { print $NF }' "$work/cg.log"
+instructions() {  # from the process's start to its first frame out; the tear-down after it is not start-up
+  rm -f "$work/cg.out" "$work/cg.out".*
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" --dump-before=firstFrameOut "$@" >/dev/null 2>"$work/cg.log"
+  awk '/^totals:/ { print $2 }' "$work/cg.out.1"
 }
 bare_ir=$(instructions "$build/bench/startup/bare_window_bench" --text)
 full_ir=$(instructions "$build/bench/startup/startup_bench" run "$work/full")
@@ -64,9 +105,9 @@ valgrind --tool=callgrind --callgrind-out-file="$work/dec.out" \
 decode_ir=$(awk '/Collected :/ { print $NF }' "$work/dec.log")
 
 echo
-awk -v s="$save_us" -v b="$bare_us" -v r="$rewrite_us" -v fi="$full_ir" -v bi="$bare_ir" \
+awk -v sr="$save_ratio" -v s="$save_us" -v r="$rewrite_us" -v fi="$full_ir" -v bi="$bare_ir" \
     -v fk="$full_kib" -v bk="$bare_kib" -v d="$decode_ir" 'BEGIN {
-  printf "save-vs-pwrite %.2f <= 1.5\n", s / b
+  printf "save-vs-pwrite %.2f <= 1.5\n", sr
   printf "rewrite-vs-save %.0f >= 1000\n", r / s
   printf "first-paint-vs-bare %.2f <= 1.3\n", fi / bi
   printf "peak-memory-over-bare-mib %.1f <= 15\n", (fk - bk) / 1024

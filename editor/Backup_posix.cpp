@@ -26,6 +26,7 @@ int retrying(F call) {
 
 // [from, to) of source into target at the same offsets.
 int copyPlain(int source, int target, off_t from, off_t to) {
+  if (from >= to) return 0;  // the kernel copied it all
   std::vector<char> buf(1 << 20);
   while (from < to) {
     const auto want = static_cast<std::size_t>(std::min<off_t>(to - from, static_cast<off_t>(buf.size())));

@@ -56,6 +56,12 @@ struct ChecksumPlan {
   std::int64_t from, to, address;
 };
 
+// A plan with the number of the slot it comes from, for messages.
+struct NumberedChecksum {
+  int number;
+  ChecksumPlan plan;
+};
+
 // Nullopt for a slot that is not present or unusable, and for a per-record
 // sum while the selector shows no selected record.
 std::optional<ChecksumPlan> checksumPlan(const ChecksumSlot& slot, std::optional<RecordPlace> place);

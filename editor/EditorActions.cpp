@@ -160,7 +160,7 @@ void EditorActions::fieldTyped(int n) {
   if (n < 1 || n > EditorDescription::kFields) return;
   if (!plan_.field(n).inUse) return;
   origins_[n].unread = false;  // typed into: its text is saved, or named when it cannot be
-  window_.markField(n, valueMark(window_.fieldText(n), description_.fields[n]));
+  window_.markField(n, valueMark(window_.fieldText(n), plan_.field(n), description_.fields[n]));
 }
 
 std::vector<ByteRange> EditorActions::savableRanges() const {
@@ -204,11 +204,11 @@ bool EditorActions::saveFields() { return runSave(SaveScope::Fields); }
 bool EditorActions::saveToggles() { return runSave(SaveScope::Toggles); }
 bool EditorActions::saveChecksums() { return runSave(SaveScope::Checksums); }
 
-std::vector<ChecksumPlan> EditorActions::checksumPlans() const {
-  std::vector<ChecksumPlan> plans;
+std::vector<NumberedChecksum> EditorActions::checksumPlans() const {
+  std::vector<NumberedChecksum> plans;
   const auto place = selectorPlace();
   for (int n = 1; n <= EditorDescription::kChecksums; ++n)
-    if (const auto plan = checksumPlan(description_.checksums[n], place)) plans.push_back(*plan);
+    if (const auto plan = checksumPlan(description_.checksums[n], place)) plans.push_back({n, *plan});
   return plans;
 }
 
@@ -255,10 +255,11 @@ bool EditorActions::runSave(SaveScope scope) {
   // everything it should have.
   // Every save that writes recomputes the checksums after the values; the
   // checksums' own save writes only them.
-  const bool sums = !checksumPlans().empty() && (!check.writes.empty() || scope == SaveScope::Checksums);
+  const std::vector<NumberedChecksum> plans = checksumPlans();
+  const bool sums = !plans.empty() && (!check.writes.empty() || scope == SaveScope::Checksums);
   if (check.writes.empty() && !sums) return check.refused.empty();
   if (!backUpOnce()) return false;
-  return writeAll(check) && check.refused.empty();
+  return writeAll(check, plans) && check.refused.empty();
 }
 
 bool EditorActions::settleDiskChange() {
@@ -304,7 +305,7 @@ bool EditorActions::backUpOnce() {
   return true;
 }
 
-bool EditorActions::writeAll(const SaveCheck& check) {
+bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
   const auto nameOf = [&](const SlotWrite& w) { return slotName(description_, w.kind, w.number, w.position); };
   const auto retake = [&] {
     if (snapshot_.valid())
@@ -316,9 +317,10 @@ bool EditorActions::writeAll(const SaveCheck& check) {
   // Blocks first, for every range, so a full file system refuses before the
   // first byte rather than in the middle of a value.
   std::vector<ByteRange> ranges;
+  ranges.reserve(check.writes.size() + plans.size());
   for (const SlotWrite& w : check.writes) ranges.push_back({w.position, static_cast<std::int64_t>(w.bytes.size())});
-  const std::vector<ChecksumPlan> plans = checksumPlans();
-  for (const ChecksumPlan& p : plans) ranges.push_back({p.address + 1, static_cast<std::int64_t>(checksumWidth(p.kind))});
+  for (const NumberedChecksum& c : plans)
+    ranges.push_back({c.plan.address + 1, static_cast<std::int64_t>(checksumWidth(c.plan.kind))});
   std::sort(ranges.begin(), ranges.end(), [](const ByteRange& a, const ByteRange& b) { return a.position < b.position; });
   std::vector<ByteRange> merged;
   for (const ByteRange& r : ranges) {
@@ -338,6 +340,7 @@ bool EditorActions::writeAll(const SaveCheck& check) {
   // Slots are named only for a message that lists them: finding a field's
   // label costs more than the write itself.
   std::vector<const SlotWrite*> written, notWritten;
+  written.reserve(check.writes.size());
   const auto names = [&](const std::vector<const SlotWrite*>& slots) {
     std::vector<std::u16string> out;
     out.reserve(slots.size());
@@ -366,21 +369,20 @@ bool EditorActions::writeAll(const SaveCheck& check) {
   // typed, so the saved sign does not count them.
   bool sumWritten = false;
   std::vector<std::u16string> sumsNotWritten;
-  for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
-    const auto plan = checksumPlan(description_.checksums[n], selectorPlace());
-    if (!plan) continue;
-    const auto v = computeChecksum(file_, *plan);
+  for (const NumberedChecksum& c : plans) {
+    const ChecksumPlan& plan = c.plan;
+    const auto v = computeChecksum(file_, plan);
     int e = v ? 0 : EIO;
-    if (v && storedChecksum(file_, *plan) != *v) {
-      const auto bytes = checksumBytes(plan->kind, *v);
-      e = file_.writeValue(plan->address + 1, bytes);
-      if (e == 0) snapshot_.wrote(plan->address + 1, bytes);
+    if (v && storedChecksum(file_, plan) != *v) {
+      const auto bytes = checksumBytes(plan.kind, *v);
+      e = file_.writeValue(plan.address + 1, bytes);
+      if (e == 0) snapshot_.wrote(plan.address + 1, bytes);
       sumWritten = sumWritten || e == 0;
     }
     if (e) {
       if (!firstError) firstError = e;
       snapshot_.doubt();
-      sumsNotWritten.push_back(slotName(description_, SlotKind::Checksum, n, plan->address + 1));
+      sumsNotWritten.push_back(slotName(description_, SlotKind::Checksum, c.number, plan.address + 1));
     }
   }
   const int flushed = written.empty() && !sumWritten ? 0 : file_.flush();

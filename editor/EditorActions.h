@@ -134,13 +134,13 @@ class EditorActions {
   bool settleDiskChange();
   bool backUpOnce();
   // True when every value was written and flushed.
-  bool writeAll(const SaveCheck& check);
+  bool writeAll(const SaveCheck& check, const std::vector<NumberedChecksum>& sums);
   // 0 or the errno value of the write.
   // Writes one slot; `before` are the bytes there now when known. `nowThere`
   // receives what the file holds at the slot afterwards, when it wrote.
   int writeSlot(const SlotWrite& write, std::span<const std::uint8_t> before, std::vector<std::uint8_t>& nowThere);
-  // The checksums a save recomputes, for the selected record.
-  std::vector<ChecksumPlan> checksumPlans() const;
+  // The checksums a save recomputes, for the selected record, by slot number.
+  std::vector<NumberedChecksum> checksumPlans() const;
 
   const EditorDescription& description_;
   SlotPlan plan_;  // the description's rules, read once

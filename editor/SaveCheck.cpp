@@ -185,14 +185,17 @@ std::u16string canHoldText(const FieldSlot& f) {
   return localized(kWholeNumber, {count(limitOf(f.minimum, r.lo, true)), count(limitOf(f.maximum, r.hi, false))});
 }
 
-FieldMark valueMark(std::u16string_view text, const FieldSlot& f) {
-  if (fieldBytes(fieldPlanOf(f), text).bytes) return {};
+FieldMark valueMark(std::u16string_view text, const FieldSlot& f) { return valueMark(text, fieldPlanOf(f), f); }
+
+FieldMark valueMark(std::u16string_view text, const FieldPlan& p, const FieldSlot& f) {
+  if (fieldBytes(p, text).bytes) return {};
   return {FieldMarkKind::NotStorable, localized(kCannotBeSaved, {canHoldText(f)})};
 }
 
 SaveCheck checkSave(const EditorDescription& d, const SlotPlan& plan, const WindowState& window, SaveScope scope,
                     std::span<const FieldOrigin> origins, std::int64_t fileSize) {
   SaveCheck check;
+  check.writes.reserve(EditorDescription::kFields + EditorDescription::kToggles);
   if (scope == SaveScope::Fields || scope == SaveScope::FieldsThenToggles) {
     for (int n = 1; n <= EditorDescription::kFields; ++n) {
       const FieldPlan& p = plan.field(n);

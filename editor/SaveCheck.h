@@ -20,6 +20,7 @@
 namespace savepane {
 
 struct EditorDescription;
+struct FieldPlan;
 class SlotPlan;
 
 enum class SlotKind { Field, Toggle, Checksum };
@@ -45,6 +46,8 @@ Conversion convertValue(const RawValue& value, FieldWidth width);
 
 // The mark for a field holding `text`: none while it can be stored.
 FieldMark valueMark(std::u16string_view text, const FieldSlot& field);
+// The same with the field's plan worked out already (as each keystroke has it).
+FieldMark valueMark(std::u16string_view text, const FieldPlan& plan, const FieldSlot& field);
 // "a whole number from 0 to 255"
 std::u16string rangeText(FieldWidth width);
 // What field n can hold, as the user is told it: its width's range within

@@ -7,12 +7,13 @@
 
 #include "controls/flat_button/FlatButton.h"
 #include "controls/border_frame/BorderFrame.h"
+#include "runtime/ui/qt/QtAccess.h"
 
 using namespace savepane;
 
 static void BM_CommandLookChange(benchmark::State& state) {
-  QWidget form;
-  form.setProperty("ScaleMode", 1);
+  qt::Container form;
+  qt::widget(form)->setProperty("ScaleMode", 1);
   auto* button = new FlatButton(&form);
   button->load(PropertyBagContents{});
   button->setExtenderRect(0, 0, 96 * 15, 28 * 15);
@@ -26,19 +27,19 @@ static void BM_CommandLookChange(benchmark::State& state) {
 BENCHMARK(BM_CommandLookChange);
 
 static void BM_CommandMoveWithoutLookChange(benchmark::State& state) {
-  QWidget form;
+  qt::Container form;
   auto* button = new FlatButton(&form);
   button->load(PropertyBagContents{});
   button->setExtenderRect(0, 0, 96 * 15, 28 * 15);
   const QPointF p(10, 10);
   QMouseEvent move(QEvent::MouseMove, p, p, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  for (auto _ : state) QApplication::sendEvent(button, &move);
+  for (auto _ : state) QApplication::sendEvent(qt::widget(*button), &move);
 }
 BENCHMARK(BM_CommandMoveWithoutLookChange);
 
 static void BM_FrameRepaint(benchmark::State& state) {
-  QWidget form;
-  form.setProperty("ScaleMode", 1);
+  qt::Container form;
+  qt::widget(form)->setProperty("ScaleMode", 1);
   auto* frame = new BorderFrame(&form);
   frame->initNew();
   frame->setExtenderRect(0, 0, 300 * 15, 200 * 15);

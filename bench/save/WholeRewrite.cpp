@@ -1,6 +1,7 @@
 /* `whole_rewrite FILE N [--sync]`: reads FILE into memory once, then N times
  * opens it, writes all of it back from that buffer, optionally fdatasync,
- * closes. Prints the median microseconds of one rewrite. */
+ * closes. Prints the median microseconds of one rewrite. With N "-", one
+ * rewrite per line read from stdin, each printed as it ends. */
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,8 +29,9 @@ int main(int argc, char** argv) {
     done += (size_t)got;
   }
   close(fd);
-  double* times = (double*)malloc(sizeof(double) * (size_t)n);
-  for (int r = 0; r < n; ++r) {
+  const int paired = strcmp(argv[2], "-") == 0;
+  double* times = (double*)malloc(sizeof(double) * (size_t)(n > 0 ? n : 1));
+  for (int r = 0; paired ? nextTurn() : r < n; ++r) {
     const double t0 = nowMicros();
     fd = open(argv[1], O_WRONLY);
     if (fd < 0) return 1;
@@ -40,8 +42,11 @@ int main(int argc, char** argv) {
     }
     if (sync && fdatasync(fd) != 0) return 1;
     close(fd);
-    times[r] = nowMicros() - t0;
+    if (paired)
+      reportTurn(nowMicros() - t0);
+    else
+      times[r] = nowMicros() - t0;
   }
-  printf("%.2f\n", median(times, n));
+  if (!paired) printf("%.2f\n", median(times, n));
   return 0;
 }

@@ -9,6 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 
+// Called once the first frame is out, just before the loop is told to end:
+// a profiler can cut its count here (callgrind --dump-before=firstFrameOut),
+// so that what is counted is the start-up and not the tear-down after it.
+extern "C" [[gnu::noinline]] inline void firstFrameOut() { asm volatile(""); }
+
 class QuitAfterFirstPaint : public QObject {
  public:
   explicit QuitAfterFirstPaint(QWidget& window) : window_(window) { window.installEventFilter(this); }
@@ -17,7 +22,10 @@ class QuitAfterFirstPaint : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &window_ && event->type() == QEvent::Paint && !queued_) {
       queued_ = true;
-      QTimer::singleShot(0, qApp, &QApplication::quit);
+      QTimer::singleShot(0, qApp, [] {
+        firstFrameOut();
+        QApplication::quit();
+      });
     }
     return false;
   }

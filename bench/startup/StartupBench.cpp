@@ -18,6 +18,7 @@
 #include "PeakMemory.h"
 #include "app/AppSetup.h"
 #include "payload/PayloadWriter.h"
+#include "runtime/ui/qt/QtAccess.h"
 #include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/Convert.h"
 #include "window/MainWindow.h"
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   MainWindow window;
   window.load(image);
   window.centreOnScreen();
-  QuitAfterFirstPaint quit(window);
+  QuitAfterFirstPaint quit(*qt::widget(window));
   window.show();
   app.exec();
   return savepane::bench::reportPeak();

@@ -42,9 +42,10 @@ if [ "$runs" = --instructions ]; then
   count() {  # name, command...
     local name=$1
     shift
-    valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" >/dev/null 2>"$work/cg.log"
-    printf '%-22s %6.1f M instructions\n' "$name" \
-      "$(awk '/Collected :/ { print $NF / 1e6 }' "$work/cg.log")"
+    # Up to the first frame out: the tear-down after it is not start-up.
+    rm -f "$work/cg.out" "$work/cg.out".*
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" --dump-before=firstFrameOut "$@" >/dev/null 2>"$work/cg.log"
+    printf '%-22s %6.1f M instructions\n' "$name" "$(awk '/^totals:/ { print $2 / 1e6 }' "$work/cg.out.1")"
   }
   count "bare Qt window" "$bench/bare_window_bench"
   count "bare window, CJK text" "$bench/bare_window_bench" --text

@@ -17,6 +17,7 @@
 #include "app/QtTranslations.h"
 #include "runtime/ui/Form.h"
 #include "runtime/ui/Twips.h"
+#include "runtime/ui/qt/QtAccess.h"
 
 namespace savepane {
 namespace {
@@ -73,8 +74,8 @@ TEST(WindowPlacement, AWindowLargerThanTheScreenStartsAtItsTopLeftAndKeepsItsSiz
     form.centreOnScreen();
     form.show();
     QApplication::processEvents();
-    EXPECT_EQ(form.frameGeometry().topLeft(), c.expected) << c.what;
-    EXPECT_EQ(form.frameGeometry().size(), designed) << c.what;
+    EXPECT_EQ(qt::widget(form)->frameGeometry().topLeft(), c.expected) << c.what;
+    EXPECT_EQ(qt::widget(form)->frameGeometry().size(), designed) << c.what;
   }
 }
 

@@ -7,11 +7,12 @@
 
 #include <QDynamicPropertyChangeEvent>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTest>
 
 #include "controls/ControlsFixture.h"
 #include "controls/border_frame/BorderFrame.h"
+#include "runtime/ui/qt/QtAccess.h"
+#include "support/CallSpy.h"
 
 namespace savepane {
 namespace {
@@ -35,20 +36,20 @@ class ScaleModeLog : public QObject {
 class BorderFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<QWidget>();
-    form->setProperty("ScaleMode", 1);
+    form = std::make_unique<qt::Container>();
+    qt::widget(*form)->setProperty("ScaleMode", 1);
     form->resize(200, 120);
     frame = new BorderFrame(form.get());
     frame->initNew();
     frame->setExtenderRect(150, 150, 735, 495);  // 49 x 33 pixels
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(qt::widget(*form)));
   }
 
   // The image after a full repaint, as the screen would show it.
   const QImage& painted() {
     frame->refresh();
-    return frame->surfaceImage();
+    return qt::surfaceQImage(*frame);
   }
 
   // Every pixel: `ring(x, y)` says which colour it must hold, nullopt for
@@ -63,7 +64,7 @@ class BorderFrameTest : public ::testing::Test {
       }
   }
 
-  std::unique_ptr<QWidget> form;
+  std::unique_ptr<qt::Container> form;
   BorderFrame* frame = nullptr;
 };
 
@@ -136,23 +137,23 @@ TEST_F(BorderFrameTest, RingCountFarBeyondTheSizeDrawsQuicklyWhatTheVisibleRings
 
 TEST_F(BorderFrameTest, DrawingSetsTheWindowScaleToPixelsAndBack) {
   ScaleModeLog log;
-  form->installEventFilter(&log);
+  qt::widget(*form)->installEventFilter(&log);
   for (int appearance : {3, 0, 7}) {
     log.values.clear();
     frame->setAppearance(appearance);
     log.values.clear();
     painted();
     EXPECT_EQ(log.values, (std::vector<int>{3, 1})) << appearance;
-    EXPECT_EQ(form->property("ScaleMode").toInt(), 1);
+    EXPECT_EQ(qt::widget(*form)->property("ScaleMode").toInt(), 1);
   }
-  form->removeEventFilter(&log);
+  qt::widget(*form)->removeEventFilter(&log);
 
   // A holding window without a scale gets 0 written back.
-  QWidget bare;
+  qt::Container bare;
   auto* orphan = new BorderFrame(&bare);
   orphan->initNew();
   orphan->refresh();
-  EXPECT_EQ(bare.property("ScaleMode").toInt(), 0);
+  EXPECT_EQ(qt::widget(bare)->property("ScaleMode").toInt(), 0);
 }
 
 TEST_F(BorderFrameTest, SetterSequencesValidateStyleAgainstWidth) {
@@ -203,7 +204,8 @@ TEST_F(BorderFrameTest, SetterSequencesValidateStyleAgainstWidth) {
 }
 
 TEST_F(BorderFrameTest, SettersNotifyByName) {
-  QSignalSpy changed(frame, &UserControlHost::propertyNotified);
+  test::CallSpy changed;
+  frame->setOnPropertyChanged(changed.handler<const std::u16string&>());
   frame->setAppearance(1);
   frame->setBackColor(0x00FFFFFF);
   frame->setBackStyle(1);
@@ -267,11 +269,12 @@ TEST_F(BorderFrameTest, PersistenceWritesOnlyDifferencesInOrder) {
 }
 
 TEST_F(BorderFrameTest, ClicksOnTheTransparentInsideAndMouseEventsReachTheContainer) {
-  QSignalSpy clicks(frame, &BorderFrame::clicked);
-  QSignalSpy downs(frame, &BorderFrame::mouseDown);
-  QSignalSpy ups(frame, &BorderFrame::mouseUp);
-  QSignalSpy doubles(frame, &BorderFrame::doubleClicked);
-  QTest::mouseClick(frame, Qt::LeftButton, Qt::ShiftModifier, QPoint(24, 16));
+  test::CallSpy clicks, downs, ups, doubles;
+  frame->setEvents({.click = clicks.handler(), .dblClick = doubles.handler(),
+                    .mouseDown = downs.handler<std::int16_t, std::int16_t, float, float>(),
+                    .mouseMove = {},
+                    .mouseUp = ups.handler<std::int16_t, std::int16_t, float, float>()});
+  QTest::mouseClick(qt::widget(*frame), Qt::LeftButton, Qt::ShiftModifier, QPoint(24, 16));
   EXPECT_EQ(clicks.count(), 1);
   ASSERT_EQ(downs.count(), 1);
   EXPECT_EQ(downs.at(0).at(0).value<std::int16_t>(), 1);
@@ -279,21 +282,21 @@ TEST_F(BorderFrameTest, ClicksOnTheTransparentInsideAndMouseEventsReachTheContai
   EXPECT_EQ(downs.at(0).at(2).toFloat(), 24.0f);
   EXPECT_EQ(downs.at(0).at(3).toFloat(), 16.0f);
   EXPECT_EQ(ups.count(), 1);
-  QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(3, 3));
+  QTest::mouseDClick(qt::widget(*frame), Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_EQ(doubles.count(), 1);
 }
 
 TEST_F(BorderFrameTest, ShowingSendsTheFrameBehindItsSiblings) {
-  QWidget holder;
-  auto* sibling = new QWidget(&holder);
+  qt::Container holder;
+  auto* sibling = new QWidget(qt::widget(holder));
   sibling->setGeometry(0, 0, 20, 20);
   auto* back = new BorderFrame(&holder);
   back->initNew();
-  back->setGeometry(0, 0, 40, 40);
-  ASSERT_EQ(holder.childAt(5, 5), back);
+  back->setGeometry({0, 0, 40, 40});
+  ASSERT_EQ(qt::widget(holder)->childAt(5, 5), qt::widget(*back));
   holder.show();
-  EXPECT_EQ(holder.childAt(5, 5), sibling);
-  EXPECT_EQ(holder.childAt(30, 30), back);
+  EXPECT_EQ(qt::widget(holder)->childAt(5, 5), sibling);
+  EXPECT_EQ(qt::widget(holder)->childAt(30, 30), qt::widget(*back));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "controls/flat_button/FlatButton.h"
 #include "controls/border_frame/BorderFrame.h"
+#include "runtime/ui/qt/QtAccess.h"
 
 using namespace savepane;
 
@@ -30,8 +31,8 @@ void send(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButton
 // A new frame on a form of its own, set up by `look`, shown and saved.
 template <class Look>
 void saveFrame(const QString& dir, const QString& name, Look look) {
-  QWidget holder;
-  holder.setProperty("ScaleMode", 1);
+  qt::Container holder;
+  qt::widget(holder)->setProperty("ScaleMode", 1);
   holder.resize(90, 60);
   auto* frame = new BorderFrame(&holder);
   frame->initNew();
@@ -39,7 +40,7 @@ void saveFrame(const QString& dir, const QString& name, Look look) {
   look(*frame);
   holder.show();
   QApplication::processEvents();
-  save(&holder, dir, name);
+  save(qt::widget(holder), dir, name);
 }
 
 }  // namespace
@@ -51,36 +52,36 @@ int main(int argc, char** argv) {
   const QString dir = argc > 1 ? argv[1] : "/tmp/controls-shots";
   QDir().mkpath(dir);
 
-  QWidget form;
-  form.setProperty("ScaleMode", 1);
+  qt::Container form;
+  qt::widget(form)->setProperty("ScaleMode", 1);
   form.resize(140, 60);
   auto* button = new FlatButton(&form);
   button->load(PropertyBagContents{});
   button->setCaption(u"&Open");
   button->setExtenderRect(20 * 15, 16 * 15, 96 * 15, 28 * 15);
   // Something else holds the focus, or the button would take it on showing.
-  auto* elsewhere = new QWidget(&form);
+  auto* elsewhere = new QWidget(qt::widget(form));
   elsewhere->setFocusPolicy(Qt::StrongFocus);
   elsewhere->setGeometry(0, 0, 1, 1);
   elsewhere->setFocus();
   form.show();
   QApplication::processEvents();
 
-  save(button, dir, "command-flat");
-  button->setFocus(Qt::TabFocusReason);
-  save(button, dir, "command-focused");
+  save(qt::widget(*button), dir, "command-flat");
+  qt::widget(*button)->setFocus(Qt::TabFocusReason);
+  save(qt::widget(*button), dir, "command-focused");
   elsewhere->setFocus();
-  send(button, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-  save(button, dir, "command-raised");
-  send(button, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-  save(button, dir, "command-pressed");
-  send(button, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  send(qt::widget(*button), QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  save(qt::widget(*button), dir, "command-raised");
+  send(qt::widget(*button), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  save(qt::widget(*button), dir, "command-pressed");
+  send(qt::widget(*button), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
   button->setEnabled(false);
-  save(button, dir, "command-disabled");
+  save(qt::widget(*button), dir, "command-disabled");
   button->setEnabled(true);
-  save(button, dir, "command-enabled-again");
+  save(qt::widget(*button), dir, "command-enabled-again");
   button->setCaption(u"x&y&z");
-  save(button, dir, "command-caption-xyz");
+  save(qt::widget(*button), dir, "command-caption-xyz");
 
   const char* names[] = {"pen", "sunken", "raised", "etched", "bump", "thin-sunken", "thin-raised"};
   for (int appearance = 0; appearance <= 6; ++appearance) {

@@ -4,12 +4,13 @@
 
 #include <QCursor>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTest>
 
 #include "controls/ControlsFixture.h"
 #include "controls/flat_button/FlatButton.h"
 #include "runtime/core/Convert.h"
+#include "runtime/ui/qt/QtAccess.h"
+#include "support/CallSpy.h"
 
 namespace savepane {
 namespace {
@@ -29,25 +30,25 @@ PersistedFont testFont() {
 class FlatButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<QWidget>();
-    form->setProperty("ScaleMode", 1);
+    form = std::make_unique<qt::Container>();
+    qt::widget(*form)->setProperty("ScaleMode", 1);
     form->resize(300, 200);
     button = new FlatButton(form.get());
     button->setAmbientFont(testFont());
     ASSERT_TRUE(button->load(PropertyBagContents{}));
     button->setExtenderRect(10 * 15, 10 * 15, 96 * 15, 28 * 15);
     // The focus starts elsewhere, so the looks show without the focus ring.
-    elsewhere = new QLineEdit(form.get());
+    elsewhere = new QLineEdit(qt::widget(*form));
     elsewhere->setGeometry(150, 150, 60, 20);
     elsewhere->setFocus();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(qt::widget(*form)));
     // Qt drops a move to where the pointer already is; start every test from
     // a point of the form away from the button.
-    QTest::mouseMove(form.get(), QPoint(290, 190));
+    QTest::mouseMove(qt::widget(*form), QPoint(290, 190));
   }
 
-  const QImage& image() const { return button->surfaceImage(); }
+  const QImage& image() const { return qt::surfaceQImage(*button); }
   int W() const { return button->width(); }
   int H() const { return button->height(); }
   QPoint outsidePoint() const { return QPoint(W() + 20, H() + 20); }
@@ -79,7 +80,7 @@ class FlatButtonTest : public ::testing::Test {
     return box;
   }
 
-  std::unique_ptr<QWidget> form;
+  std::unique_ptr<qt::Container> form;
   FlatButton* button = nullptr;
   QLineEdit* elsewhere = nullptr;
 };
@@ -94,17 +95,17 @@ TEST_F(FlatButtonTest, LoadedButtonShowsTheFlatRingOfLightGrey) {
 
 TEST_F(FlatButtonTest, RaisedPressedAndDisabledLooks) {
   button->setCaption(u"Go");
-  QTest::mouseMove(button, QPoint(40, 12));
+  QTest::mouseMove(qt::widget(*button), QPoint(40, 12));
   ASSERT_EQ(button->lookState(), FlatButton::Look::Raised);
   expectRing(sys(kSys3DHighlight), sys(kSys3DDarkShadow));
   const QRect raised = captionBox();
   ASSERT_FALSE(raised.isNull());
 
-  QTest::mousePress(button, Qt::LeftButton, {}, QPoint(40, 12));
+  QTest::mousePress(qt::widget(*button), Qt::LeftButton, {}, QPoint(40, 12));
   ASSERT_EQ(button->lookState(), FlatButton::Look::Pressed);
   expectRing(sys(kSys3DDarkShadow), sys(kSys3DHighlight));
   EXPECT_EQ(captionBox(), raised.translated(1, 1)) << "the pressed caption moves right and down";
-  QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(40, 12));
+  QTest::mouseRelease(qt::widget(*button), Qt::LeftButton, {}, QPoint(40, 12));
 
   const OleColor fore = 0x00000080;
   ASSERT_TRUE(button->setForeColor(fore));
@@ -130,14 +131,14 @@ TEST_F(FlatButtonTest, RaisedPressedAndDisabledLooks) {
 // holding the pixels the whole button has there; when the form grows, so does
 // the surface, and the rest shows.
 TEST_F(FlatButtonTest, TheSurfaceIsNoLargerThanWhatTheFormShows) {
-  QWidget roomy;
-  roomy.setProperty("ScaleMode", 1);
+  qt::Container roomy;
+  qt::widget(roomy)->setProperty("ScaleMode", 1);
   roomy.resize(700, 300);
   auto* whole = new FlatButton(&roomy);
   whole->setAmbientFont(testFont());
   ASSERT_TRUE(whole->load(PropertyBagContents{}));
   whole->setExtenderRect(10 * 15, 10 * 15, 600 * 15, 100 * 15);
-  const QImage all = whole->surfaceImage().copy();
+  const QImage all = qt::surfaceQImage(*whole).copy();
   ASSERT_EQ(all.size(), QSize(600, 100));
 
   button->setExtenderRect(10 * 15, 10 * 15, 600 * 15, 100 * 15);
@@ -205,22 +206,22 @@ TEST_F(FlatButtonTest, CaptionWiderThanTheControlStartsLeftOfIt) {
   if (text.empty()) GTEST_SKIP() << "no caption exactly 45 pixels wide in this font";
   button->setCaption(text);
   // The pen ends at x + width of the parts, which starts at floor(20 - 22.5).
-  EXPECT_EQ(button->pen().x() - 45.0, -3.0);
+  EXPECT_EQ(button->pen().x - 45.0, -3.0);
 }
 
 TEST_F(FlatButtonTest, PointerPollBoundary) {
-  QTest::mouseMove(button, QPoint(5, 5));
+  QTest::mouseMove(qt::widget(*button), QPoint(5, 5));
   ASSERT_TRUE(button->timer().isActive());
   ASSERT_EQ(button->lookState(), FlatButton::Look::Raised);
 
-  QCursor::setPos(button->mapToGlobal(QPoint(W(), 5)));
+  QCursor::setPos(qt::widget(*button)->mapToGlobal(QPoint(W(), 5)));
   button->pollPointer();
-  EXPECT_EQ(button->pointerPos(), QPoint(W(), 5));
+  EXPECT_EQ(button->pointerPos(), (PixelPoint{W(), 5}));
   EXPECT_TRUE(button->pointerInside()) << "x = W still counts as inside";
   EXPECT_EQ(button->lookState(), FlatButton::Look::Raised);
   EXPECT_TRUE(button->timer().isActive());
 
-  QCursor::setPos(button->mapToGlobal(QPoint(W() + 1, 5)));
+  QCursor::setPos(qt::widget(*button)->mapToGlobal(QPoint(W() + 1, 5)));
   button->pollPointer();
   EXPECT_FALSE(button->pointerInside());
   EXPECT_FALSE(button->timer().isActive());
@@ -228,54 +229,57 @@ TEST_F(FlatButtonTest, PointerPollBoundary) {
 }
 
 TEST_F(FlatButtonTest, ClickFromTheMouseLeavesThePressedLookUntilThePointerMoves) {
-  QSignalSpy clicks(button, &FlatButton::clicked);
+  test::CallSpy clicks;
+  button->setOnClick(clicks.handler());
   const QPoint in(30, 10);
-  QTest::mouseMove(button, in);
+  QTest::mouseMove(qt::widget(*button), in);
   EXPECT_TRUE(button->pointerInside());
   EXPECT_EQ(button->lastButton(), 0);
-  QTest::mousePress(button, Qt::LeftButton, {}, in);
+  QTest::mousePress(qt::widget(*button), Qt::LeftButton, {}, in);
   EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 1);
-  QTest::mouseRelease(button, Qt::LeftButton, {}, in);
+  QTest::mouseRelease(qt::widget(*button), Qt::LeftButton, {}, in);
   EXPECT_EQ(button->lastButton(), 0);
   EXPECT_EQ(clicks.count(), 1);
   EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed) << "mouse up draws nothing";
-  QTest::mouseMove(button, in + QPoint(1, 0));
+  QTest::mouseMove(qt::widget(*button), in + QPoint(1, 0));
   EXPECT_EQ(button->lookState(), FlatButton::Look::Raised);
   // The real timer finds the pointer gone.
-  QCursor::setPos(button->mapToGlobal(outsidePoint()));
+  QCursor::setPos(qt::widget(*button)->mapToGlobal(outsidePoint()));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !button->timer().isActive(); }, 2000));
   EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
 }
 
 TEST_F(FlatButtonTest, RightButtonPressesAndMovingWithItHeldChangesNothing) {
   const QPoint in(30, 10);
-  QTest::mouseMove(button, in);
-  QTest::mousePress(button, Qt::RightButton, {}, in);
+  QTest::mouseMove(qt::widget(*button), in);
+  QTest::mousePress(qt::widget(*button), Qt::RightButton, {}, in);
   EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 2);
-  QMouseEvent move(QEvent::MouseMove, QPointF(in + QPoint(3, 0)), button->mapToGlobal(QPointF(in)),
+  QMouseEvent move(QEvent::MouseMove, QPointF(in + QPoint(3, 0)), qt::widget(*button)->mapToGlobal(QPointF(in)),
                    Qt::NoButton, Qt::RightButton, Qt::NoModifier);
-  QApplication::sendEvent(button, &move);
+  QApplication::sendEvent(qt::widget(*button), &move);
   EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 2);
-  QTest::mouseRelease(button, Qt::RightButton, {}, in);
+  QTest::mouseRelease(qt::widget(*button), Qt::RightButton, {}, in);
   EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
   EXPECT_EQ(button->lastButton(), 0);
 }
 
 TEST_F(FlatButtonTest, DraggingOutWithTheLeftButtonKeepsPressedUntilReleased) {
-  QSignalSpy clicks(button, &FlatButton::clicked);
-  QTest::mouseMove(button, QPoint(30, 10));
-  QTest::mousePress(button, Qt::LeftButton, {}, QPoint(30, 10));
-  QCursor::setPos(button->mapToGlobal(outsidePoint()));
-  QMouseEvent move(QEvent::MouseMove, QPointF(outsidePoint()), button->mapToGlobal(QPointF(outsidePoint())),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(button, &move);
+  test::CallSpy clicks;
+  button->setOnClick(clicks.handler());
+  QTest::mouseMove(qt::widget(*button), QPoint(30, 10));
+  QTest::mousePress(qt::widget(*button), Qt::LeftButton, {}, QPoint(30, 10));
+  QCursor::setPos(qt::widget(*button)->mapToGlobal(outsidePoint()));
+  QMouseEvent move(QEvent::MouseMove, QPointF(outsidePoint()),
+                   qt::widget(*button)->mapToGlobal(QPointF(outsidePoint())), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(qt::widget(*button), &move);
   button->pollPointer();
   EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed) << "the poll waits while the left button is held";
   EXPECT_TRUE(button->timer().isActive());
-  QTest::mouseRelease(button, Qt::LeftButton, {}, outsidePoint());
+  QTest::mouseRelease(qt::widget(*button), Qt::LeftButton, {}, outsidePoint());
   EXPECT_EQ(clicks.count(), 0) << "released outside: no click";
   button->pollPointer();
   EXPECT_EQ(button->lookState(), FlatButton::Look::Flat);
@@ -283,12 +287,13 @@ TEST_F(FlatButtonTest, DraggingOutWithTheLeftButtonKeepsPressedUntilReleased) {
 }
 
 TEST_F(FlatButtonTest, EnabledSetterRows) {
-  QSignalSpy changed(button, &UserControlHost::propertyNotified);
-  QTest::mouseMove(button, QPoint(30, 10));
-  QTest::mousePress(button, Qt::LeftButton, {}, QPoint(30, 10));
+  test::CallSpy changed;
+  button->setOnPropertyChanged(changed.handler<const std::u16string&>());
+  QTest::mouseMove(qt::widget(*button), QPoint(30, 10));
+  QTest::mousePress(qt::widget(*button), Qt::LeftButton, {}, QPoint(30, 10));
   button->setEnabledProperty(true);  // pointer inside with the left button held
   EXPECT_EQ(button->lookState(), FlatButton::Look::Pressed);
-  QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(30, 10));
+  QTest::mouseRelease(qt::widget(*button), Qt::LeftButton, {}, QPoint(30, 10));
   button->setEnabledProperty(true);  // inside, no button
   EXPECT_EQ(button->lookState(), FlatButton::Look::Raised);
 
@@ -299,8 +304,9 @@ TEST_F(FlatButtonTest, EnabledSetterRows) {
   EXPECT_FALSE(button->enabledFlag());
 
   // A disabled control gets no mouse input.
-  QSignalSpy clicks(button, &FlatButton::clicked);
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(30, 10));
+  test::CallSpy clicks;
+  button->setOnClick(clicks.handler());
+  QTest::mouseClick(qt::widget(*button), Qt::LeftButton, {}, QPoint(30, 10));
   EXPECT_EQ(clicks.count(), 0);
   EXPECT_EQ(button->lookState(), FlatButton::Look::Disabled);
 
@@ -317,41 +323,43 @@ TEST_F(FlatButtonTest, DesignModeDrawsRaisedAndEnabledDrawsNothing) {
   EXPECT_EQ(design->lookState(), FlatButton::Look::Raised);
   design->setEnabled(false);
   EXPECT_EQ(design->lookState(), FlatButton::Look::Disabled);
-  EXPECT_EQ(rgbAt(design->surfaceImage(), 0, 0), sys(kSys3DHighlight)) << "still the raised drawing";
+  EXPECT_EQ(rgbAt(qt::surfaceQImage(*design), 0, 0), sys(kSys3DHighlight)) << "still the raised drawing";
 }
 
 TEST_F(FlatButtonTest, AltAndTheAccessCharacterRaiseClick) {
   button->setCaption(u"&Open");
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  QSignalSpy clicks(button, &FlatButton::clicked);
-  QTest::keyClick(form.get(), Qt::Key_O, Qt::AltModifier);
+  qt::widget(*form)->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(qt::widget(*form)));
+  test::CallSpy clicks;
+  button->setOnClick(clicks.handler());
+  QTest::keyClick(qt::widget(*form), Qt::Key_O, Qt::AltModifier);
   EXPECT_EQ(clicks.count(), 1);
-  QTest::keyClick(form.get(), Qt::Key_P, Qt::AltModifier);
-  QTest::keyClick(form.get(), Qt::Key_O);
+  QTest::keyClick(qt::widget(*form), Qt::Key_P, Qt::AltModifier);
+  QTest::keyClick(qt::widget(*form), Qt::Key_O);
   EXPECT_EQ(clicks.count(), 1) << "another letter, or no Alt, does nothing";
   button->setEnabled(false);
-  QTest::keyClick(form.get(), Qt::Key_O, Qt::AltModifier);
+  QTest::keyClick(qt::widget(*form), Qt::Key_O, Qt::AltModifier);
   EXPECT_EQ(clicks.count(), 1) << "a disabled control takes no access key";
   button->setEnabled(true);
   button->setCaption(u"Save");
-  QTest::keyClick(form.get(), Qt::Key_O, Qt::AltModifier);
+  QTest::keyClick(qt::widget(*form), Qt::Key_O, Qt::AltModifier);
   EXPECT_EQ(clicks.count(), 1) << "the old access key is gone";
 }
 
 TEST_F(FlatButtonTest, TabFocusShowsADottedRingAndSpaceOrEnterClick) {
   button->setCaption(u"Go");
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  qt::widget(*form)->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(qt::widget(*form)));
   ASSERT_TRUE(elsewhere->hasFocus());
   const QImage unfocused = image().copy();
-  QSignalSpy clicks(button, &FlatButton::clicked);
+  test::CallSpy clicks;
+  button->setOnClick(clicks.handler());
 
   // A click leaves the focus where it was.
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(40, 12));
+  QTest::mouseClick(qt::widget(*button), Qt::LeftButton, {}, QPoint(40, 12));
   EXPECT_EQ(clicks.count(), 1);
   EXPECT_TRUE(elsewhere->hasFocus());
-  QTest::mouseMove(form.get(), QPoint(290, 190));
+  QTest::mouseMove(qt::widget(*form), QPoint(290, 190));
   button->pollPointer();
   ASSERT_EQ(button->lookState(), FlatButton::Look::Flat);
   ASSERT_TRUE(image() == unfocused);
@@ -368,17 +376,17 @@ TEST_F(FlatButtonTest, TabFocusShowsADottedRingAndSpaceOrEnterClick) {
   }
   for (int y = in; y <= H() - 1 - in; ++y) EXPECT_EQ(rgbAt(image(), in, y), (y + in) % 2 == 0 ? dot : face) << y;
 
-  QTest::keyClick(button, Qt::Key_Space);
-  QTest::keyClick(button, Qt::Key_Return);
-  QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
-  QTest::keyClick(button, Qt::Key_X);
+  QTest::keyClick(qt::widget(*button), Qt::Key_Space);
+  QTest::keyClick(qt::widget(*button), Qt::Key_Return);
+  QTest::keyClick(qt::widget(*button), Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(qt::widget(*button), Qt::Key_X);
   EXPECT_EQ(clicks.count(), 4);
-  QTest::keyPress(button, Qt::Key_Space, {}, -1);
+  QTest::keyPress(qt::widget(*button), Qt::Key_Space, {}, -1);
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-  QApplication::sendEvent(button, &repeat);
+  QApplication::sendEvent(qt::widget(*button), &repeat);
   EXPECT_EQ(clicks.count(), 5) << "a held key is one press";
 
-  QTest::keyClick(button, Qt::Key_Tab);
+  QTest::keyClick(qt::widget(*button), Qt::Key_Tab);
   EXPECT_TRUE(elsewhere->hasFocus());
   EXPECT_TRUE(image() == unfocused) << "losing the focus takes the ring away and nothing else";
 }
@@ -430,7 +438,8 @@ TEST_F(FlatButtonTest, SaveStoresOnlyWhatDiffersAndLoadRestoresIt) {
 
 TEST_F(FlatButtonTest, InitNewSetsOnlyTheCaption) {
   auto* fresh = new FlatButton(form.get());
-  QSignalSpy changed(fresh, &UserControlHost::propertyNotified);
+  test::CallSpy changed;
+  fresh->setOnPropertyChanged(changed.handler<const std::u16string&>());
   fresh->initNew();
   EXPECT_EQ(fresh->caption(), u"Command");
   EXPECT_EQ(fresh->lookState(), FlatButton::Look::None);

@@ -10,6 +10,7 @@
 #include "dialogs/CommonDialog.h"
 #include "runtime/core/Convert.h"
 #include "runtime/ui/WindowHandles.h"
+#include "runtime/ui/qt/QtAccess.h"
 #include "support/TempDir.h"
 #include "tests/dialogs/ModalStep.h"
 
@@ -67,7 +68,7 @@ TEST_F(FileDialogTest, OpenGivesFullPathAndCancelKeepsIt) {
   EXPECT_EQ(rec.lStructSize, 76);
   EXPECT_EQ(rec.nMaxFile, 260);
   EXPECT_EQ(rec.Flags, kOpenFlags);
-  EXPECT_EQ(rec.hwndOwner, handleOf(window_.get()));
+  EXPECT_EQ(rec.hwndOwner, qt::handleOfWidget(window_.get()));
   EXPECT_NE(rec.hInstance, 0);
 
   step_.next<QFileDialog>([](QFileDialog* d) { d->reject(); });

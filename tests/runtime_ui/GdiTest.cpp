@@ -7,6 +7,7 @@
 #include "support/Pixels.h"
 #include "runtime/ui/Gdi.h"
 #include "runtime/ui/UserControlHost.h"
+#include "runtime/ui/qt/QtAccess.h"
 
 namespace savepane {
 namespace {
@@ -18,9 +19,9 @@ class SurfaceDC : public ::testing::Test {
  protected:
   SurfaceDC() : image(12, 9, QImage::Format_ARGB32_Premultiplied) {
     image.fill(Qt::transparent);
-    dc = createSurfaceDC(&image, [this] { ++changes; });
+    dc = qt::createSurfaceDC(&image, [this] { ++changes; });
   }
-  ~SurfaceDC() override { deleteSurfaceDC(dc); }
+  ~SurfaceDC() override { qt::deleteSurfaceDC(dc); }
 
   // Pixels painted, as a text picture: '#' for `rgb`, '.' for untouched.
   std::string row(int y, ColorRef rgb) const {
@@ -78,7 +79,7 @@ TEST(OleTranslateColor, PlainColoursPassAndSystemColoursFollowThePalette) {
   };
   for (const auto& c : cases) {
     ASSERT_EQ(OleTranslateColor(c.color, 0, &out), kOleOk) << std::hex << c.color;
-    EXPECT_EQ(out, rgbFromQColor(p.color(c.role))) << std::hex << c.color;
+    EXPECT_EQ(out, qt::rgbFromQColor(p.color(c.role))) << std::hex << c.color;
   }
 }
 
@@ -113,7 +114,7 @@ TEST_F(SurfaceDC, PenStylesDashDotNullAndOpaqueGaps) {
   QImage wide(40, 3, QImage::Format_ARGB32_Premultiplied);
   wide.fill(Qt::transparent);
   // A surface of its own, wide enough for the dash patterns.
-  const HDC dc = createSurfaceDC(&wide, [] {});
+  const HDC dc = qt::createSurfaceDC(&wide, [] {});
   auto draw = [&](int style, int width, int y) {
     const HPEN pen = CreatePen(style, width, 0x00FF00);
     const HGDIOBJ old = SelectObject(dc, pen);
@@ -136,15 +137,15 @@ TEST_F(SurfaceDC, PenStylesDashDotNullAndOpaqueGaps) {
 
   // An opaque background fills the gaps; a styled pen wider than 1 is solid.
   wide.fill(Qt::transparent);
-  setSurfaceDCBackground(dc, true, QColor(0, 0, 255));
+  qt::setSurfaceDCBackground(dc, true, QColor(0, 0, 255));
   draw(PS_DOT, 1, 0);
   EXPECT_EQ(rgbAt(wide, 4, 0), 0xFF0000u);
   EXPECT_EQ(rgbAt(wide, 1, 0), 0x00FF00u);
-  setSurfaceDCBackground(dc, false, Qt::white);
+  qt::setSurfaceDCBackground(dc, false, Qt::white);
   wide.fill(Qt::transparent);
   draw(PS_DASH, 2, 1);
   EXPECT_EQ(painted(1).substr(17, 8), "########");
-  deleteSurfaceDC(dc);
+  qt::deleteSurfaceDC(dc);
 }
 
 TEST_F(SurfaceDC, PenHandlesFailWhereThePlatformFails) {

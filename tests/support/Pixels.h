@@ -5,11 +5,12 @@
 #include <QImage>
 
 #include "runtime/ui/SystemColors.h"
+#include "runtime/ui/qt/QtAccess.h"
 
 namespace savepane::test {
 
 inline ColorRef rgbAt(const QImage& image, int x, int y) {
-  return rgbFromQColor(QColor(image.pixel(x, y)));
+  return qt::rgbFromQColor(QColor(image.pixel(x, y)));
 }
 inline int alphaAt(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)); }
 

@@ -14,6 +14,7 @@
 #include "app/AppSetup.h"
 #include "payload/PayloadWriter.h"
 #include "support/ShippedLayout.h"
+#include "runtime/ui/qt/QtAccess.h"
 #include "support/TempDir.h"
 #include "window/MainWindow.h"
 
@@ -111,7 +112,7 @@ TEST(Port, PortedEditorOpensIntoItsPayloadsWindow) {
             0);
   MainWindow window;
   window.load(dir / "editor");
-  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9"));
+  EXPECT_EQ(qt::widget(window)->windowTitle(), QString::fromUtf8("\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9"));
   for (int n = 1; n <= 25; ++n) EXPECT_NE(window.field(n), nullptr) << n;
   EXPECT_EQ(window.field(26), nullptr);
   ASSERT_NE(window.selector(), nullptr);

@@ -11,6 +11,7 @@
 
 #include "controls/flat_button/FlatButton.h"
 #include "runtime/core/Convert.h"
+#include "runtime/ui/qt/QtAccess.h"
 #include "support/ShippedLayout.h"
 #include "window/MainWindow.h"
 #include "window/WindowFixture.h"
@@ -85,107 +86,108 @@ class EditsAndKeysTest : public test::WindowTest {
 
   // Types into field n as a person does: click into it, select all, type.
   static void type(MainWindow& w, int n, const char* text) {
-    QTest::mouseClick(w.field(n), Qt::LeftButton);
-    QTest::keyClick(w.field(n), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.field(n), QString::fromUtf8(text));
+    QTest::mouseClick(qt::widget(*w.field(n)), Qt::LeftButton);
+    QTest::keyClick(qt::widget(*w.field(n)), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(qt::widget(*w.field(n)), QString::fromUtf8(text));
   }
 
   // One notch of the wheel at a point of the window, delivered the way the
   // platform delivers it: to the window, which finds the widget beneath.
   static void wheel(MainWindow& w, QPoint at, int notches) {
-    QWheelEvent e(QPointF(at), QPointF(w.mapToGlobal(at)), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w.windowHandle(), &e);
+    QWheelEvent e(QPointF(at), QPointF(qt::widget(w)->mapToGlobal(at)), QPoint(), QPoint(0, notches * 120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(qt::widget(w)->windowHandle(), &e);
   }
 
   static void drop(MainWindow& w, const std::filesystem::path& file, QPoint at) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w.windowHandle(), &enter);
+    QApplication::sendEvent(qt::widget(w)->windowHandle(), &enter);
     ASSERT_TRUE(enter.isAccepted());
     QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w.windowHandle(), &move);
+    QApplication::sendEvent(qt::widget(w)->windowHandle(), &move);
     QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w.windowHandle(), &dropped);
+    QApplication::sendEvent(qt::widget(w)->windowHandle(), &dropped);
     ASSERT_TRUE(dropped.isAccepted());
   }
 
-  static QPoint centreOf(const QWidget* child) { return child->geometry().center(); }
+  static QPoint centreOf(const Control* child) { return qt::qRect(child->geometry()).center(); }
 };
 
 TEST_F(EditsAndKeysTest, TabRunsFieldsSelectorTogglesThenButtons) {
   auto w = start(smallLayout());
-  EXPECT_EQ(QApplication::focusWidget(), w->field(1)) << "the first field has the focus first";
-  const std::vector<QWidget*> order{w->field(2), w->selector(), w->toggle(1), w->button(1), w->button(2),
-                                    w->field(1)};
+  EXPECT_EQ(QApplication::focusWidget(), qt::widget(*w->field(1))) << "the first field has the focus first";
+  const std::vector<QWidget*> order{qt::widget(*w->field(2)),  qt::widget(*w->selector()), qt::widget(*w->toggle(1)),
+                                    qt::widget(*w->button(1)), qt::widget(*w->button(2)),  qt::widget(*w->field(1))};
   for (QWidget* next : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), w->button(2));
+  EXPECT_EQ(QApplication::focusWidget(), qt::widget(*w->button(2)));
 }
 
 TEST_F(EditsAndKeysTest, KeysClickTheButtonsAndTheTitleMarksEdits) {
   auto w = start(smallLayout());
   test::writeFile(save, kOriginal);
-  EXPECT_EQ(w->windowTitle(), "Cap");
+  EXPECT_EQ(qt::widget(*w)->windowTitle(), "Cap");
 
   // Ctrl+O: the open dialog of the first opening button.
   answerFileDialog(QString::fromStdString(save.string()));
-  QTest::keyClick(w->field(1), Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(qt::widget(*w->field(1)), Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(w->actions().saveFilePath(), save.string());
-  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
+  EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
 
   type(*w, 1, "12");
-  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav *"));
+  EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav *"));
   // Ctrl+S saves from inside the field, which keeps the focus.
-  QTest::keyClick(w->field(1), Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(qt::widget(*w->field(1)), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(test::readFile(save)[0], 12);
-  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
-  EXPECT_EQ(QApplication::focusWidget(), w->field(1));
+  EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
+  EXPECT_EQ(QApplication::focusWidget(), qt::widget(*w->field(1)));
 
   // Enter and Space on the focused SAVE button; the access key still works.
   type(*w, 1, "13");
-  w->button(2)->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(w->button(2), Qt::Key_Return);
+  qt::widget(*w->button(2))->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(qt::widget(*w->button(2)), Qt::Key_Return);
   EXPECT_EQ(test::readFile(save)[0], 13);
   type(*w, 1, "14");
-  w->button(2)->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(w->button(2), Qt::Key_Space);
+  qt::widget(*w->button(2))->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(qt::widget(*w->button(2)), Qt::Key_Space);
   EXPECT_EQ(test::readFile(save)[0], 14);
   type(*w, 1, "15");
-  QTest::keyClick(w->field(1), Qt::Key_S, Qt::AltModifier);
+  QTest::keyClick(qt::widget(*w->field(1)), Qt::Key_S, Qt::AltModifier);
   EXPECT_EQ(test::readFile(save)[0], 15);
 }
 
 TEST_F(EditsAndKeysTest, TheFocusedButtonShowsItsRing) {
   auto w = start(test::shippedLayoutBag());
   FlatButton* open = w->button(1);
-  const QImage before = w->grab().toImage();
-  open->setFocus(Qt::TabFocusReason);
-  const QImage focused = w->grab().toImage();
+  const QImage before = qt::widget(*w)->grab().toImage();
+  qt::widget(*open)->setFocus(Qt::TabFocusReason);
+  const QImage focused = qt::widget(*w)->grab().toImage();
   shot(*w, "focused-open-button");
   // The dots sit two pixels inside the edge, every other one.
-  const QPoint corner = open->geometry().topLeft() + QPoint(FlatButton::kFocusInset, FlatButton::kFocusInset);
+  const QPoint corner =
+      qt::qRect(open->geometry()).topLeft() + QPoint(FlatButton::kFocusInset, FlatButton::kFocusInset);
   int changed = 0;
   for (int x = 0; x < open->width() - 2 * FlatButton::kFocusInset; ++x)
     changed += focused.pixel(corner + QPoint(x, 0)) != before.pixel(corner + QPoint(x, 0));
   EXPECT_NEAR(changed, (open->width() - 2 * FlatButton::kFocusInset) / 2, 1);
-  EXPECT_EQ(focused.pixel(open->geometry().topLeft()), before.pixel(open->geometry().topLeft()));
+  EXPECT_EQ(focused.pixel(qt::qRect(open->geometry()).topLeft()), before.pixel(qt::qRect(open->geometry()).topLeft()));
 }
 
 TEST_F(EditsAndKeysTest, TheWheelTurnsRecordsOnlyOverAFocusedSelector) {
   auto w = startWithFile();
   MessageBoxHand hand;
-  ASSERT_EQ(QApplication::focusWidget(), w->field(1));
+  ASSERT_EQ(QApplication::focusWidget(), qt::widget(*w->field(1)));
   wheel(*w, centreOf(w->selector()), -1);
   EXPECT_EQ(w->selector()->currentIndex(), 0);
   EXPECT_EQ(w->fieldText(1), u"11");
-  EXPECT_EQ(QApplication::focusWidget(), w->field(1)) << "the wheel gives no focus";
+  EXPECT_EQ(QApplication::focusWidget(), qt::widget(*w->field(1))) << "the wheel gives no focus";
 
-  w->selector()->setFocus(Qt::TabFocusReason);
+  qt::widget(*w->selector())->setFocus(Qt::TabFocusReason);
   wheel(*w, centreOf(w->selector()), -1);
   EXPECT_EQ(w->selector()->currentIndex(), 1);
   EXPECT_EQ(w->fieldText(1), u"21");
@@ -209,21 +211,21 @@ TEST_F(EditsAndKeysTest, RecordSwitchAsksAndDoesWhatTheAnswerSays) {
     type(*w, 1, "99");
     MessageBoxHand hand({c.answer});
     // The user's choice: Down on the focused selector.
-    w->selector()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w->selector(), Qt::Key_Down);
+    qt::widget(*w->selector())->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(qt::widget(*w->selector()), Qt::Key_Down);
     EXPECT_EQ(hand.seen(), 1) << c.answer;
     EXPECT_EQ(w->selector()->currentIndex(), c.record) << c.answer;
     EXPECT_EQ(w->fieldText(1), c.shows) << c.answer;
     EXPECT_EQ(test::readFile(save)[0], c.inFile) << c.answer;
-    EXPECT_EQ(w->windowTitle().endsWith(" *"), c.marked) << c.answer;
+    EXPECT_EQ(qt::widget(*w)->windowTitle().endsWith(" *"), c.marked) << c.answer;
   }
 
   // An edit the switch does not read again (a fixed field) asks nothing.
   auto w = startWithFile();
   type(*w, 2, "51");
   MessageBoxHand hand;
-  w->selector()->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(w->selector(), Qt::Key_Down);
+  qt::widget(*w->selector())->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(qt::widget(*w->selector()), Qt::Key_Down);
   EXPECT_EQ(hand.seen(), 0);
   EXPECT_EQ(w->fieldText(1), u"21");
   EXPECT_EQ(w->fieldText(2), u"51");
@@ -273,16 +275,16 @@ TEST_F(EditsAndKeysTest, EscapeClosesAnOpenDropDownAndNothingElse) {
   auto w = startWithFile();
   type(*w, 1, "99");
   MessageBoxHand hand;
-  w->selector()->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(w->selector(), Qt::Key_F4);
+  qt::widget(*w->selector())->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(qt::widget(*w->selector()), Qt::Key_F4);
   QWidget* popup = QApplication::activePopupWidget();
   ASSERT_TRUE(popup);
   QTest::keyClick(popup, Qt::Key_Down);
   QTest::keyClick(popup, Qt::Key_Escape);
   EXPECT_FALSE(QApplication::activePopupWidget());
   EXPECT_EQ(w->selector()->currentIndex(), 0);
-  QTest::keyClick(w->selector(), Qt::Key_Escape);
-  QTest::keyClick(w->field(1), Qt::Key_Escape);
+  QTest::keyClick(qt::widget(*w->selector()), Qt::Key_Escape);
+  QTest::keyClick(qt::widget(*w->field(1)), Qt::Key_Escape);
   QTest::qWait(50);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->fieldText(1), u"99");

@@ -7,6 +7,7 @@
 #include "runtime/ui/Form.h"
 #include "runtime/ui/WindowHandles.h"
 #include "runtime/ui/WindowStyles.h"
+#include "runtime/ui/qt/QtAccess.h"
 
 namespace savepane {
 namespace {
@@ -59,19 +60,19 @@ TEST(FlatEdges, FlattensEveryEditBoxAndNothingElse) {
 TEST(FlatEdges, TheEdgeIsVisible) {
   Form form;
   auto* edit = new EditBox(&form);
-  edit->setGeometry(0, 0, 60, 20);
+  edit->setGeometry({0, 0, 60, 20});
   form.show();
-  const QImage sunken = edit->grab().toImage();
+  const QImage sunken = qt::widget(*edit)->grab().toImage();
   setFlatEdge(handleOf(edit), EdgeStyle::Flat);
-  const QImage flat = edit->grab().toImage();
+  const QImage flat = qt::widget(*edit)->grab().toImage();
   // The client edge has a dark inner ring one pixel in; the static edge
   // does not, and its second ring is the edit box's base colour.
-  const QColor base = edit->palette().color(QPalette::Base);
+  const QColor base = qt::widget(*edit)->palette().color(QPalette::Base);
   EXPECT_NE(sunken.pixelColor(1, 5), base);
   EXPECT_EQ(flat.pixelColor(1, 5), base);
   EXPECT_EQ(flat.pixelColor(0, 5), sunken.pixelColor(0, 5));  // same outer ring
   setFlatEdge(handleOf(edit), EdgeStyle::Sunken);
-  EXPECT_EQ(edit->grab().toImage(), sunken);
+  EXPECT_EQ(qt::widget(*edit)->grab().toImage(), sunken);
 }
 
 TEST(FlatEdges, AWindowWithoutControlsIsLeftAlone) {

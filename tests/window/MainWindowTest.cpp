@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include "runtime/core/FileTable.h"
 #include "runtime/ui/WindowHandles.h"
 #include "runtime/ui/WindowStyles.h"
+#include "runtime/ui/qt/QtAccess.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"
 #include "window/WindowFixture.h"
@@ -27,26 +29,29 @@ namespace {
 
 using test::TempDir;
 
-// A 32 x 32 picture of one colour, as PNG data.
-Picture pngPicture(Qt::GlobalColor color) {
-  QImage img(32, 32, QImage::Format_ARGB32);
+// A picture of one colour, as data of the given format.
+Picture encodedPicture(Qt::GlobalColor color, const char* format, QSize size) {
+  QImage img(size, QImage::Format_ARGB32);
   img.fill(color);
-  QByteArray png;
-  QBuffer buf(&png);
+  QByteArray data;
+  QBuffer buf(&data);
   buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return Picture{std::vector<std::uint8_t>(png.begin(), png.end())};
+  img.save(&buf, format);
+  return Picture{std::vector<std::uint8_t>(data.begin(), data.end())};
 }
+
+// A 32 x 32 picture of one colour, as PNG data.
+Picture pngPicture(Qt::GlobalColor color) { return encodedPicture(color, "PNG", QSize(32, 32)); }
 
 using MainWindowTest = test::WindowTest;
 
 TEST_F(MainWindowTest, ShippedLayoutBuildsTheWholeWindow) {
   auto w = start(test::shippedLayoutBag());
-  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9"));
-  EXPECT_EQ(w->outerSizePixels(), QSize(10140 / 15, 9510 / 15));
-  const QRect screen = w->screen()->availableGeometry();
-  EXPECT_NEAR(w->frameGeometry().center().x(), screen.center().x(), 1);
-  EXPECT_NEAR(w->frameGeometry().center().y(), screen.center().y(), 1);
+  EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9"));
+  EXPECT_EQ(qt::qSize(w->outerSizePixels()), QSize(10140 / 15, 9510 / 15));
+  const QRect screen = qt::widget(*w)->screen()->availableGeometry();
+  EXPECT_NEAR(qt::widget(*w)->frameGeometry().center().x(), screen.center().x(), 1);
+  EXPECT_NEAR(qt::widget(*w)->frameGeometry().center().y(), screen.center().y(), 1);
 
   int labels = 0, buttons = 0, fields = 0;
   for (int n = 1; n <= 60; ++n) labels += w->label(n) && w->label(n)->visible;
@@ -59,7 +64,7 @@ TEST_F(MainWindowTest, ShippedLayoutBuildsTheWholeWindow) {
   EXPECT_EQ(w->button(2)->caption(), u"SAVE");
   ASSERT_TRUE(w->selector()->isVisible());
   ASSERT_EQ(w->selector()->count(), 19);
-  EXPECT_EQ(w->selector()->itemText(0), "Member 1");  // up to the first NUL
+  EXPECT_EQ(w->selector()->itemText(0), u"Member 1");  // up to the first NUL
   EXPECT_EQ(w->selector()->currentIndex(), -1);       // nothing selected yet
   // Templates never show.
   EXPECT_FALSE(w->field(0)->isVisible());
@@ -106,16 +111,17 @@ TEST_F(MainWindowTest, NumbersOfAnyKindBuildTheSameWindow) {
   numbers->selector()->setCurrentIndex(5);
   EXPECT_EQ(numbers->fieldText(25), integerToText(bytes[0x6C2AC + 24 + 125]));
   // A one-byte field, saved through the byte width type.
-  numbers->field(1)->setText("77");
+  numbers->field(1)->setText(u"77");
   numbers->buttonClick(2);
   EXPECT_EQ(test::readFile(save)[0x6C2AC + 125], 77);
 }
 
 TEST_F(MainWindowTest, AnEmptyPayloadGivesAnEmptySmallestWindow) {
   auto w = start(PropertyBagContents());
-  EXPECT_EQ(w->windowTitle(), "");
+  EXPECT_EQ(qt::widget(*w)->windowTitle(), "");
   EXPECT_EQ(w->outerSizePixels(), Form::minimumOuterSize());
-  for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) EXPECT_FALSE(child->isVisible());
+  for (QWidget* child : qt::widget(*w)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_FALSE(child->isVisible());
   EXPECT_FALSE(w->label(1));
 }
 
@@ -130,9 +136,9 @@ TEST_F(MainWindowTest, AbsurdPlacesKeepTheTemplateValues) {
   bag.write("LabelLeft1", RawValue::text(u"1500"));
   auto w = start(bag);
   ASSERT_TRUE(w->field(1));
-  EXPECT_EQ(w->field(1)->geometry(), QRect(960 / 15, 120 / 15, 735 / 15, 300 / 15));
+  EXPECT_EQ(qt::qRect(w->field(1)->geometry()), QRect(960 / 15, 120 / 15, 735 / 15, 300 / 15));
   ASSERT_TRUE(w->label(1));
-  EXPECT_EQ(w->label(1)->rect, QRect(100, 120 / 15, 90 / 15, 0));  // no LabelTop: the template's 120
+  EXPECT_EQ(qt::qRect(w->label(1)->rect), QRect(100, 120 / 15, 90 / 15, 0));  // no LabelTop: the template's 120
 }
 
 TEST_F(MainWindowTest, SizesBeyondAnyDesignKeepTheTemplateValues) {
@@ -149,8 +155,8 @@ TEST_F(MainWindowTest, SizesBeyondAnyDesignKeepTheTemplateValues) {
   }
   auto w = start(bag);
   EXPECT_EQ(w->outerSizePixels(), Form::minimumOuterSize());
-  EXPECT_EQ(w->button(1)->geometry(), QRect(1560 / 15, 960 / 15, 615 / 15, 255 / 15));
-  EXPECT_EQ(w->frame(1)->geometry(), QRect(360 / 15, 480 / 15, 735 / 15, 495 / 15));
+  EXPECT_EQ(qt::qRect(w->button(1)->geometry()), QRect(1560 / 15, 960 / 15, 615 / 15, 255 / 15));
+  EXPECT_EQ(qt::qRect(w->frame(1)->geometry()), QRect(360 / 15, 480 / 15, 735 / 15, 495 / 15));
 }
 
 TEST_F(MainWindowTest, PicturesTakeTheirOwnSize) {
@@ -160,10 +166,20 @@ TEST_F(MainWindowTest, PicturesTakeTheirOwnSize) {
   bag.write("PicPicture1", RawValue::picture(pngPicture(Qt::red)));
   bag.write("PicHeight2", RawValue::text(u"300"));  // no picture: the slot's size holds
   bag.write("PicWidth2", RawValue::text(u"600"));
+  // Other formats: one the toolkit reads itself, one a plug-in reads.
+  bag.write("PicHeight3", RawValue::text(u"100"));
+  bag.write("PicLeft3", RawValue::text(u"3000"));
+  bag.write("PicPicture3", RawValue::picture(encodedPicture(Qt::blue, "BMP", QSize(24, 16))));
+  bag.write("PicHeight4", RawValue::text(u"100"));
+  bag.write("PicLeft4", RawValue::text(u"4500"));
+  bag.write("PicPicture4", RawValue::picture(encodedPicture(Qt::blue, "JPEG", QSize(16, 24))));
   auto w = start(bag);
-  EXPECT_EQ(w->picture(1)->rect.size(), QSize(32, 32));
-  EXPECT_EQ(w->picture(2)->rect.size(), QSize(40, 20));
-  EXPECT_EQ(w->grab().toImage().pixelColor(16 + 5, 16 + 5), QColor(Qt::red));  // drawn at the template's place
+  EXPECT_EQ(qt::qSize(w->picture(1)->rect.size()), QSize(32, 32));
+  EXPECT_EQ(qt::qSize(w->picture(2)->rect.size()), QSize(40, 20));
+  EXPECT_EQ(qt::qSize(w->picture(3)->rect.size()), QSize(24, 16));
+  EXPECT_EQ(qt::qSize(w->picture(4)->rect.size()), QSize(16, 24));
+  // Drawn at the template's place.
+  EXPECT_EQ(qt::widget(*w)->grab().toImage().pixelColor(16 + 5, 16 + 5), QColor(Qt::red));
 }
 
 TEST_F(MainWindowTest, ThePayloadsIconReplacesTheBuiltInOne) {
@@ -171,10 +187,11 @@ TEST_F(MainWindowTest, ThePayloadsIconReplacesTheBuiltInOne) {
   withIcon.write("FormIco", RawValue::picture(pngPicture(Qt::green)));
   emptyIcon.write("FormIco", RawValue::picture(Picture{}));
   notAPicture.write("FormIco", RawValue::text(u"icon.ico"));
-  const QColor builtIn = start(PropertyBagContents())->windowIcon().pixmap(32).toImage().pixelColor(16, 16);
-  EXPECT_EQ(start(withIcon)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), QColor(Qt::green));
-  EXPECT_EQ(start(emptyIcon)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
-  EXPECT_EQ(start(notAPicture)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
+  const QColor builtIn =
+      qt::widget(*start(PropertyBagContents()))->windowIcon().pixmap(32).toImage().pixelColor(16, 16);
+  EXPECT_EQ(qt::widget(*start(withIcon))->windowIcon().pixmap(32).toImage().pixelColor(16, 16), QColor(Qt::green));
+  EXPECT_EQ(qt::widget(*start(emptyIcon))->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
+  EXPECT_EQ(qt::widget(*start(notAPicture))->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
 }
 
 TEST_F(MainWindowTest, ButtonsDispatchByChooseType) {
@@ -204,7 +221,7 @@ TEST_F(MainWindowTest, ButtonsDispatchByChooseType) {
   EXPECT_EQ(w->fieldText(1), u"30");
   EXPECT_EQ(w->dialogs()->flags(), 4100);
 
-  w->field(1)->setText("99");
+  w->field(1)->setText(u"99");
   w->buttonClick(3);  // "2": nothing
   EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{10, 20, 30, 40}));
   w->buttonClick(2);
@@ -237,11 +254,11 @@ TEST_F(MainWindowTest, TickedTogglesAreSavedAfterTheFields) {
   test::writeFile(save, {0, 0, 0, 0, 0, 0, 0});
   answerFileDialog(QString::fromStdString(save.string()));
   w->buttonClick(1);
-  EXPECT_EQ(w->toggle(1)->text(), "&Max");
-  QTest::mouseClick(w->toggle(1), Qt::LeftButton);
+  EXPECT_EQ(qt::widgetAs<QCheckBox>(*w->toggle(1))->text(), "&Max");
+  QTest::mouseClick(qt::widget(*w->toggle(1)), Qt::LeftButton);
   EXPECT_EQ(w->toggleValue(1), 1);
   EXPECT_EQ(w->toggleValue(2), 0);
-  w->field(1)->setText("-1");
+  w->field(1)->setText(u"-1");
   w->buttonClick(2);
   // The field writes FF FF at offset 1; the ticked toggle's E7 03 at offset
   // 2 comes after and wins; the unticked one writes nothing.
@@ -268,8 +285,8 @@ TEST_F(MainWindowTest, BitTogglesShowTheFileAndAnotherGamesFileIsRefused) {
   EXPECT_TRUE(w->lastRefusal().empty());
   EXPECT_EQ(w->toggleValue(1), 1);
   EXPECT_EQ(w->toggleValue(2), 0);
-  QTest::mouseClick(w->toggle(1), Qt::LeftButton);
-  QTest::mouseClick(w->toggle(2), Qt::LeftButton);
+  QTest::mouseClick(qt::widget(*w->toggle(1)), Qt::LeftButton);
+  QTest::mouseClick(qt::widget(*w->toggle(2)), Qt::LeftButton);
   w->buttonClick(1);
   EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{'O', 'K', 0, 0, 0x06}));
 
@@ -280,7 +297,7 @@ TEST_F(MainWindowTest, BitTogglesShowTheFileAndAnotherGamesFileIsRefused) {
   EXPECT_EQ(w->actions().saveFilePath(), save.string());
   EXPECT_EQ(w->toggleValue(1), 0);  // still what the first file showed after the clicks
   // The user is told in a box of the window's own that does not hold up the action.
-  auto* box = w->findChild<QMessageBox*>();
+  auto* box = qt::widget(*w)->findChild<QMessageBox*>();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->text().contains("not a save file"));
   box->close();
@@ -329,11 +346,11 @@ TEST_F(MainWindowTest, LinkedLabelsGoToTheOpener) {
   EXPECT_EQ(w->label(1)->mousePointer, kPointerArrowQuestion);
   EXPECT_EQ(w->label(2)->mousePointer, kPointerDefault);
 
-  const QPoint onLabel1 = w->label(1)->rect.center();
-  QTest::mouseMove(w.get(), onLabel1);
-  EXPECT_EQ(w->cursor().shape(), Qt::WhatsThisCursor);
-  QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->label(2)->rect.center());
-  QTest::mouseClick(w.get(), Qt::LeftButton, {}, onLabel1);
+  const QPoint onLabel1 = qt::qRect(w->label(1)->rect).center();
+  QTest::mouseMove(qt::widget(*w), onLabel1);
+  EXPECT_EQ(qt::widget(*w)->cursor().shape(), Qt::WhatsThisCursor);
+  QTest::mouseClick(qt::widget(*w), Qt::LeftButton, {}, qt::qRect(w->label(2)->rect).center());
+  QTest::mouseClick(qt::widget(*w), Qt::LeftButton, {}, onLabel1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 30000));
   qputenv("PATH", oldPath);
   std::ifstream in(record);

@@ -22,6 +22,8 @@
 #include "app/QtTranslations.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
+#include "runtime/ui/NoticeStrip.h"
+#include "runtime/ui/qt/QtAccess.h"
 #include "window/WindowFixture.h"
 
 namespace savepane {
@@ -124,9 +126,9 @@ class SaveMessagesTest : public test::WindowTest {
   }
 
   static void typeInto(MainWindow& w, int n, const QString& text) {
-    w.field(n)->selectAll();
-    QTest::keyClick(w.field(n), Qt::Key_Delete);
-    QTest::keyClicks(w.field(n), text);
+    qt::widgetAs<QLineEdit>(*w.field(n))->selectAll();
+    QTest::keyClick(qt::widget(*w.field(n)), Qt::Key_Delete);
+    QTest::keyClicks(qt::widget(*w.field(n)), text);
   }
 };
 
@@ -137,13 +139,15 @@ TEST_F(SaveMessagesTest, AnUnstorableValueIsMarkedAndNamedInTheQuestion) {
   ASSERT_EQ(w->fieldText(2), integerToText(original[0x20]));
 
   typeInto(*w, 2, "300");
-  EXPECT_TRUE(w->field(2)->markTint().isValid());
-  EXPECT_TRUE(w->field(2)->toolTip().contains("a whole number from 0 to 255")) << w->field(2)->toolTip().toStdString();
-  EXPECT_FALSE(w->field(1)->markTint().isValid());
-  const QImage shot = w->grab().toImage();
-  const QPoint inside = w->field(2)->geometry().topLeft() + QPoint(w->field(2)->width() - 6, w->field(2)->height() / 2);
-  EXPECT_EQ(shot.pixelColor(inside), w->field(2)->markTint());
-  EXPECT_EQ(shot.pixelColor(w->field(2)->geometry().topLeft()), QColor(0xD0, 0x18, 0x18));  // the edge
+  EXPECT_TRUE(w->field(2)->mark().has_value());
+  EXPECT_TRUE(qt::widget(*w->field(2))->toolTip().contains("a whole number from 0 to 255"))
+      << qt::widget(*w->field(2))->toolTip().toStdString();
+  EXPECT_FALSE(w->field(1)->mark().has_value());
+  const QImage shot = qt::widget(*w)->grab().toImage();
+  const QPoint inside =
+      qt::qRect(w->field(2)->geometry()).topLeft() + QPoint(w->field(2)->width() - 6, w->field(2)->height() / 2);
+  EXPECT_EQ(shot.pixelColor(inside), qt::qColorFromRgb(w->field(2)->mark().value().tint));
+  EXPECT_EQ(shot.pixelColor(qt::qRect(w->field(2)->geometry()).topLeft()), QColor(0xD0, 0x18, 0x18));  // the edge
   test::saveShot(*w, "save-marked-field");
 
   typeInto(*w, 1, "1000");
@@ -162,15 +166,16 @@ TEST_F(SaveMessagesTest, AnUnstorableValueIsMarkedAndNamedInTheQuestion) {
   // The sign of the save, not modal, and gone after a while.
   ASSERT_TRUE(w->savedSignLabel());
   EXPECT_TRUE(w->savedSignLabel()->isVisible());
-  EXPECT_TRUE(w->savedSignLabel()->text().contains("Saved 1 value to game.sav (1 left unchanged)"))
-      << w->savedSignLabel()->text().toStdString();
+  EXPECT_TRUE(
+      qt::widgetAs<QLabel>(*w->savedSignLabel())->text().contains("Saved 1 value to game.sav (1 left unchanged)"))
+      << qt::widgetAs<QLabel>(*w->savedSignLabel())->text().toStdString();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   test::saveShot(*w, "save-saved-sign");
 
   // Typed valid again: the mark goes.
   typeInto(*w, 2, "30");
-  EXPECT_FALSE(w->field(2)->markTint().isValid());
-  EXPECT_TRUE(w->field(2)->toolTip().isEmpty());
+  EXPECT_FALSE(w->field(2)->mark().has_value());
+  EXPECT_TRUE(qt::widget(*w->field(2))->toolTip().isEmpty());
 }
 
 // Chinese as the program sets it up for a Chinese locale: Qt's own texts
@@ -199,7 +204,8 @@ TEST_F(SaveMessagesTest, UnderAChineseLocaleTheQuestionsAndTheirButtonsAreChines
   openThroughDialog(*w, save);
 
   typeInto(*w, 2, "300");
-  EXPECT_EQ(w->field(2)->toolTip(), QString::fromUtf8("此字段可存放：介于 0 到 255 之间的整数；此文本无法保存。"));
+  EXPECT_EQ(qt::widget(*w->field(2))->toolTip(),
+            QString::fromUtf8("此字段可存放：介于 0 到 255 之间的整数；此文本无法保存。"));
   typeInto(*w, 1, "1000");
   BoxAnswer unstorable(QString::fromUtf8("保存其他值"), "save-unstorable-question-chinese");
   w->buttonClick(2);
@@ -209,7 +215,7 @@ TEST_F(SaveMessagesTest, UnderAChineseLocaleTheQuestionsAndTheirButtonsAreChines
                                    QString::fromUtf8("：\n\n\u2022 “Level”（偏移 20）：“300”超出范围，应为介于 0 到 255 "
                                                      "之间的整数。\n\n要保存其他值、让文件中的这些值保持不变，还是取消保存？"));
   ASSERT_TRUE(w->savedSignLabel());
-  EXPECT_EQ(w->savedSignLabel()->text(),
+  EXPECT_EQ(qt::widgetAs<QLabel>(*w->savedSignLabel())->text(),
             QString::fromUtf8("已将 1 个值保存到 game.sav（1 个保持不变）；备份位于 game.sav.bak。"));
 
   // The question about unsaved edits: its own text, Qt's standard buttons.

@@ -20,6 +20,7 @@
 
 #include "payload/PayloadWriter.h"
 #include "support/TempDir.h"
+#include "runtime/ui/qt/QtAccess.h"
 #include "window/MainWindow.h"
 
 namespace savepane::test {
@@ -31,6 +32,7 @@ inline void saveShot(QWidget& w, const char* name) {
   std::filesystem::create_directories(dirName.toStdString());
   w.grab().save(QString::fromUtf8(dirName) + "/" + name + ".png");
 }
+inline void saveShot(Control& c, const char* name) { saveShot(*qt::widget(c), name); }
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -43,12 +45,12 @@ class WindowTest : public ::testing::Test {
     w->load(image);
     w->centreOnScreen();
     w->show();
-    w->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    qt::widget(*w)->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(qt::widget(*w)));
     return w;
   }
 
-  static void shot(QWidget& w, const char* name) { saveShot(w, name); }
+  static void shot(Control& w, const char* name) { saveShot(w, name); }
 
   // Answers the next modal file dialog with `path`, or cancels it when empty.
   static void answerFileDialog(const QString& path) {

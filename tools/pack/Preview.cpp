@@ -8,6 +8,7 @@
 #include "app/AppSetup.h"
 #include "payload/PayloadWriter.h"
 #include "runtime/core/Convert.h"
+#include "runtime/ui/qt/QtAccess.h"
 #include "tools/pack/FileIo.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Source.h"
@@ -114,7 +115,7 @@ int runPreview(const std::vector<std::string>& args, std::ostream& out, std::ost
       }
       QApplication::processEvents();
     }
-    image = window.grab().toImage();
+    image = qt::widget(window)->grab().toImage();
   }
   QByteArray png;
   QBuffer buffer(&png);
