@@ -1,7 +1,8 @@
 #pragma once
 // What the program takes from its application object: the active window,
-// the module instance, the title, and a way to let queued events run.
+// the module instance, the title, and ways to let queued events run.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,5 +22,8 @@ std::u16string applicationTitle();
 
 // Dispatches every queued event and returns.
 void processPendingEvents();
+
+// Runs `task` once from the event loop, after the events queued now.
+void postTask(std::function<void()> task);
 
 }  // namespace savepane

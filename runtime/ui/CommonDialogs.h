@@ -1,7 +1,7 @@
 #pragma once
-// The standard dialogs under their Windows names, realised on Qt's own
-// (non-native) dialogs so they behave the same on every desktop and under a
-// headless run. Each function takes its record in the "ANSI" form: texts are
+// The standard dialogs under their Windows names. The Qt backend realises
+// them on Qt's own (non-native) dialogs so they behave the same on every
+// desktop and under a headless run; the Win32 backend calls the system's. Each function takes its record in the "ANSI" form: texts are
 // NUL-terminated UTF-8, numbers as the fields' meanings say. Window handles
 // are the runtime's (WindowHandles.h). Each call is modal and returns when
 // the user closes the dialog. UI thread only.

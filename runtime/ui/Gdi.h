@@ -5,13 +5,8 @@
 // creates it, retargets it when the image is reallocated and deletes it.
 // Failures are return values as on the platform: 0 handles and false.
 #include <cstdint>
-#include <functional>
-
-#include <QColor>
 
 #include "runtime/ui/SystemColors.h"
-
-class QPaintDevice;
 
 namespace savepane {
 
@@ -78,14 +73,7 @@ bool DrawEdge(HDC dc, RECT* rect, unsigned edge, unsigned flags);
 // Grows the rectangle by dx on the left and right and dy on top and bottom.
 bool InflateRect(RECT* rect, int dx, int dy);
 
-// The surface side, for runtime/ui only. `changed` runs after every call
-// that painted, so the surface can schedule a repaint.
-HDC createSurfaceDC(QPaintDevice* image, std::function<void()> changed);
-// Points the context at another device: a surface that keeps no image draws
-// straight on its widget while it paints.
-void retargetSurfaceDC(HDC dc, QPaintDevice* device);
-void deleteSurfaceDC(HDC dc);
-// Whether the gaps of styled pens are filled (opaque) and with what colour.
-void setSurfaceDCBackground(HDC dc, bool opaque, const QColor& color);
+// How a surface's device context comes to be is the backend's business
+// (UserControlHost::hDC()).
 
 }  // namespace savepane

@@ -1,7 +1,8 @@
 #pragma once
-// The shell's execute call. Only the "open" verb has a meaning here: the file
-// (a path or a link) is handed to xdg-open, started with an argument vector,
-// never through a command interpreter. The call does not wait for the opener.
+// The shell's execute call. Only the "open" verb has a meaning here. On
+// Linux the file (a path or a link) is handed to xdg-open, started with an
+// argument vector, never through a command interpreter; on Windows it is the
+// system's call. The call does not wait for the opener.
 #include <cstdint>
 
 namespace savepane {

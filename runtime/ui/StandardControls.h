@@ -1,6 +1,6 @@
 #pragma once
 // The standard controls a form holds. Windowed ones (edit box, check box,
-// drop-down list) are widgets with a window handle; labels and images are
+// drop-down list) are controls with a window handle; labels and images are
 // lightweight: they have no window of their own and are drawn by their form
 // on its own surface, beneath every windowed control.
 //
@@ -8,81 +8,104 @@
 // ("TextBox", "CheckBox", "ComboBox", "Label", "Image", and whatever a user
 // control's class reports), and a tag text.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QImage>
-#include <QLineEdit>
-#include <QRect>
+#include <vector>
 
 #include "runtime/core/RawValue.h"
-#include "runtime/ui/Twips.h"
+#include "runtime/ui/Control.h"
+#include "runtime/ui/Geometry.h"
+#include "runtime/ui/PixelImage.h"
+#include "runtime/ui/SystemColors.h"
 #include "runtime/ui/WindowStyles.h"
 
 namespace savepane {
 
-class Form;
-
-
-// A single-line edit box. Its frame follows the extended style word: the
+// A single-line edit box. Its frame follows the extended style word
+// (GetWindowLongA/SetWindowLongA, SetWindowPos with SWP_FRAMECHANGED): the
 // sunken two-pixel client edge it starts with, or the flat one-pixel static
 // edge.
-class EditBox : public QLineEdit, public StyledFrame {
+class EditBox : public Control {
  public:
-  explicit EditBox(QWidget* parent);
-  void applyExStyle(std::uint32_t exStyle) override;
-  std::uint32_t edgeStyle() const { return edge_; }
-  EditBox* clone(QWidget* parent) const;
-  QString tag;
+  explicit EditBox(Control* holder);
+  ~EditBox() override;
+
+  std::u16string text() const;
+  // Sets the text; reports a change, never an edit.
+  void setText(const std::u16string& text);
+  // After the user changed the text (typing, pasting, cutting).
+  void setOnTextEdited(std::function<void()> handler);
+  // After any change of the text, the user's or setText's.
+  void setOnTextChanged(std::function<void()> handler);
+
+  // The edge bits of the extended style the frame shows now.
+  std::uint32_t edgeStyle() const;
 
   // A mark over the box: its background tinted and its outer edge drawn in
-  // `edge`. An invalid tint removes the mark.
-  void setMark(const QColor& tint, const QColor& edge);
-  QColor markTint() const { return tint_; }
+  // `edge`. nullopt removes the mark.
+  struct Mark {
+    ColorRef tint = 0;
+    ColorRef edge = 0;
+    bool operator==(const Mark&) const = default;
+  };
+  void setMark(std::optional<Mark> mark);
+  std::optional<Mark> mark() const;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  std::uint32_t edge_ = WS_EX_CLIENTEDGE;
-  QColor tint_, markEdge_;
+  // A hidden copy in `holder`: place, size, font, text and tag.
+  EditBox* clone(Control* holder) const;
+  std::u16string tag;
 };
 
-class CheckBox : public QCheckBox {
+class CheckBox : public Control {
  public:
-  explicit CheckBox(QWidget* parent);
+  explicit CheckBox(Control* holder);
+  ~CheckBox() override;
   // 0 unticked, 1 ticked, 2 greyed.
   int value() const;
   void setValue(int v);
-  CheckBox* clone(QWidget* parent) const;
-  QString tag;
+  std::u16string caption() const;
+  void setCaption(const std::u16string& caption);
+  // A hidden copy in `holder`: place, size, font, caption, value and tag.
+  CheckBox* clone(Control* holder) const;
+  std::u16string tag;
 };
 
 // A drop-down list that is neither editable nor sorted. The mouse wheel
 // turns its selection only while it has the focus, as the system's own list
-// does; a wheel turned over it otherwise is not its business.
-class ComboList : public QComboBox {
+// does.
+class ComboList : public Control {
  public:
-  explicit ComboList(QWidget* parent);
-  QString tag;
+  explicit ComboList(Control* holder);
+  ~ComboList() override;
   // Appends the items, each up to its first NUL as a C string ends, in one
   // layout pass: the selection stays as it was and no change is reported.
-  void appendItems(const QStringList& items);
-
- protected:
-  void wheelEvent(QWheelEvent* event) override;
+  void appendItems(const std::vector<std::u16string>& items);
+  int count() const;
+  std::u16string itemText(int index) const;
+  // -1 when nothing is selected.
+  int currentIndex() const;
+  // Selects; the change handler runs when the index really changes.
+  void setCurrentIndex(int index);
+  // Selects without the change handler running.
+  void setCurrentIndexQuietly(int index);
+  // After the selection changed, by the user or setCurrentIndex; gets the
+  // new index (-1 when none).
+  void setOnIndexChanged(std::function<void(int)> handler);
+  // The height the list wants for its font.
+  int preferredHeight() const;
+  std::u16string tag;
 };
 
 // Mouse pointer shapes by the numbers the form runtime uses.
 constexpr int kPointerDefault = 0;
 constexpr int kPointerArrowQuestion = 14;
 
-// A label: text on the form's surface, with the platform's access-character
-// convention ("&x" underlines x, "&&" is a literal ampersand).
+// A label: text on the form's surface, top-left aligned and word-wrapped,
+// with the platform's access-character convention ("&x" underlines x, "&&"
+// is a literal ampersand).
 struct LabelControl {
-  QRect rect;  // pixels, client coordinates
+  PixelRect rect;  // client pixels
   std::u16string caption;
   bool visible = false;
   bool opaque = true;
@@ -90,14 +113,14 @@ struct LabelControl {
   std::u16string tag;
 };
 
-// An image: a picture shown unscaled from the top-left corner; assigning a
-// picture gives the image the picture's size.
+// An image: a picture shown unscaled from the top-left corner and clipped to
+// the rectangle; assigning a picture gives the image the picture's size.
 struct ImageControl {
-  QRect rect;
-  QImage picture;
+  PixelRect rect;
+  PixelImage picture;
   bool visible = false;
-  // False when the data is not an image Qt can read; the image then shows
-  // nothing and keeps its size.
+  // False when the data is not an image the platform reads; the image then
+  // keeps its picture and size. Empty data clears the picture.
   bool setPicture(const Picture& picture);
 };
 

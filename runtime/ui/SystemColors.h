@@ -1,10 +1,9 @@
 #pragma once
-// OLE colours and the system colours they can name, realised over the
-// application palette so that the custom controls follow the window's theme.
+// OLE colours and the system colours they can name. The backend realises
+// the system colours (the Qt one over the application palette, so that the
+// custom controls follow the window's theme).
 #include <cstdint>
 #include <optional>
-
-#include <QColor>
 
 namespace savepane {
 
@@ -37,18 +36,15 @@ constexpr std::int32_t kOleOk = 0;
 constexpr std::int32_t kOleInvalidArg = static_cast<std::int32_t>(0x80070057);
 
 // The colour a system-colour index stands for; nullopt for an index we do
-// not map (see platform notes: 5, 8, 15, 16, 18, 20, 21, 22).
-std::optional<QColor> systemColor(int index);
+// not map (5, 8, 15, 16, 18, 20, 21, 22 are mapped). Backend.
+std::optional<ColorRef> systemColor(int index);
 
 // Writes the RGB value of `color` to *rgb and returns kOleOk (S_OK); returns
 // kOleInvalidArg (E_INVALIDARG) and leaves *rgb alone for an unknown system colour or a high
 // byte other than 0x00 and 0x80. The palette handle is accepted and unused.
 std::int32_t OleTranslateColor(OleColor color, std::uintptr_t palette, ColorRef* rgb);
 
-// The translated colour as a QColor; nullopt when it does not translate.
-std::optional<QColor> qColorFromOle(OleColor color);
-
-QColor qColorFromRgb(ColorRef rgb);
-ColorRef rgbFromQColor(const QColor& color);
+// The translated colour; nullopt when it does not translate.
+std::optional<ColorRef> rgbFromOle(OleColor color);
 
 }  // namespace savepane

@@ -1,9 +1,10 @@
 #pragma once
-// The host of one user control: a widget whose pixel surface keeps what is
-// drawn, plus the services a control takes from its container (extender,
-// ambient properties, persistence, notifications). A control derives from
-// it, draws through the surface operations and reacts in the virtual
-// handlers. It decides nothing about looks; that is the control's business.
+// The host of one user control: a child window whose pixel surface keeps
+// what is drawn, plus the services a control takes from its container
+// (extender, ambient properties, persistence, notifications). A control
+// derives from it, draws through the surface operations and reacts in the
+// virtual handlers. It decides nothing about looks; that is the control's
+// business.
 //
 // Surface: pixel scale with the origin at the top-left (scale mode 3). With
 // auto-redraw on, the retained image is shown on every repaint without
@@ -18,32 +19,31 @@
 //   c->setExtenderRect(leftTw, topTw, widthTw, heightTw);   // container units
 //   c->show();
 //   c->save(bag);                       // when the container saves
-// Container units follow the holding window's dynamic property "ScaleMode":
-// 3 means pixels, anything else (or none) twips, 15 to the pixel. An element of a control array is made as a
-// copy of the template by saving the template into a bag and loading the new
-// element from it, then placing it through the extender.
+// Container units follow the holding window's scale mode: 3 means pixels,
+// anything else (or none) twips, 15 to the pixel. A form is in twips. An
+// element of a control array is made as a copy of the template by saving the
+// template into a bag and loading the new element from it, then placing it
+// through the extender.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
-#include <QFont>
-#include <QImage>
-#include <QPointF>
-#include <QWidget>
-
 #include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/RawValue.h"
-#include "runtime/ui/FontConversion.h"
+#include "runtime/ui/Control.h"
 #include "runtime/ui/Gdi.h"
+#include "runtime/ui/Geometry.h"
+#include "runtime/ui/PixelImage.h"
 #include "runtime/ui/SystemColors.h"
 #include "runtime/ui/Twips.h"
 
 namespace savepane {
 
-// The answers of a hit test.
 // The scale mode of a surface measured in pixels (twips is 1).
 constexpr int kPixelScaleMode = 3;
 
+// The answers of a hit test.
 constexpr int kHitResultOutside = 0;
 constexpr int kHitResultHit = 3;
 
@@ -51,6 +51,9 @@ constexpr int kHitResultHit = 3;
 constexpr std::int16_t kLeftButton = 1;
 constexpr std::int16_t kRightButton = 2;
 constexpr std::int16_t kMiddleButton = 4;
+constexpr std::int16_t kShiftMask = 1;
+constexpr std::int16_t kCtrlMask = 2;
+constexpr std::int16_t kAltMask = 4;
 
 // Key codes as the control's key handler receives them (the platform's
 // virtual keys; letters and digits are their upper-case characters).
@@ -59,13 +62,16 @@ constexpr std::int16_t kKeyReturn = 0x0D;
 constexpr std::int16_t kKeyEscape = 0x1B;
 constexpr std::int16_t kKeySpace = 0x20;
 
+// A point in the surface's (fractional) pixels.
+struct SurfacePoint {
+  double x = 0;
+  double y = 0;
+  bool operator==(const SurfacePoint&) const = default;
+};
 
-
-class UserControlHost : public QWidget {
-  Q_OBJECT
-
+class UserControlHost : public Control {
  public:
-  explicit UserControlHost(QWidget* parent = nullptr);
+  explicit UserControlHost(Control* holder = nullptr);
   ~UserControlHost() override;
 
   // Persistence, called by the container; each runs the control's handler.
@@ -74,8 +80,9 @@ class UserControlHost : public QWidget {
   bool save(PropertyBagContents& bag);
 
   // --- surface ---
-  // What the surface shows: a control that put off drawing draws first.
-  const QImage& surfaceImage();
+  // What the surface shows, in its pixels (at the pixel ratio of the
+  // screen): a control that put off drawing draws first.
+  PixelImage surfaceImage();
   bool autoRedraw() const { return autoRedraw_; }
   void setAutoRedraw(bool on);
   double scaleLeft() const { return 0; }
@@ -93,10 +100,11 @@ class UserControlHost : public QWidget {
   // The system's focus rectangle: the same ring dotted, every other pixel
   // (by the parity of x + y) inverted, so it shows on any background.
   bool focusRect(double x1, double y1, double x2, double y2);
+  // The extent of a text in the surface font, in pixels.
   double textWidth(const std::u16string& text) const;
   double textHeight(const std::u16string& text) const;
-  QPointF pen() const { return pen_; }
-  void setPen(double x, double y) { pen_ = QPointF(x, y); }
+  SurfacePoint pen() const { return pen_; }
+  void setPen(double x, double y) { pen_ = {x, y}; }
   // Draws at the pen (top-left of the text cell) in the text colour, only
   // the glyphs when the text background is transparent, and moves the pen
   // to the end of the text on the same line.
@@ -116,14 +124,19 @@ class UserControlHost : public QWidget {
   void setSurfaceFont(const PersistedFont& font);
   void setFontUnderline(bool on);
 
+  // The device context of the surface for the drawing calls of Gdi.h; it
+  // stays the same while the control lives.
   HDC hDC() const { return dc_; }
-  // Schedules the widget's repaint, which runs the paint cycle (erase and
-  // onPaint()) when auto-redraw is off.
+  // Schedules a repaint, which runs the paint cycle (erase and onPaint())
+  // when auto-redraw is off.
   void refresh();
 
   // --- host flags ---
-  bool enabledFlag() const { return !testAttribute(Qt::WA_ForceDisabled); }
+  // The control's own enabled flag (a disabled holder does not clear it).
+  bool enabledFlag() const;
   void setEnabledFlag(bool on) { setEnabled(on); }
+  // Whether Tab stops here (a click never gives the focus). Off at first.
+  void setTabStop(bool on);
   // The characters whose press with Alt raises onAccessKeyPress.
   std::u16string accessKeys() const { return accessKeys_; }
   void setAccessKeys(const std::u16string& keys);
@@ -131,7 +144,7 @@ class UserControlHost : public QWidget {
   // --- ambient properties, set by the container ---
   bool ambientUserMode() const { return userMode_; }
   void setAmbientUserMode(bool runMode) { userMode_ = runMode; }
-  // The container's font: the one set here, else the holding widget's font.
+  // The container's font: the one set here, else the holding window's font.
   PersistedFont ambientFont() const;
   void setAmbientFont(const PersistedFont& font) { ambientFont_ = font; }
 
@@ -145,25 +158,25 @@ class UserControlHost : public QWidget {
   // 0 to the front, 1 to the back of the siblings; false for other values.
   bool zOrder(int position);
 
-  // The holding window's "ScaleMode" property; nullopt when it has none.
+  // The holding window's scale mode; nullopt when it has none.
   std::optional<int> containerScaleMode() const;
   bool setContainerScaleMode(int mode);
 
   // --- services ---
   // The pointer in client pixels (the platform's cursor position mapped to
-  // this widget).
-  QPoint cursorClientPos() const;
+  // this control).
+  PixelPoint cursorClientPos() const;
   void processPendingEvents();
   // Modal, the text with an OK button, the application's title.
   void messageBox(const std::u16string& text);
   // Tells the container that a property changed and must be saved.
   void propertyChanged(const std::u16string& name);
+  // The container's ear for propertyChanged.
+  void setOnPropertyChanged(std::function<void(const std::u16string&)> handler) {
+    propertyHandler_ = std::move(handler);
+  }
 
- signals:
-  void propertyNotified(const QString& name);
-
- protected:
-  // --- notifications to the control ---
+  // --- notifications to the control, called by the backend ---
   virtual void onInitNew() {}
   virtual bool onLoad(const PropertyBagContents&) { return true; }
   virtual bool onSave(PropertyBagContents&) { return true; }
@@ -173,6 +186,8 @@ class UserControlHost : public QWidget {
   // while nobody could see it draws now.
   virtual void onSurfaceNeeded() {}
   virtual void onShow() {}
+  // The enabled flag really changed, whoever changed it.
+  virtual void onEnabledChanged() {}
   virtual int onHitTest(double, double) { return kHitResultHit; }
   virtual void onMouseDown(std::int16_t, std::int16_t, double, double) {}
   virtual void onMouseMove(std::int16_t, std::int16_t, double, double) {}
@@ -186,64 +201,24 @@ class UserControlHost : public QWidget {
   // used it. A key held down is one press: repeats are not delivered.
   virtual bool onKeyDown(std::int16_t, std::int16_t) { return false; }
 
-  // Qt's side.
-  bool event(QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
-  QColor backgroundFill() const;
-  void eraseImage();
-  // Reallocates the image when the widget's size, the part of it its parent
-  // shows, or the pixel ratio changed and tells the control; returns whether
-  // it did.
-  bool syncSurface();
-  void paintCycle();
-  double unitsPerPixelX() const;
-  double unitsPerPixelY() const;
-  void syncExtenderFromGeometry();
-  bool hits(const QPointF& p);
-
-  // The painter of what the surface ops draw on: the image, or the widget
-  // itself while a surface without an image paints.
-  QPaintDevice* target();
-  const QPaintDevice* metricsDevice() const;
-  QSize shownSize() const;
-  // The surface font as a painter on this control completes it.
-  QFont drawnFont(const PersistedFont& font) const;
-  void paintStraight(QPaintEvent* event);
-
-  QImage image_;
-  QSize surfaceSize_;
-  QSize surfaceShown_;
-  qreal surfaceRatio_ = 0;
-  bool straight_ = false;  // painting on the widget itself
+  // The backend's peer keeps the extender in step when the platform moves
+  // or sizes the window.
+  friend struct ControlPeer;
+  // The state the surface operations keep; the backend's methods use it.
   HDC dc_ = 0;
   bool autoRedraw_ = true;
-  QPointF pen_;
+  SurfacePoint pen_;
   OleColor foreColor_ = kSysButtonText;
   OleColor backColor_ = kSysButtonFace;
   int backStyle_ = 1;
   bool fontTransparent_ = true;
   PersistedFont font_;
   std::u16string accessKeys_;
-  QList<std::pair<int, char16_t>> shortcuts_;
   bool userMode_ = true;
   std::optional<PersistedFont> ambientFont_;
   double extLeft_ = 0, extTop_ = 0, extWidth_ = 0, extHeight_ = 0;
-  bool placing_ = false;
-  bool leftPressed_ = false;
-  bool inPaint_ = false;
-  QFont qfont_;
+  std::function<void(const std::u16string&)> propertyHandler_;
 };
 
 }  // namespace savepane

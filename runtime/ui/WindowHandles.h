@@ -1,19 +1,20 @@
 #pragma once
-// Window handles: small integers that stand for widgets wherever the program
+// Window handles: the numbers that stand for controls wherever the program
 // passes a window around as a number (dialog owners, window style words).
-// A handle is handed out on first request and never reused, so a stale
-// handle finds no widget instead of a stranger. UI thread only.
+// A handle stays the same while its control lives and is never handed to
+// another control afterwards, so a stale handle finds nothing instead of a
+// stranger. UI thread only. Backend.
 #include <cstdint>
-
-class QWidget;
 
 namespace savepane {
 
-// The widget's handle, created on first use; 0 for a null widget.
-std::int32_t handleOf(QWidget* widget);
+class Control;
 
-// The widget behind a handle, or nullptr when the handle is 0, unknown, or
-// its widget has been destroyed.
-QWidget* widgetOf(std::int32_t handle);
+// The control's handle; 0 for a null control.
+std::int32_t handleOf(const Control* control);
+
+// The control behind a handle, or nullptr when the handle is 0, unknown, or
+// its control has been destroyed.
+Control* controlOf(std::int32_t handle);
 
 }  // namespace savepane

@@ -2,10 +2,8 @@
 // Window style words per window handle, with the platform's names and
 // values. The runtime keeps a real extended-style word for every handle; a
 // frame change (SetWindowPos with SWP_FRAMECHANGED) hands the word to the
-// widget, which redraws its edge from it.
+// control, which redraws its edge from it. Backend.
 #include <cstdint>
-
-class QWidget;
 
 namespace savepane {
 
@@ -24,17 +22,6 @@ constexpr unsigned SWP_FRAMECHANGED = 0x0020;
 constexpr std::int32_t HWND_TOP = 0;
 constexpr std::int32_t HWND_BOTTOM = 1;
 
-// Widgets that draw their own frame from the extended style word.
-class StyledFrame {
- public:
-  virtual ~StyledFrame() = default;
-  virtual void applyExStyle(std::uint32_t exStyle) = 0;
-};
-
-// The word a widget starts with (an edit box starts with the client edge).
-// Sets it without a frame change, as creating a window does.
-void setInitialWindowLong(QWidget* widget, int index, std::int32_t value);
-
 // 0 for an unknown handle or index, as the platform answers.
 std::int32_t GetWindowLongA(std::int32_t hwnd, int index);
 // Stores the word and returns the previous one (0 on failure). The frame
@@ -42,7 +29,7 @@ std::int32_t GetWindowLongA(std::int32_t hwnd, int index);
 std::int32_t SetWindowLongA(std::int32_t hwnd, int index, std::int32_t value);
 // Moves (pixels), sizes, re-stacks (HWND_TOP, HWND_BOTTOM or a sibling's
 // handle to stand behind) unless the flags say not to; SWP_FRAMECHANGED makes
-// the widget redraw its frame from its extended style. False for an unknown
+// the control redraw its frame from its extended style. False for an unknown
 // handle.
 bool SetWindowPos(std::int32_t hwnd, std::int32_t insertAfter, int x, int y, int cx, int cy, unsigned flags);
 
