@@ -3,20 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include <QCloseEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QLabel>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QPainter>
-#include <QPixmap>
-#include <QPushButton>
-#include <QShortcut>
-#include <QSignalBlocker>
-#include <QTimer>
-#include <QUrl>
-
 #include "controls/flat_button/FlatButton.h"
 #include "controls/border_frame/BorderFrame.h"
 #include "dialogs/CommonDialog.h"
@@ -25,8 +11,10 @@
 #include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
 #include "runtime/ui/Application.h"
+#include "runtime/ui/MessageBox.h"
+#include "runtime/ui/NoticeStrip.h"
 #include "runtime/ui/Shell.h"
-#include "runtime/ui/WindowHandles.h"
+#include "runtime/ui/UserControlHost.h"
 #include "window/FlatEdges.h"
 
 namespace savepane {
@@ -47,8 +35,8 @@ constexpr TwipsRect kPictureTemplate{240, 240, 975, 615};
 constexpr TwipsRect kFrameTemplate{360, 480, 735, 495};
 constexpr TwipsRect kSelectorTemplate{720, 2040, 1455, 300};
 
-QRect pixelRect(const TwipsRect& t) {
-  return QRect(twipsToPixels(t.left), twipsToPixels(t.top), twipsToPixels(t.width), twipsToPixels(t.height));
+PixelRect pixelRect(const TwipsRect& t) {
+  return {twipsToPixels(t.left), twipsToPixels(t.top), twipsToPixels(t.width), twipsToPixels(t.height)};
 }
 
 // Top, left, width and height in this order, each on its own.
@@ -62,24 +50,8 @@ void placeTwips(TwipsRect& r, const Slot& slot) {
   if (auto v = twipsOf(slot.height, TwipsUse::Size)) r.height = *v;
 }
 
-TwipsRect twipsOfPixels(const QRect& r) {
-  return {pixelsToTwips(r.left()), pixelsToTwips(r.top()), pixelsToTwips(r.width()), pixelsToTwips(r.height())};
-}
-
-QString qs(const std::u16string& s) { return QString::fromStdU16String(s); }
-QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
-
-QPixmap builtInIcon() {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(0x2F, 0x6D, 0xB5));
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(2, 2, 28, 28, 5, 5);
-  p.setBrush(Qt::white);
-  for (int row = 0; row < 3; ++row) p.drawRect(7, 8 + row * 6, 18, 3);
-  return pm;
+TwipsRect twipsOfPixels(const PixelRect& r) {
+  return {pixelsToTwips(r.left), pixelsToTwips(r.top), pixelsToTwips(r.width), pixelsToTwips(r.height)};
 }
 
 PersistedFont buttonTemplateFont() {
@@ -92,7 +64,7 @@ PersistedFont buttonTemplateFont() {
 }
 
 template <class Host>
-Host* cloneUserControl(Host& templ, QWidget* parent) {
+Host* cloneUserControl(Host& templ, Control* parent) {
   auto* element = new Host(parent);
   element->setAmbientUserMode(true);
   PropertyBagContents stored;
@@ -108,40 +80,23 @@ void placeUserControl(Host& c, const TwipsRect& r) {
   c.setExtenderRect(r.left, r.top, r.width, r.height);
 }
 
-// The file a drop carries: its first local file that is no folder.
-std::optional<std::string> droppedFile(const QMimeData* mime) {
-  if (!mime || !mime->hasUrls()) return std::nullopt;
-  for (const QUrl& url : mime->urls()) {
-    if (!url.isLocalFile()) continue;
-    const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
-    std::error_code ec;
-    if (!path.empty() && !std::filesystem::is_directory(path, ec)) return path;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : Form(parent), actions_(description_, *this) {
-  setWindowIcon(QIcon(builtInIcon()));
-  setAcceptDrops(true);
-  createTemplates();
-  auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-  connect(open, &QShortcut::activated, this, [this] { clickFirstButton(ButtonAction::Open); });
-  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-  connect(save, &QShortcut::activated, this, [this] { clickFirstButton(ButtonAction::Save); });
+MainWindow::MainWindow(Control* owner) : Form(owner), actions_(description_, *this) {
+  setAcceptFileDrops(true);
+  addShortcut('O', kCtrlMask, [this] { clickFirstButton(ButtonAction::Open); });
+  addShortcut('S', kCtrlMask, [this] { clickFirstButton(ButtonAction::Save); });
 }
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::onLabelClick(const LabelControl& l) {
+  for (int n = 1; n <= EditorDescription::kLabels; ++n)
+    if (labels_[n] == &l) labelClick(n);
+}
+
 // Each template is made when the first slot of its kind is read: a payload
 // without buttons never pays for a hidden button.
-void MainWindow::createTemplates() {
-  connect(this, &Form::labelClicked, this, [this](const LabelControl* l) {
-    for (int n = 1; n <= EditorDescription::kLabels; ++n)
-      if (labels_[n] == l) labelClick(n);
-  });
-}
 
 LabelControl& MainWindow::labelTemplate() {
   if (!labels_[0]) {
@@ -211,7 +166,7 @@ void MainWindow::createSelector() {
   selector_->setGeometry(pixelRect(kSelectorTemplate));
   selector_->hide();
   registerControl("ComboBox", selector_);
-  connect(selector_, &QComboBox::currentIndexChanged, this, [this](int index) {
+  selector_->setOnIndexChanged([this](int index) {
     if (index >= 0) selectorClick();
   });
 }
@@ -234,7 +189,7 @@ MainWindow::PayloadStatus MainWindow::load(const std::filesystem::path& image) {
 }
 
 void MainWindow::setUpTabOrder() {
-  std::vector<QWidget*> order;
+  std::vector<Control*> order;
   for (int n = 1; n <= EditorDescription::kFields; ++n)
     if (fields_[n]) order.push_back(fields_[n]);
   if (selectorShown()) order.push_back(selector_);
@@ -242,8 +197,8 @@ void MainWindow::setUpTabOrder() {
     if (toggles_[n]) order.push_back(toggles_[n]);
   for (int n = 1; n <= EditorDescription::kButtons; ++n)
     if (buttons_[n]) order.push_back(buttons_[n]);
-  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-  if (!order.empty()) order.front()->setFocus(Qt::OtherFocusReason);
+  setTabOrder(order);
+  if (!order.empty()) order.front()->setFocus();
 }
 
 void MainWindow::clickFirstButton(ButtonAction action) {
@@ -254,14 +209,12 @@ void MainWindow::clickFirstButton(ButtonAction action) {
   }
 }
 
-void MainWindow::refreshTitle() { setWindowTitle(qs(actions_.windowTitle())); }
+void MainWindow::refreshTitle() { setCaption(actions_.windowTitle()); }
 
 void MainWindow::windowRead(const WindowSettings& w) {
-  setWindowTitle(qs(w.caption));
-  if (!w.icon.data.empty()) {
-    QPixmap pm;
-    if (pm.loadFromData(w.icon.data.data(), static_cast<uint>(w.icon.data.size()))) setWindowIcon(QIcon(pm));
-  }
+  setCaption(w.caption);
+  // Icon data the platform cannot read keeps the program's own icon.
+  if (!w.icon.data.empty()) setIcon(w.icon.data);
   // Sizes a window cannot take keep the designed size; none or 0 gives the
   // smallest the system allows.
   if (appliesAsTwips(w.formWidth, TwipsUse::Size)) setOuterWidthTwips(w.formWidth);
@@ -292,14 +245,14 @@ void MainWindow::buttonRead(int n, const ButtonSlot& slot) {
   placeTwips(r, slot);
   placeUserControl(*c, r);
   c->show();
-  connect(c, &FlatButton::clicked, this, [this, n] { buttonClick(n); });
+  c->setOnClick([this, n] { buttonClick(n); });
   buttons_[n] = c;
 }
 
 void MainWindow::toggleRead(int n, const ToggleSlot& slot) {
   CheckBox* c = toggleTemplate().clone(this);
   registerControl("CheckBox", c);
-  c->setText(qs(slot.caption));
+  c->setCaption(slot.caption);
   TwipsRect r = twipsOfPixels(c->geometry());
   placeTwips(r, slot);
   c->setGeometry(pixelRect(r));
@@ -314,13 +267,13 @@ void MainWindow::fieldRead(int n, const FieldSlot& slot) {
   placeTwips(r, slot);
   e->setGeometry(pixelRect(r));
   e->show();
-  e->tag = qs(slot.widthType);
+  e->tag = slot.widthType;
   // A file dropped on a field is a file for the window, not text.
   e->setAcceptDrops(false);
-  connect(e, &QLineEdit::textChanged, this, &MainWindow::refreshTitle);
+  e->setOnTextChanged([this] { refreshTitle(); });
   fields_[n] = e;
   // Only the user's typing: the actions' own reads set texts without it.
-  connect(e, &QLineEdit::textEdited, this, [this, n] { actions_.fieldTyped(n); });
+  e->setOnTextEdited([this, n] { actions_.fieldTyped(n); });
 }
 
 void MainWindow::pictureRead(int n, const PictureSlot& slot) {
@@ -351,26 +304,23 @@ void MainWindow::selectorRead(const RecordSelector& s) {
   createSelector();
   selector_->show();
   // The list's height is its own, from its font; only a shown one needs it.
-  QRect g = selector_->geometry();
-  g.setHeight(selector_->sizeHint().height());
-  if (auto v = twipsOf(s.top, TwipsUse::Place)) g.moveTop(twipsToPixels(*v));
-  if (auto v = twipsOf(s.left, TwipsUse::Place)) g.moveLeft(twipsToPixels(*v));
-  if (auto v = twipsOf(s.width, TwipsUse::Size)) g.setWidth(twipsToPixels(*v));
+  PixelRect g = selector_->geometry();
+  g.height = selector_->preferredHeight();
+  if (auto v = twipsOf(s.top, TwipsUse::Place)) g.top = twipsToPixels(*v);
+  if (auto v = twipsOf(s.left, TwipsUse::Place)) g.left = twipsToPixels(*v);
+  if (auto v = twipsOf(s.width, TwipsUse::Size)) g.width = twipsToPixels(*v);
   selector_->setGeometry(g);
   // All at once: the list lays itself out once, not once per item.
-  QStringList items;
-  items.reserve(static_cast<qsizetype>(s.items.size()));
-  for (const std::u16string& item : s.items) items.append(QString::fromStdString(toUtf8(item)));
-  selector_->appendItems(items);
+  selector_->appendItems(s.items);
 }
 
 std::u16string MainWindow::fieldText(int n) const {
   const EditBox* e = field(n);
-  return e ? e->text().toStdU16String() : std::u16string();
+  return e ? e->text() : std::u16string();
 }
 
 void MainWindow::setFieldText(int n, const std::u16string& text) {
-  if (EditBox* e = field(n)) e->setText(qs(text));
+  if (EditBox* e = field(n)) e->setText(text);
 }
 
 bool MainWindow::fieldVisible(int n) const {
@@ -390,9 +340,12 @@ void MainWindow::setToggleValue(int n, int value) {
 void MainWindow::fileRefused(const std::string&, const std::u16string& reason) {
   lastRefusal_ = reason;
   // Window-modal and not waited for: the action has already ended.
-  auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), qs(reason), QMessageBox::Ok, this);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  MessageBoxSpec box;
+  box.kind = MessageKind::Warning;
+  box.title = caption();
+  box.text = reason;
+  box.buttons = {{StandardButton::Ok, {}}};
+  openMessageBox(this, box);
 }
 
 void MainWindow::openFile(const std::string& path) {
@@ -420,9 +373,9 @@ std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filt
 
 namespace {
 
-// The colours of a field's mark: a pale tint and a strong edge.
-constexpr QRgb kNotStorableTint = 0xFFFFDCDC, kNotStorableEdge = 0xFFD01818;
-constexpr QRgb kUnreadTint = 0xFFFFF3C4, kUnreadEdge = 0xFFC08A00;
+// The colours of a field's mark (0x00BBGGRR): a pale tint and a strong edge.
+constexpr EditBox::Mark kNotStorableMark{0x00DCDCFF, 0x001818D0};
+constexpr EditBox::Mark kUnreadMark{0x00C4F3FF, 0x00008AC0};
 // How long the sign of a finished save stays.
 constexpr int kSavedSignMs = 5000;
 
@@ -435,14 +388,14 @@ constexpr Message kBackUp{u"Back up and save", u"备份后保存"};
 constexpr Message kSkipBackup{u"Save without backup", u"不备份直接保存"};
 constexpr Message kCancel{u"Cancel", u"取消"};
 
-QString answerCaption(Answer a) {
+std::u16string answerCaption(Answer a) {
   switch (a) {
-    case Answer::SaveOthers: return qs(localized(kSaveOthers));
-    case Answer::Reload: return qs(localized(kReload));
-    case Answer::SaveAnyway: return qs(localized(kSaveAnyway));
-    case Answer::BackUp: return qs(localized(kBackUp));
-    case Answer::SkipBackup: return qs(localized(kSkipBackup));
-    case Answer::Cancel: return qs(localized(kCancel));
+    case Answer::SaveOthers: return std::u16string(localized(kSaveOthers));
+    case Answer::Reload: return std::u16string(localized(kReload));
+    case Answer::SaveAnyway: return std::u16string(localized(kSaveAnyway));
+    case Answer::BackUp: return std::u16string(localized(kBackUp));
+    case Answer::SkipBackup: return std::u16string(localized(kSkipBackup));
+    case Answer::Cancel: return std::u16string(localized(kCancel));
   }
   return {};
 }
@@ -454,77 +407,65 @@ constexpr Message kLostOtherwise{u"Values typed since the last save are lost oth
 }  // namespace
 
 Answer MainWindow::ask(const Question& question) {
-  QMessageBox box(QMessageBox::Warning, windowTitle(), qs(question.text), QMessageBox::NoButton, this);
-  std::vector<std::pair<QAbstractButton*, Answer>> buttons;
+  MessageBoxSpec box;
+  box.kind = MessageKind::Warning;
+  box.title = caption();
+  box.text = question.text;
   for (Answer a : question.answers) {
     if (a == Answer::Cancel) {
       // Offered alone, the box only tells: its one button is OK.
-      QAbstractButton* b = box.addButton(question.answers.size() == 1 ? QMessageBox::Ok : QMessageBox::Cancel);
-      box.setEscapeButton(b);
-      buttons.emplace_back(b, a);
+      box.escapeButton = static_cast<int>(box.buttons.size());
+      box.buttons.push_back({question.answers.size() == 1 ? StandardButton::Ok : StandardButton::Cancel, {}});
     } else {
-      buttons.emplace_back(box.addButton(answerCaption(a), QMessageBox::AcceptRole), a);
+      box.buttons.push_back({StandardButton::None, answerCaption(a)});
     }
   }
-  if (!buttons.empty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front().first));
-  box.exec();
-  for (const auto& [button, answer] : buttons)
-    if (box.clickedButton() == button) return answer;
-  return Answer::Cancel;
+  if (!box.buttons.empty()) box.defaultButton = 0;
+  const int clicked = runMessageBox(this, box);
+  if (clicked < 0) return Answer::Cancel;
+  return question.answers[static_cast<std::size_t>(clicked)];
 }
 
 void MainWindow::tell(const std::u16string& text) {
-  QMessageBox box(QMessageBox::Critical, windowTitle(), qs(text), QMessageBox::Ok, this);
-  box.exec();
+  MessageBoxSpec box;
+  box.kind = MessageKind::Critical;
+  box.title = caption();
+  box.text = text;
+  box.buttons = {{StandardButton::Ok, {}}};
+  runMessageBox(this, box);
 }
 
 void MainWindow::savedSign(const std::u16string& text) {
-  if (!savedSign_) {
-    // A strip along the window's foot, above the controls; not a control of
-    // the form, so the edit styling never walks it.
-    savedSign_ = new QLabel(this);
-    savedSign_->setObjectName(QStringLiteral("savedSign"));
-    savedSign_->setAutoFillBackground(true);
-    QPalette pal = savedSign_->palette();
-    pal.setColor(QPalette::Window, QColor(0xE3, 0xF4, 0xE1));
-    pal.setColor(QPalette::WindowText, QColor(0x1E, 0x5B, 0x20));
-    savedSign_->setPalette(pal);
-    savedSign_->setContentsMargins(6, 2, 6, 2);
-    savedSignTimer_ = new QTimer(this);
-    savedSignTimer_->setSingleShot(true);
-    connect(savedSignTimer_, &QTimer::timeout, savedSign_, &QWidget::hide);
-  }
-  savedSign_->setText(qs(text));
-  savedSign_->setWordWrap(true);
-  const int h = savedSign_->heightForWidth(width());
-  savedSign_->setGeometry(0, height() - h, width(), h);
-  savedSign_->raise();
-  savedSign_->show();
-  savedSignTimer_->start(kSavedSignMs);
+  // Not a control of the form, so the edit styling never walks it.
+  if (!savedSign_) savedSign_ = new NoticeStrip(this);
+  savedSign_->showNotice(text, kSavedSignMs);
 }
 
 void MainWindow::markField(int n, const FieldMark& mark) {
   EditBox* e = field(n);
   if (!e || n == 0) return;
   switch (mark.kind) {
-    case FieldMarkKind::None: e->setMark(QColor(), QColor()); break;
-    case FieldMarkKind::NotStorable: e->setMark(QColor::fromRgba(kNotStorableTint), QColor::fromRgba(kNotStorableEdge)); break;
-    case FieldMarkKind::Unread: e->setMark(QColor::fromRgba(kUnreadTint), QColor::fromRgba(kUnreadEdge)); break;
+    case FieldMarkKind::None: e->setMark(std::nullopt); break;
+    case FieldMarkKind::NotStorable: e->setMark(kNotStorableMark); break;
+    case FieldMarkKind::Unread: e->setMark(kUnreadMark); break;
   }
-  e->setToolTip(qs(mark.tip));
+  e->setToolTip(mark.tip);
 }
 
 EditAnswer MainWindow::askAboutEdits() {
   const std::string path = actions_.saveFilePath();
   const std::u16string file = fromUtf8(std::filesystem::path(path).filename().string());
-  QMessageBox box(QMessageBox::Warning, qs(description_.window.caption), qs(localized(kSaveChanges, {file})),
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-  box.setInformativeText(qs(localized(kLostOtherwise)));
-  box.setDefaultButton(QMessageBox::Save);
-  box.setEscapeButton(QMessageBox::Cancel);
-  switch (box.exec()) {
-    case QMessageBox::Save: return EditAnswer::Save;
-    case QMessageBox::Discard: return EditAnswer::Discard;
+  MessageBoxSpec box;
+  box.kind = MessageKind::Warning;
+  box.title = description_.window.caption;
+  box.text = localized(kSaveChanges, {file});
+  box.informativeText = std::u16string(localized(kLostOtherwise));
+  box.buttons = {{StandardButton::Save, {}}, {StandardButton::Discard, {}}, {StandardButton::Cancel, {}}};
+  box.defaultButton = 0;
+  box.escapeButton = 2;
+  switch (runMessageBox(this, box)) {
+    case 0: return EditAnswer::Save;
+    case 1: return EditAnswer::Discard;
     default: return EditAnswer::Cancel;
   }
 }
@@ -548,17 +489,13 @@ void MainWindow::selectorClick() {
   if (shownRecord_ >= 0 && wanted != shownRecord_ && actions_.hasEdits(EditScope::RecordFields)) {
     // The list shows the fields' record again while the user decides, so
     // that a save writes the edits where they were read.
-    {
-      const QSignalBlocker quiet(selector_);
-      selector_->setCurrentIndex(shownRecord_);
-    }
+    selector_->setCurrentIndexQuietly(shownRecord_);
     switching_ = true;
     const bool goOn = actions_.settleEdits(EditScope::RecordFields);
     switching_ = false;
     refreshTitle();
     if (!goOn) return;
-    const QSignalBlocker quiet(selector_);
-    selector_->setCurrentIndex(wanted);
+    selector_->setCurrentIndexQuietly(wanted);
   }
   switching_ = true;
   actions_.recordSwitch();
@@ -567,27 +504,14 @@ void MainWindow::selectorClick() {
   refreshTitle();
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
-  if (actions_.settleEdits(EditScope::AllFields)) event->accept();
-  else event->ignore();
+bool MainWindow::onCloseRequest() {
+  const bool close = actions_.settleEdits(EditScope::AllFields);
   refreshTitle();
+  return close;
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (droppedFile(event->mimeData())) event->acceptProposedAction();
-}
-
-void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-  if (droppedFile(event->mimeData())) event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-  const auto path = droppedFile(event->mimeData());
-  if (!path) return;
-  event->acceptProposedAction();
-  // The question may come up; let the drag finish before it does.
-  QTimer::singleShot(0, this, [this, p = *path] { openGiven(p); });
-}
+// Reaches here once the drag has finished, so a question may come up.
+void MainWindow::onFileDropped(const std::string& path) { openGiven(path); }
 
 void MainWindow::labelClick(int n) {
   const LabelControl* l = label(n);

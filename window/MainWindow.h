@@ -25,20 +25,16 @@
 #include "runtime/core/PropertyBagContents.h"
 #include "runtime/ui/Form.h"
 
-class QLabel;
-class QTimer;
-
 namespace savepane {
 
 class CommonDialog;
 class FlatButton;
 class BorderFrame;
+class NoticeStrip;
 
 class MainWindow : public Form, public WindowState, private DescriptionListener {
-  Q_OBJECT
-
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  explicit MainWindow(Control* owner = nullptr);
   ~MainWindow() override;
 
   enum class PayloadStatus { Attached, Missing, Unreadable };
@@ -67,7 +63,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   void markField(int number, const FieldMark& mark) override;
 
   // The sign a save leaves, while it shows (null before the first).
-  QLabel* savedSignLabel() const { return savedSign_; }
+  NoticeStrip* savedSignLabel() const { return savedSign_; }
   EditAnswer askAboutEdits() override;
 
   // Shows the reason in a message box that does not hold up the caller.
@@ -98,11 +94,10 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   const EditorActions& actions() const { return actions_; }
   CommonDialog* dialogs() const { return dialogs_.get(); }
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  // Form.
+  void onLabelClick(const LabelControl& label) override;
+  bool onCloseRequest() override;
+  void onFileDropped(const std::string& path) override;
 
  private:
   template <class T, std::size_t N>
@@ -119,7 +114,6 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   void frameRead(int number, const FrameSlot& slot) override;
   void selectorRead(const RecordSelector& selector) override;
 
-  void createTemplates();
   LabelControl& labelTemplate();
   FlatButton& buttonTemplate();
   CheckBox& toggleTemplate();
@@ -146,8 +140,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   ComboList* selector_ = nullptr;
   bool switching_ = false;
   std::u16string lastRefusal_;
-  QLabel* savedSign_ = nullptr;
-  QTimer* savedSignTimer_ = nullptr;
+  NoticeStrip* savedSign_ = nullptr;
   int shownRecord_ = -1;  // the record the fields show
 };
 

@@ -22,7 +22,7 @@ constexpr unsigned kEdgeOfAppearance[7] = {0, EDGE_SUNKEN, EDGE_RAISED, EDGE_ETC
 
 }  // namespace
 
-BorderFrame::BorderFrame(QWidget* parent) : UserControlHost(parent) {
+BorderFrame::BorderFrame(Control* holder) : UserControlHost(holder) {
   // No persistent image: every repaint starts from the background and draws
   // the border afresh.
   setAutoRedraw(false);
@@ -196,17 +196,21 @@ void BorderFrame::onShow() { zOrder(1); }
 // The whole rectangle belongs to the frame, the transparent interior too.
 int BorderFrame::onHitTest(double, double) { return kHitResultHit; }
 
-void BorderFrame::onClick() { emit clicked(); }
-void BorderFrame::onDblClick() { emit doubleClicked(); }
+void BorderFrame::onClick() {
+  if (events_.click) events_.click();
+}
+void BorderFrame::onDblClick() {
+  if (events_.dblClick) events_.dblClick();
+}
 
 void BorderFrame::onMouseDown(std::int16_t button, std::int16_t shift, double x, double y) {
-  emit mouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
+  if (events_.mouseDown) events_.mouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
 }
 void BorderFrame::onMouseMove(std::int16_t button, std::int16_t shift, double x, double y) {
-  emit mouseMove(button, shift, static_cast<float>(x), static_cast<float>(y));
+  if (events_.mouseMove) events_.mouseMove(button, shift, static_cast<float>(x), static_cast<float>(y));
 }
 void BorderFrame::onMouseUp(std::int16_t button, std::int16_t shift, double x, double y) {
-  emit mouseUp(button, shift, static_cast<float>(x), static_cast<float>(y));
+  if (events_.mouseUp) events_.mouseUp(button, shift, static_cast<float>(x), static_cast<float>(y));
 }
 
 }  // namespace savepane

@@ -3,14 +3,13 @@
 // (a pen border of nested rings, or one of six 3-D edges) and nothing else.
 // It holds no children and no caption; its events go to the container.
 #include <cstdint>
+#include <functional>
 
 #include "runtime/ui/UserControlHost.h"
 
 namespace savepane {
 
 class BorderFrame : public UserControlHost {
-  Q_OBJECT
-
  public:
   static constexpr const char* kClassName = "Korvane.Frame";
 
@@ -33,7 +32,7 @@ class BorderFrame : public UserControlHost {
   static constexpr std::int16_t kDefaultBorderWidth = 1;
   static constexpr std::int16_t kDefaultBorderStyle = 0;
 
-  explicit BorderFrame(QWidget* parent = nullptr);
+  explicit BorderFrame(Control* holder = nullptr);
 
   // The setters trap nothing: a value the control or its surface refuses
   // ends the setter there and it answers false.
@@ -50,12 +49,16 @@ class BorderFrame : public UserControlHost {
   std::int16_t borderWidth() const { return borderWidth_; }
   void setBorderWidth(std::int16_t width);
 
- signals:
-  void clicked();
-  void doubleClicked();
-  void mouseDown(std::int16_t Button, std::int16_t Shift, float x, float y);
-  void mouseMove(std::int16_t Button, std::int16_t Shift, float x, float y);
-  void mouseUp(std::int16_t Button, std::int16_t Shift, float x, float y);
+  // The events it passes on to its container.
+  using MouseHandler = std::function<void(std::int16_t button, std::int16_t shift, float x, float y)>;
+  struct Events {
+    std::function<void()> click;
+    std::function<void()> dblClick;
+    MouseHandler mouseDown;
+    MouseHandler mouseMove;
+    MouseHandler mouseUp;
+  };
+  void setEvents(Events events) { events_ = std::move(events); }
 
  protected:
   void onInitNew() override;
@@ -82,6 +85,7 @@ class BorderFrame : public UserControlHost {
   OleColor borderColor_ = kDefaultBorderColor;
   std::int16_t borderWidth_ = kDefaultBorderWidth;
   std::int16_t borderStyle_ = kDefaultBorderStyle;
+  Events events_;
 };
 
 }  // namespace savepane

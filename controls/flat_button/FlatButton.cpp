@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <QEvent>
-
 #include "runtime/ui/BagValues.h"
 
 namespace savepane {
@@ -13,23 +11,21 @@ const std::u16string kDefaultCaption = u"Command";
 
 }  // namespace
 
-FlatButton::FlatButton(QWidget* parent) : UserControlHost(parent) {
+FlatButton::FlatButton(Control* holder) : UserControlHost(holder) {
   timer_.setInterval(1);
-  timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this, &FlatButton::pollPointer);
+  timer_.setOnTimeout([this] { pollPointer(); });
   // The keyboard reaches it by Tab; a mouse click leaves the focus where it
   // was (the field being edited), so the mouse looks stay as they are.
-  setFocusPolicy(Qt::TabFocus);
+  setTabStop(true);
   // Creation: start from an empty surface.
   clear();
 }
 
-// QWidget::setEnabled reaches the button here, so the look follows the flag
+// Control::setEnabled reaches the button here, so the look follows the flag
 // whoever sets it. The parent's own state does not count: the persisted flag
 // is the button's explicit one.
-void FlatButton::changeEvent(QEvent* event) {
-  UserControlHost::changeEvent(event);
-  if (event->type() != QEvent::EnabledChange || loading_) return;
+void FlatButton::onEnabledChanged() {
+  if (loading_) return;
   if (enabledFlag() != enabledShown_) applyEnabled();
 }
 
@@ -205,7 +201,7 @@ void FlatButton::pollPointer() {
   const int w = width();
   const int h = height();
   // The column x = W and the row y = H still count as inside.
-  const bool outside = pointerPos_.x() < 0 || pointerPos_.y() < 0 || pointerPos_.x() > w || pointerPos_.y() > h;
+  const bool outside = pointerPos_.x < 0 || pointerPos_.y < 0 || pointerPos_.x > w || pointerPos_.y > h;
   if (outside) {
     pointerInside_ = false;
     timer_.stop();
@@ -240,9 +236,13 @@ void FlatButton::onMouseUp(std::int16_t, std::int16_t, double, double) {
   processPendingEvents();
 }
 
-void FlatButton::onClick() { emit clicked(); }
+void FlatButton::raiseClick() {
+  if (clickHandler_) clickHandler_();
+}
 
-void FlatButton::onAccessKeyPress(char16_t) { emit clicked(); }
+void FlatButton::onClick() { raiseClick(); }
+
+void FlatButton::onAccessKeyPress(char16_t) { raiseClick(); }
 
 // Focus adds or takes away the ring: the current look again, nothing else.
 void FlatButton::onGotFocus() {
@@ -255,7 +255,7 @@ void FlatButton::onLostFocus() {
 
 bool FlatButton::onKeyDown(std::int16_t keyCode, std::int16_t) {
   if (keyCode != kKeySpace && keyCode != kKeyReturn) return false;
-  emit clicked();
+  raiseClick();
   return true;
 }
 

@@ -7,18 +7,15 @@
 // inside the edge shows it, and Space or Enter click.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include <QPoint>
-#include <QTimer>
-
+#include "runtime/ui/Timer.h"
 #include "runtime/ui/UserControlHost.h"
 
 namespace savepane {
 
 class FlatButton : public UserControlHost {
-  Q_OBJECT
-
  public:
   static constexpr const char* kClassName = "Korvane.Command";
 
@@ -32,15 +29,15 @@ class FlatButton : public UserControlHost {
   // face between the edge and the dots.
   static constexpr int kFocusInset = 2;
 
-  explicit FlatButton(QWidget* parent = nullptr);
+  explicit FlatButton(Control* holder = nullptr);
 
   // The persisted "Enabled" setter: re-evaluates the look and notifies even
-  // when the value is unchanged. QWidget::setEnabled reaches the same code
-  // through changeEvent whenever the flag really changes.
+  // when the value is unchanged. Control::setEnabled reaches the same code
+  // through onEnabledChanged whenever the flag really changes.
   void setEnabledProperty(bool enabled);
   std::u16string caption() const { return caption_; }
   void setCaption(const std::u16string& caption);
-  // The caption's font, the persisted "Font" (QWidget's own font is unused).
+  // The caption's font, the persisted "Font" (the window's own font is unused).
   PersistedFont captionFont() const { return surfaceFont(); }
   void setCaptionFont(const PersistedFont& font);
   OleColor backColor() const { return surfaceBackColor(); }
@@ -53,18 +50,18 @@ class FlatButton : public UserControlHost {
   Look lookState() const { return lookState_; }
   bool pointerInside() const { return pointerInside_; }
   std::int16_t lastButton() const { return lastButton_; }
-  QPoint pointerPos() const { return pointerPos_; }
+  PixelPoint pointerPos() const { return pointerPos_; }
   const std::array<std::u16string, 3>& captionParts() const { return captionParts_; }
-  const QTimer& timer() const { return timer_; }
+  const Timer& timer() const { return timer_; }
 
   // The pointer poll of one tick, callable without waiting for the timer.
   void pollPointer();
 
- signals:
-  void clicked();
+  // Click: from the mouse, the access key, Space or Enter.
+  void setOnClick(std::function<void()> handler) { clickHandler_ = std::move(handler); }
 
  protected:
-  void changeEvent(QEvent* event) override;
+  void onEnabledChanged() override;
   void onInitNew() override;
   bool onLoad(const PropertyBagContents& bag) override;
   bool onSave(PropertyBagContents& bag) override;
@@ -90,13 +87,15 @@ class FlatButton : public UserControlHost {
   void drawLookForMode(Look enabledLook);
   void drawFocus();
   void applyEnabled();
+  void raiseClick();
 
   Look lookState_ = Look::None;
   bool pointerInside_ = false;
   std::int16_t lastButton_ = 0;
-  QPoint pointerPos_;
+  PixelPoint pointerPos_;
   std::array<std::u16string, 3> captionParts_;
-  QTimer timer_;
+  Timer timer_;
+  std::function<void()> clickHandler_;
   bool loading_ = false;
   bool enabledShown_ = true;
   bool drawPending_ = false;

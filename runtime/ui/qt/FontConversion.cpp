@@ -1,4 +1,4 @@
-#include "runtime/ui/FontConversion.h"
+#include "runtime/ui/qt/FontConversion.h"
 
 #include <algorithm>
 #include <cmath>

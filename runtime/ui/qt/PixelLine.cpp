@@ -1,4 +1,4 @@
-#include "runtime/ui/PixelLine.h"
+#include "runtime/ui/qt/PixelLine.h"
 
 #include <cstdlib>
 #include <numeric>

@@ -1,18 +1,19 @@
 #include "runtime/ui/Application.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
-#include "runtime/ui/WindowHandles.h"
+#include "runtime/ui/qt/QtPeer.h"
 
 namespace savepane {
 
 std::optional<std::int32_t> activeWindowHandle() {
   QWidget* active = QApplication::activeWindow();
   if (!active) return std::nullopt;
-  return handleOf(active);
+  return qt::handleOfWidget(active);
 }
 
 std::int32_t moduleInstance() { return 0x00400000; }
@@ -26,6 +27,10 @@ std::u16string applicationTitle() {
 void processPendingEvents() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void postTask(std::function<void()> task) {
+  QTimer::singleShot(0, QCoreApplication::instance(), std::move(task));
 }
 
 }  // namespace savepane

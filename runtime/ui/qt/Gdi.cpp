@@ -9,7 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "runtime/ui/PixelLine.h"
+#include "runtime/ui/qt/PixelLine.h"
+#include "runtime/ui/qt/QtPeer.h"
 
 namespace savepane {
 namespace {
@@ -91,8 +92,8 @@ void drawRing(QPainter& painter, const RECT& r, RingColors colors, unsigned flag
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
-  const QColor tl = *systemColor(colors.topLeft);
-  const QColor br = *systemColor(colors.bottomRight);
+  const QColor tl = qt::qColorFromRgb(*systemColor(colors.topLeft));
+  const QColor br = qt::qColorFromRgb(*systemColor(colors.bottomRight));
   if (flags & BF_TOP) painter.fillRect(QRect(r.left, r.top, w, 1), tl);
   if (flags & BF_LEFT) painter.fillRect(QRect(r.left, r.top, 1, h), tl);
   if (flags & BF_BOTTOM) painter.fillRect(QRect(r.left, r.bottom - 1, w, 1), br);
@@ -147,7 +148,7 @@ bool LineTo(HDC dc, int x, int y) {
     return true;
   QPainter painter(context->image);
   LineStyle style;
-  style.color = qColorFromRgb(pen.color);
+  style.color = qt::qColorFromRgb(pen.color);
   style.width = pen.width;
   style.dashes = dashesFor(pen);
   if (context->opaque) style.gapColor = context->background;
@@ -190,6 +191,8 @@ bool InflateRect(RECT* rect, int dx, int dy) {
   return true;
 }
 
+namespace qt {
+
 HDC createSurfaceDC(QPaintDevice* image, std::function<void()> changed) {
   const HDC handle = nextDC++;
   contexts()[handle] = DeviceContext{image, std::move(changed), kStockBlackPen, POINT{}, false, Qt::white};
@@ -209,4 +212,5 @@ void setSurfaceDCBackground(HDC dc, bool opaque, const QColor& color) {
   }
 }
 
+}  // namespace qt
 }  // namespace savepane

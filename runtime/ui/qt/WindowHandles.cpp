@@ -1,4 +1,4 @@
-#include "runtime/ui/WindowHandles.h"
+#include "runtime/ui/qt/QtPeer.h"
 
 #include <QHash>
 #include <QObject>
@@ -20,7 +20,9 @@ Registry& registry() {
 
 }  // namespace
 
-std::int32_t handleOf(QWidget* widget) {
+namespace qt {
+
+std::int32_t handleOfWidget(QWidget* widget) {
   if (!widget) return 0;
   Registry& r = registry();
   auto found = r.handles.constFind(widget);
@@ -38,9 +40,10 @@ std::int32_t handleOf(QWidget* widget) {
   return handle;
 }
 
-QWidget* widgetOf(std::int32_t handle) {
+QWidget* widgetOfHandle(std::int32_t handle) {
   if (handle == 0) return nullptr;
   return registry().widgets.value(handle, nullptr);
 }
 
+}  // namespace qt
 }  // namespace savepane

@@ -19,6 +19,7 @@
 #include "runtime/core/Messages.h"
 #include "runtime/ui/SystemColors.h"
 #include "runtime/ui/WindowHandles.h"
+#include "runtime/ui/qt/QtPeer.h"
 
 namespace savepane {
 namespace {
@@ -72,7 +73,7 @@ class GiveBackActivation {
  public:
   explicit GiveBackActivation(std::int32_t owner) : owner_(owner) {}
   ~GiveBackActivation() {
-    QWidget* owner = widgetOf(owner_);
+    QWidget* owner = qt::widgetOfHandle(owner_);
     if (!owner || !owner->isVisible()) return;
     owner->window()->activateWindow();
     // Activation arrives as a window-system event; let it land now.
@@ -90,7 +91,7 @@ std::int32_t runFileDialog(OPENFILENAMEA* r, bool save) {
   const bool multi = (r->Flags & OFN_ALLOWMULTISELECT) != 0;
 
   GiveBackActivation activation(r->hwndOwner);
-  QFileDialog dlg(widgetOf(r->hwndOwner));
+  QFileDialog dlg(qt::widgetOfHandle(r->hwndOwner));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (save)
@@ -187,19 +188,19 @@ std::int32_t GetSaveFileNameA(OPENFILENAMEA* record) { return runFileDialog(reco
 std::int32_t ChooseColorA(CHOOSECOLORA* r) {
   if (!r || r->lStructSize != kColorRecordSize) return 0;
   GiveBackActivation activation(r->hwndOwner);
-  QColorDialog dlg(widgetOf(r->hwndOwner));
+  QColorDialog dlg(qt::widgetOfHandle(r->hwndOwner));
   dlg.setOption(QColorDialog::DontUseNativeDialog);
   // Qt keeps one set of custom colours for the process; the record's table
   // is what this dialog offers.
   if (r->lpCustColors)
     for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
-      QColorDialog::setCustomColor(i, qColorFromRgb(r->lpCustColors[i]));
-  dlg.setCurrentColor((r->Flags & CC_RGBINIT) ? qColorFromRgb(r->rgbResult) : QColor(Qt::black));
+      QColorDialog::setCustomColor(i, qt::qColorFromRgb(r->lpCustColors[i]));
+  dlg.setCurrentColor((r->Flags & CC_RGBINIT) ? qt::qColorFromRgb(r->rgbResult) : QColor(Qt::black));
   if (dlg.exec() != QDialog::Accepted) return 0;
   if (r->lpCustColors)
     for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
-      r->lpCustColors[i] = rgbFromQColor(QColorDialog::customColor(i));
-  r->rgbResult = rgbFromQColor(dlg.selectedColor());
+      r->lpCustColors[i] = qt::rgbFromQColor(QColorDialog::customColor(i));
+  r->rgbResult = qt::rgbFromQColor(dlg.selectedColor());
   return 1;
 }
 
@@ -207,7 +208,7 @@ std::int32_t ChooseFontA(CHOOSEFONTA* r) {
   if (!r || r->lStructSize != kFontRecordSize || !r->lpLogFont) return 0;
   LOGFONTA& lf = *r->lpLogFont;
   GiveBackActivation activation(r->hwndOwner);
-  QFontDialog dlg(widgetOf(r->hwndOwner));
+  QFontDialog dlg(qt::widgetOfHandle(r->hwndOwner));
   dlg.setOption(QFontDialog::DontUseNativeDialog);
   if (r->Flags & CF_FIXEDPITCHONLY) dlg.setOption(QFontDialog::MonospacedFonts);
   if (r->Flags & CF_SCALABLEONLY) dlg.setOption(QFontDialog::ScalableFonts);
@@ -250,7 +251,7 @@ constexpr Message kBrowseForFolder{u"Browse for Folder", u"浏览文件夹"};
 std::int32_t SHBrowseForFolder(BROWSEINFOA* r) {
   if (!r) return 0;
   GiveBackActivation activation(r->hwndOwner);
-  QFileDialog dlg(widgetOf(r->hwndOwner));
+  QFileDialog dlg(qt::widgetOfHandle(r->hwndOwner));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setFileMode(QFileDialog::Directory);
   dlg.setOption(QFileDialog::ShowDirsOnly);
@@ -289,7 +290,7 @@ std::int32_t ShellAboutA(std::int32_t hWnd, const char* szApp, const char* szOth
   const QString firstLine = hash < 0 ? app : app.mid(hash + 1);
 
   GiveBackActivation activation(hWnd);
-  QMessageBox box(widgetOf(hWnd));
+  QMessageBox box(qt::widgetOfHandle(hWnd));
   box.setWindowTitle(QStringLiteral("About ") + title);
   box.setText(firstLine);
   box.setInformativeText(textOf(szOtherStuff));

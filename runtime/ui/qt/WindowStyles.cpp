@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QWidget>
 
-#include "runtime/ui/WindowHandles.h"
+#include "runtime/ui/qt/QtPeer.h"
 
 namespace savepane {
 namespace {
@@ -21,7 +21,7 @@ QHash<std::int32_t, Words>& words() {
 }
 
 std::int32_t* wordOf(std::int32_t hwnd, int index) {
-  if (!widgetOf(hwnd)) return nullptr;
+  if (!qt::widgetOfHandle(hwnd)) return nullptr;
   Words& w = words()[hwnd];
   if (index == GWL_EXSTYLE) return &w.exStyle;
   if (index == GWL_STYLE) return &w.style;
@@ -30,8 +30,8 @@ std::int32_t* wordOf(std::int32_t hwnd, int index) {
 
 }  // namespace
 
-void setInitialWindowLong(QWidget* widget, int index, std::int32_t value) {
-  if (std::int32_t* word = wordOf(handleOf(widget), index)) *word = value;
+void qt::setInitialWindowLong(QWidget* widget, int index, std::int32_t value) {
+  if (std::int32_t* word = wordOf(qt::handleOfWidget(widget), index)) *word = value;
 }
 
 std::int32_t GetWindowLongA(std::int32_t hwnd, int index) {
@@ -48,7 +48,7 @@ std::int32_t SetWindowLongA(std::int32_t hwnd, int index, std::int32_t value) {
 }
 
 bool SetWindowPos(std::int32_t hwnd, std::int32_t insertAfter, int x, int y, int cx, int cy, unsigned flags) {
-  QWidget* w = widgetOf(hwnd);
+  QWidget* w = qt::widgetOfHandle(hwnd);
   if (!w) return false;
   if (!(flags & SWP_NOMOVE)) w->move(x, y);
   if (!(flags & SWP_NOSIZE)) w->resize(cx, cy);
@@ -57,12 +57,12 @@ bool SetWindowPos(std::int32_t hwnd, std::int32_t insertAfter, int x, int y, int
       w->lower();
     } else if (insertAfter == HWND_TOP) {
       w->raise();
-    } else if (QWidget* sibling = widgetOf(insertAfter); sibling && sibling->parentWidget() == w->parentWidget()) {
+    } else if (QWidget* sibling = qt::widgetOfHandle(insertAfter); sibling && sibling->parentWidget() == w->parentWidget()) {
       w->stackUnder(sibling);
     }
   }
   if (flags & SWP_FRAMECHANGED) {
-    if (auto* framed = dynamic_cast<StyledFrame*>(w)) framed->applyExStyle(static_cast<std::uint32_t>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    if (auto* framed = dynamic_cast<qt::StyledFrame*>(w)) framed->applyExStyle(static_cast<std::uint32_t>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
     w->update();
   }
   return true;

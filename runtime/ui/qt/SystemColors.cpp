@@ -3,9 +3,13 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "runtime/ui/qt/QtPeer.h"
+
 namespace savepane {
 
-std::optional<QColor> systemColor(int index) {
+namespace {
+
+std::optional<QColor> paletteColor(int index) {
   const QPalette palette = QGuiApplication::palette();
   switch (index) {
     case COLOR_WINDOW: return palette.color(QPalette::Active, QPalette::Base);
@@ -20,6 +24,14 @@ std::optional<QColor> systemColor(int index) {
   }
 }
 
+}  // namespace
+
+std::optional<ColorRef> systemColor(int index) {
+  const auto c = paletteColor(index);
+  if (!c) return std::nullopt;
+  return qt::rgbFromQColor(*c);
+}
+
 std::int32_t OleTranslateColor(OleColor color, std::uintptr_t /*palette*/, ColorRef* rgb) {
   const std::uint32_t high = color >> 24;
   if (high == 0x00) {
@@ -29,14 +41,22 @@ std::int32_t OleTranslateColor(OleColor color, std::uintptr_t /*palette*/, Color
   if (high != 0x80 || (color & 0x00FFFF00u) != 0) return kOleInvalidArg;
   const auto sys = systemColor(static_cast<int>(color & 0xFF));
   if (!sys) return kOleInvalidArg;
-  if (rgb) *rgb = rgbFromQColor(*sys);
+  if (rgb) *rgb = *sys;
   return kOleOk;
 }
 
-std::optional<QColor> qColorFromOle(OleColor color) {
+std::optional<ColorRef> rgbFromOle(OleColor color) {
   ColorRef rgb = 0;
   if (OleTranslateColor(color, 0, &rgb) != kOleOk) return std::nullopt;
-  return qColorFromRgb(rgb);
+  return rgb;
+}
+
+namespace qt {
+
+std::optional<QColor> qColorFromOle(OleColor color) {
+  const auto rgb = rgbFromOle(color);
+  if (!rgb) return std::nullopt;
+  return qColorFromRgb(*rgb);
 }
 
 QColor qColorFromRgb(ColorRef rgb) {
@@ -50,4 +70,5 @@ ColorRef rgbFromQColor(const QColor& color) {
          (static_cast<ColorRef>(qBlue(c)) << 16);
 }
 
+}  // namespace qt
 }  // namespace savepane
