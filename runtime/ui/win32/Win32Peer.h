@@ -62,6 +62,10 @@ struct ControlPeer {
     return false;
   }
 
+  // The window height that shows `height` pixels of the control (a
+  // drop-down list's window also holds its list's height).
+  virtual int windowHeightFor(int height) const { return height; }
+
   HWND hwnd = nullptr;
   Control* owner = nullptr;
   std::u16string toolTip;
