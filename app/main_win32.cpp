@@ -8,6 +8,7 @@
 #include "runtime/ui/win32/Win32Peer.h"
 #include "window/MainWindow.h"
 
+#include <ole2.h>
 #include <shellapi.h>
 
 #include <filesystem>
