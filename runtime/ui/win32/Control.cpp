@@ -42,7 +42,7 @@ LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       // A standard control's notifications are its own peer's business.
       if (l) {
         if (ControlPeer* child = win32::peerOfHwnd(reinterpret_cast<HWND>(l)))
-          if (child->handleMessage(m, w, l, &result)) return result;
+          if (child->handleNotification(m, w, l, &result)) return result;
       }
       break;
     case WM_NCDESTROY:

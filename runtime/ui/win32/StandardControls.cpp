@@ -44,7 +44,7 @@ struct EditPeer : win32::StandardPeer {
     if (tintBrush) ::DeleteObject(tintBrush);
   }
 
-  bool handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) override {
+  bool handleNotification(UINT m, WPARAM w, LPARAM, LRESULT* result) override {
     switch (m) {
       case WM_COMMAND:
         if (HIWORD(w) != EN_CHANGE) return false;
@@ -58,6 +58,23 @@ struct EditPeer : win32::StandardPeer {
         ::SetBkColor(reinterpret_cast<::HDC>(w), mark->tint);
         ::SetTextColor(reinterpret_cast<::HDC>(w), ::GetSysColor(COLOR_WINDOWTEXT));
         *result = reinterpret_cast<LRESULT>(tintBrush);
+        return true;
+      default: return false;
+    }
+  }
+
+  bool handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) override {
+    switch (m) {
+      case WM_KEYDOWN:
+        // Ctrl+A selects the whole text, as other platforms' edits do.
+        if (w != 'A' || ::GetKeyState(VK_CONTROL) >= 0 || ::GetKeyState(VK_MENU) < 0 || ::GetKeyState(VK_SHIFT) < 0)
+          return false;
+        ::SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        *result = 0;
+        return true;
+      case WM_CHAR:
+        if (w != 1) return false;  // the Ctrl+A character: nothing to type
+        *result = 0;
         return true;
       case WM_NCPAINT:
         *result = callOriginal(m, w, l);
@@ -143,7 +160,7 @@ EditBox* EditBox::clone(Control* newHolder) const {
 
 struct CheckPeer : win32::StandardPeer {
   explicit CheckPeer(CheckBox* box) : StandardPeer(box) {}
-  bool handleMessage(UINT m, WPARAM w, LPARAM, LRESULT* result) override {
+  bool handleNotification(UINT m, WPARAM w, LPARAM, LRESULT* result) override {
     if (m != WM_CTLCOLORSTATIC && m != WM_CTLCOLORBTN) return false;
     *result = faceColours(w);
     return true;
@@ -207,13 +224,20 @@ struct ComboPeer : win32::StandardPeer {
     return std::max(height, fieldHeight()) + rows * std::max(item, 1) + 2;
   }
 
-  bool handleMessage(UINT m, WPARAM w, LPARAM, LRESULT* result) override {
+  bool handleNotification(UINT m, WPARAM w, LPARAM, LRESULT* result) override {
+    if (m != WM_COMMAND) return false;
+    const WORD code = HIWORD(w);
+    // Browsing the dropped list is no choice yet; closing it is.
+    const bool chosen = (code == CBN_SELCHANGE && !::SendMessageW(hwnd, CB_GETDROPPEDSTATE, 0, 0)) ||
+                        code == CBN_CLOSEUP;
+    if (!chosen) return false;
+    report();
+    *result = 0;
+    return true;
+  }
+
+  bool handleMessage(UINT m, WPARAM, LPARAM, LRESULT* result) override {
     switch (m) {
-      case WM_COMMAND:
-        if (HIWORD(w) != CBN_SELCHANGE) return false;
-        report();
-        *result = 0;
-        return true;
       case WM_MOUSEWHEEL:
         if (::GetFocus() == hwnd) return false;
         *result = 0;
