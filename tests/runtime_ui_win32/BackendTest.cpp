@@ -1,0 +1,238 @@
+// The Win32 backend's peers on real windows: the form's outer size at the
+// DPI, the flat edit edge through the style words, what a custom control's
+// GDI calls leave on its surface, UTF-16 text through the real EDIT and
+// COMBOBOX, handles, timers and posted tasks.
+#include "runtime/ui/win32/Win32Peer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "runtime/ui/Timer.h"
+#include "runtime/ui/win32/Dpi.h"
+#include "window/FlatEdges.h"
+
+namespace savepane {
+namespace {
+
+constexpr std::uint32_t argb(COLORREF c) {
+  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+std::uint32_t sys(int index) { return argb(::GetSysColor(index)); }
+
+::RECT windowRect(const Control& c) {
+  ::RECT r{};
+  ::GetWindowRect(win32::hwndOfHandle(c.hwnd()), &r);
+  return r;
+}
+
+TEST(Win32FormTest, OuterSizeIsTheTwipsAtTheWindowsDpiAndNeverBelowTheMinimum) {
+  Form form;
+  const int dpi = win32::dpiOfWindow(reinterpret_cast<std::uintptr_t>(win32::hwndOfHandle(form.hwnd())));
+  struct Case {
+    double widthTwips, heightTwips;
+    int width, height;  // at 96 dots per inch
+  };
+  for (const Case& c : {Case{4800, 3600, 320, 240}, Case{7215, 5985, 481, 399}, Case{15, 30, 120, 32}}) {
+    form.setOuterWidthTwips(c.widthTwips);
+    form.setOuterHeightTwips(c.heightTwips);
+    const ::RECT r = windowRect(form);
+    EXPECT_EQ(r.right - r.left, ::MulDiv(c.width, dpi, 96)) << c.widthTwips;
+    EXPECT_EQ(r.bottom - r.top, ::MulDiv(c.height, dpi, 96)) << c.heightTwips;
+  }
+  // The frame is the fixed single one with the close box only.
+  const auto style = ::GetWindowLongPtrW(win32::hwndOfHandle(form.hwnd()), GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+}
+
+TEST(Win32FormTest, CaptionRoundTripsInUtf16AndCloseAsksTheWindow) {
+  struct Asking : Form {
+    bool answer = false;
+    int asked = 0;
+    bool onCloseRequest() override {
+      ++asked;
+      return answer;
+    }
+  } form;
+  const std::u16string caption = u"星落传说 \U0001F320 editor";
+  form.setCaption(caption);
+  EXPECT_EQ(form.caption(), caption);
+  form.show();
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  form.answer = true;
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(form.asked, 2);
+  EXPECT_FALSE(form.isVisible());
+  // The last window closing ends the loop; this test's loop goes on.
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+}
+
+TEST(Win32EditTest, FlatEdgeIsTheRealExtendedStyleAndTheFrameFollowsIt) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  edit->setGeometry({10, 10, 100, 24});
+  const HWND h = win32::hwndOfHandle(edit->hwnd());
+  const auto clientWidth = [h] {
+    ::RECT r{};
+    ::GetClientRect(h, &r);
+    return r.right;
+  };
+  ASSERT_EQ(::GetWindowLongPtrW(h, GWL_EXSTYLE) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), WS_EX_CLIENTEDGE);
+  EXPECT_EQ(clientWidth(), 100 - 4);  // two pixels of client edge a side
+
+  // A style bit besides the edge stays as it is.
+  ::SetWindowLongPtrW(h, GWL_EXSTYLE, ::GetWindowLongPtrW(h, GWL_EXSTYLE) | WS_EX_NOPARENTNOTIFY);
+  setFlatEdge(edit->hwnd(), EdgeStyle::Flat);
+  const auto ex = ::GetWindowLongPtrW(h, GWL_EXSTYLE);
+  EXPECT_EQ(ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), WS_EX_STATICEDGE);
+  EXPECT_TRUE(ex & WS_EX_NOPARENTNOTIFY);
+  EXPECT_EQ(edit->edgeStyle(), WS_EX_STATICEDGE);
+  EXPECT_EQ(clientWidth(), 100 - 2);  // the frame changed with the word
+
+  setFlatEdge(edit->hwnd(), EdgeStyle::Sunken);
+  EXPECT_EQ(edit->edgeStyle(), WS_EX_CLIENTEDGE);
+  EXPECT_EQ(clientWidth(), 100 - 4);
+}
+
+TEST(Win32EditTest, TextRoundTripsInUtf16AndOnlyTheUserEdits) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  int changed = 0, edited = 0;
+  edit->setOnTextChanged([&] { ++changed; });
+  edit->setOnTextEdited([&] { ++edited; });
+  // CJK, a surrogate pair and a full-width form: none goes through a code page.
+  const std::u16string text = u"宋体\U00020BB7ＡＢ 123";
+  edit->setText(text);
+  EXPECT_EQ(edit->text(), text);
+  wchar_t raw[32] = {};
+  ::GetWindowTextW(win32::hwndOfHandle(edit->hwnd()), raw, 32);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(raw)), text);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(edited, 0);
+  edit->setText(text);  // the same text is no change
+  EXPECT_EQ(changed, 1);
+
+  // Typed: a character message as the keyboard gives it.
+  ::SendMessageW(win32::hwndOfHandle(edit->hwnd()), WM_CHAR, L'星', 1);
+  EXPECT_EQ(edit->text(), u"星" + text);  // the caret starts at the front
+  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(edited, 1);
+}
+
+TEST(Win32ComboTest, ItemsEndAtTheirNulAndOnlyRealChangesAreReported) {
+  Form form;
+  auto* combo = new ComboList(&form);
+  std::vector<int> reported;
+  combo->setOnIndexChanged([&](int i) { reported.push_back(i); });
+  combo->appendItems({u"第一", std::u16string(u"二\0tail", 6), u"\U0001F600"});
+  ASSERT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->itemText(0), u"第一");
+  EXPECT_EQ(combo->itemText(1), u"二");
+  EXPECT_EQ(combo->itemText(2), u"\U0001F600");
+  EXPECT_EQ(combo->currentIndex(), -1);
+  EXPECT_TRUE(reported.empty());
+
+  combo->setCurrentIndex(1);
+  combo->setCurrentIndex(1);
+  combo->setCurrentIndexQuietly(2);
+  EXPECT_EQ(combo->currentIndex(), 2);
+  EXPECT_EQ(reported, std::vector<int>{1});
+  EXPECT_GT(combo->preferredHeight(), 8);
+}
+
+// A custom control drawing its edge with the GDI calls of the interface.
+class EdgeControl : public UserControlHost {
+ public:
+  using UserControlHost::UserControlHost;
+  void drawRings() {
+    RECT r{0, 0, width(), height()};
+    DrawEdge(hDC(), &r, EDGE_RAISED, BF_RECT);
+    const HPEN pen = CreatePen(PS_SOLID, 1, 0x0000FF);
+    const HGDIOBJ previous = SelectObject(hDC(), pen);
+    MoveToEx(hDC(), 3, 5, nullptr);
+    LineTo(hDC(), 9, 5);
+    SelectObject(hDC(), previous);
+    DeleteObject(pen);
+  }
+};
+
+TEST(Win32HostTest, EdgeAndPenPixelsAreReadBackFromTheRetainedSurface) {
+  Form form;
+  auto* c = new EdgeControl(&form);
+  c->setAmbientUserMode(true);
+  // The form's units are twips: 40 by 20 pixels at the window's DPI.
+  const int dpi = win32::dpiOfWindow(reinterpret_cast<std::uintptr_t>(win32::hwndOfHandle(form.hwnd())));
+  form.setOuterWidthTwips(6000);
+  form.setOuterHeightTwips(6000);
+  c->setExtenderRect(150, 150, 40 * 1440.0 / dpi, 20 * 1440.0 / dpi);
+  ASSERT_EQ(c->width(), 40);
+  ASSERT_EQ(c->height(), 20);
+  c->drawRings();
+  const PixelImage img = c->surfaceImage();
+  ASSERT_EQ(img.width, 40);
+  ASSERT_EQ(img.height, 20);
+  // Raised: light outside and highlight inside on the top and left, the
+  // dark shadow outside and the shadow inside on the bottom and right.
+  EXPECT_EQ(img.pixel(0, 0), sys(COLOR_3DLIGHT));
+  EXPECT_EQ(img.pixel(20, 1), sys(COLOR_3DHILIGHT));
+  EXPECT_EQ(img.pixel(39, 19), sys(COLOR_3DDKSHADOW));
+  EXPECT_EQ(img.pixel(38, 10), sys(COLOR_3DSHADOW));
+  // The pen's line stops short of its end point.
+  for (int x = 3; x < 9; ++x) EXPECT_EQ(img.pixel(x, 5), 0xFFFF0000u) << x;
+  EXPECT_NE(img.pixel(9, 5), 0xFFFF0000u);
+  // The background is the face colour the surface was cleared with.
+  EXPECT_EQ(img.pixel(20, 10), argb(*rgbFromOle(kSysButtonFace)));
+}
+
+TEST(Win32HandlesTest, AHandleIsTheWindowAndFindsNothingOnceItsControlIsGone) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  const std::int32_t handle = handleOf(edit);
+  EXPECT_TRUE(::IsWindow(win32::hwndOfHandle(handle)));
+  EXPECT_EQ(controlOf(handle), edit);
+  EXPECT_EQ(controlOf(handleOf(&form)), &form);
+  delete edit;
+  EXPECT_EQ(controlOf(handle), nullptr);
+  EXPECT_EQ(controlOf(0), nullptr);
+  EXPECT_EQ(handleOf(nullptr), 0);
+}
+
+TEST(Win32LoopTest, TasksRunInOrderAndATimerTicksUntilStopped) {
+  std::vector<int> order;
+  postTask([&] { order.push_back(1); });
+  postTask([&] { order.push_back(2); });
+  processPendingEvents();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+
+  Timer timer;
+  int ticks = 0;
+  timer.setOnTimeout([&] {
+    if (++ticks == 3) timer.stop();
+  });
+  timer.start(10);
+  EXPECT_TRUE(timer.isActive());
+  for (int i = 0; i < 200 && timer.isActive(); ++i) {
+    ::Sleep(5);
+    processPendingEvents();
+  }
+  EXPECT_EQ(ticks, 3);
+  EXPECT_FALSE(timer.isActive());
+
+  Timer once;
+  once.setSingleShot(true);
+  int fired = 0;
+  once.setOnTimeout([&] { ++fired; });
+  once.start(10);
+  for (int i = 0; i < 40; ++i) {
+    ::Sleep(5);
+    processPendingEvents();
+  }
+  EXPECT_EQ(fired, 1);
+  EXPECT_FALSE(once.isActive());
+}
+
+}  // namespace
+}  // namespace savepane
