@@ -24,7 +24,9 @@ export WINEDEBUG=-all
 # No .NET runtime or HTML engine to offer to download; no menu entries made
 # in the caller's home.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# The size of the virtual desktop, and of the Xvfb screen around it.
+# The size of the virtual desktop, and of the Xvfb screen around it; "none"
+# for no desktop, where each top-level window is an X window of its own (the
+# end-to-end test finds and drives them as it does the Linux editor's).
 desktop=${WINE_GUI_DESKTOP:-1024x768}
 
 with_display() {
@@ -64,7 +66,7 @@ case "${1:-}" in
       exit 1
     fi
     # The faces payloads name and the CJK face for the system's own
-    # captions and dialogs; the one virtual desktop.
+    # captions and dialogs; unless there is none, the one virtual desktop.
     cat >"$state/settings.reg" <<EOF
 REGEDIT4
 
@@ -76,6 +78,9 @@ REGEDIT4
 [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]
 "Tahoma"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
 "Microsoft Sans Serif"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
+EOF
+    if [ "$desktop" != none ]; then
+      cat >>"$state/settings.reg" <<EOF
 
 [HKEY_CURRENT_USER\\Software\\Wine\\Explorer]
 "Desktop"="Default"
@@ -83,6 +88,7 @@ REGEDIT4
 [HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]
 "Default"="$desktop"
 EOF
+    fi
     # regedit reads a REGEDIT4 file in the ANSI code page; the face names
     # above are UTF-8, so the file goes in as UTF-16 with its mark.
     { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE <(sed 's/^REGEDIT4$/Windows Registry Editor Version 5.00/' "$state/settings.reg")
