@@ -5,7 +5,8 @@
 #   wine-gui.sh STATE --end            ends this prefix's wineserver and the Xvfb
 #   wine-gui.sh STATE --env            prints DISPLAY=... and WINEPREFIX=... lines
 #   wine-gui.sh STATE --shot FILE      a screenshot of the whole screen
-#   wine-gui.sh STATE PROGRAM [ARGS]   runs PROGRAM there
+#   wine-gui.sh STATE PROGRAM [ARGS]   runs PROGRAM there (a test suite's
+#                                      listing also before --start)
 # STATE is a folder of the build's own; it holds the prefix, the display's
 # number and the server's process id. The prefix is made anew at every start
 # (wineboot takes a few seconds), so nothing a dialog remembers (the last
@@ -111,6 +112,13 @@ EOF
     import -window root "$2"
     ;;
   *)
+    # CTest lists a suite's cases before any fixture has started the X
+    # server; listing needs no display, so it runs as a console program in
+    # a prefix of its own beside this one (made on first use).
+    if [ "${2:-}" = --gtest_list_tests ] && [ ! -f "$state/display" ]; then
+      unset DISPLAY
+      exec "$here/../../cmake/toolchains/wine-run.sh" "$state-list" "$@"
+    fi
     with_display
     exec wine "$@"
     ;;
