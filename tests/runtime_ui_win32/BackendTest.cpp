@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "runtime/ui/Timer.h"
+#include "runtime/ui/Twips.h"
 #include "runtime/ui/win32/Dpi.h"
 #include "window/FlatEdges.h"
 
@@ -26,23 +27,32 @@ std::uint32_t sys(int index) { return argb(::GetSysColor(index)); }
   return r;
 }
 
-TEST(Win32FormTest, OuterSizeIsTheTwipsAtTheWindowsDpiAndNeverBelowTheMinimum) {
-  Form form;
-  const int dpi = win32::dpiOfWindow(reinterpret_cast<std::uintptr_t>(win32::hwndOfHandle(form.hwnd())));
+TEST(Win32FormTest, OuterSizeIsTheTwipsAtTheScreensDpiAndNeverBelowTheMinimum) {
   struct Case {
+    int dpi;
     double widthTwips, heightTwips;
-    int width, height;  // at 96 dots per inch
+    int width, height;
   };
-  for (const Case& c : {Case{4800, 3600, 320, 240}, Case{7215, 5985, 481, 399}, Case{15, 30, 120, 32}}) {
+  for (const Case& c : {Case{96, 4800, 3600, 320, 240}, Case{96, 7215, 5985, 481, 399}, Case{144, 4800, 3600, 480, 360},
+                        Case{120, 7215, 5985, 601, 499}, Case{144, 15, 30, 120, 32}}) {
+    setScreenDpi(c.dpi);
+    Form form;
     form.setOuterWidthTwips(c.widthTwips);
     form.setOuterHeightTwips(c.heightTwips);
     const ::RECT r = windowRect(form);
-    EXPECT_EQ(r.right - r.left, ::MulDiv(c.width, dpi, 96)) << c.widthTwips;
-    EXPECT_EQ(r.bottom - r.top, ::MulDiv(c.height, dpi, 96)) << c.heightTwips;
+    EXPECT_EQ(r.right - r.left, c.width) << c.dpi << " dpi, " << c.widthTwips;
+    EXPECT_EQ(r.bottom - r.top, c.height) << c.dpi << " dpi, " << c.heightTwips;
+    // What is placed in it scales with it.
+    auto* host = new UserControlHost(&form);
+    host->setExtenderRect(1440, 720, 1440, 360);
+    EXPECT_EQ(host->geometry(), (PixelRect{c.dpi, c.dpi / 2, c.dpi, c.dpi / 4})) << c.dpi;
   }
+  setScreenDpi(96);
+  Form form;
   // The frame is the fixed single one with the close box only.
   const auto style = ::GetWindowLongPtrW(win32::hwndOfHandle(form.hwnd()), GWL_STYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_CAPTION);
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
 }
 
@@ -163,11 +173,10 @@ TEST(Win32HostTest, EdgeAndPenPixelsAreReadBackFromTheRetainedSurface) {
   Form form;
   auto* c = new EdgeControl(&form);
   c->setAmbientUserMode(true);
-  // The form's units are twips: 40 by 20 pixels at the window's DPI.
-  const int dpi = win32::dpiOfWindow(reinterpret_cast<std::uintptr_t>(win32::hwndOfHandle(form.hwnd())));
+  // The form's units are twips: 40 by 20 pixels.
   form.setOuterWidthTwips(6000);
   form.setOuterHeightTwips(6000);
-  c->setExtenderRect(150, 150, 40 * 1440.0 / dpi, 20 * 1440.0 / dpi);
+  c->setExtenderRect(150, 150, 40 * twipsPerScreenPixel(), 20 * twipsPerScreenPixel());
   ASSERT_EQ(c->width(), 40);
   ASSERT_EQ(c->height(), 20);
   c->drawRings();

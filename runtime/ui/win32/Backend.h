@@ -33,6 +33,9 @@ HWND createOwnWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND parent,
 HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent);
 
 int dpiOf(HWND h);
+// The DPI the layout is made at (Twips.h): fonts and pictures follow it, so
+// that text keeps to the places measured for it.
+int layoutDpi();
 // The controls' font at a DPI; made once per DPI and kept.
 HFONT defaultGuiFont(int dpi);
 

@@ -12,6 +12,7 @@
 #include "runtime/ui/win32/Backend.h"
 #include "runtime/ui/win32/Dpi.h"
 #include "runtime/ui/win32/MessageLoop.h"
+#include "runtime/ui/Twips.h"
 #include "runtime/ui/win32/Wide.h"
 
 namespace savepane {
@@ -147,11 +148,13 @@ HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD st
   ::SetPropW(h, kPeerProperty, peer);
   peer->originalProc =
       reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(standardProc)));
-  ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont(dpiOf(h))), FALSE);
+  ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont(layoutDpi())), FALSE);
   return h;
 }
 
 int dpiOf(HWND h) { return dpiOfWindow(reinterpret_cast<std::uintptr_t>(h)); }
+
+int layoutDpi() { return static_cast<int>(std::lround(kTwipsPerInch / twipsPerScreenPixel())); }
 
 HFONT defaultGuiFont(int dpi) {
   static std::deque<std::pair<int, HFONT>> fonts;

@@ -103,11 +103,9 @@ FormPeer::~FormPeer() {
 
 void FormPeer::applyOuterSize() {
   if (!hwnd || !form()) return;
-  const int dpi = dpiOf(hwnd);
-  const PixelSize min = Form::minimumOuterSize();
-  const int w = std::max(::MulDiv(min.width, dpi, kDefaultDpi), twipsToPixels(form()->outerWidthTwips(), dpi));
-  const int h = std::max(::MulDiv(min.height, dpi, kDefaultDpi), twipsToPixels(form()->outerHeightTwips(), dpi));
-  ::SetWindowPos(hwnd, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // At the screen's DPI (Twips.h), as everything placed in the window is.
+  const PixelSize outer = form()->outerSizePixels();
+  ::SetWindowPos(hwnd, nullptr, 0, 0, outer.width, outer.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormPeer::paintSurface(::HDC dc, ::POINT origin, const ::RECT& area) {
@@ -117,7 +115,7 @@ void FormPeer::paintSurface(::HDC dc, ::POINT origin, const ::RECT& area) {
   if (!form()) return;
   const int saved = ::SaveDC(dc);
   ::SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
-  ::SelectObject(dc, defaultGuiFont(dpiOf(hwnd)));
+  ::SelectObject(dc, defaultGuiFont(layoutDpi()));
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
   for (const Form::SurfaceItem& item : form()->surfaceItems()) {
@@ -241,14 +239,12 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
       *result = 0;
       return true;
     }
-    case WM_DPICHANGED: {
-      applyOuterSize();
-      const auto* suggested = reinterpret_cast<const ::RECT*>(l);
-      ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+      // The layout was made at the start-up DPI and is not made again: on a
+      // monitor of another DPI the window keeps its pixels rather than
+      // growing around controls that would not.
       *result = 0;
       return true;
-    }
     default: return false;
   }
 }
@@ -321,7 +317,7 @@ void setIcons(win32::FormPeer& peer, const win32::DecodedPicture& picture) {
 
 bool Form::setIcon(std::span<const std::uint8_t> data) {
   if (data.empty()) return false;
-  const auto picture = win32::decodePicture(data, win32::dpiOf(peer_->hwnd));
+  const auto picture = win32::decodePicture(data, win32::layoutDpi());
   if (!picture || picture->width <= 0 || picture->height <= 0) return false;
   setIcons(formPeer(peer_), *picture);
   return true;

@@ -77,7 +77,7 @@ void HostPeer::erase() {
 
 double HostPeer::unitsPerPixel() const {
   if (host() && host()->containerScaleMode() == kPixelScaleMode) return 1.0;
-  return static_cast<double>(kTwipsPerInch) / dpiOf(hwnd);
+  return twipsPerScreenPixel();
 }
 
 bool HostPeer::syncSurface() {
@@ -125,7 +125,7 @@ void HostPeer::syncExtenderFromGeometry() {
 
 void HostPeer::remakeFont() {
   if (!host()) return;
-  font = GdiFont(fontRequestFor(host()->surfaceFont(), dpiOf(hwnd)));
+  font = GdiFont(fontRequestFor(host()->surfaceFont(), layoutDpi()));
   surface.selectFont(font.handle());
 }
 
