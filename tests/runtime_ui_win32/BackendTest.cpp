@@ -4,9 +4,12 @@
 // COMBOBOX, handles, timers and posted tasks.
 #include "runtime/ui/win32/Win32Peer.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "runtime/ui/Timer.h"
 #include "runtime/ui/Twips.h"
@@ -40,8 +43,9 @@ TEST(Win32FormTest, OuterSizeIsTheTwipsAtTheScreensDpiAndNeverBelowTheMinimum) {
     form.setOuterWidthTwips(c.widthTwips);
     form.setOuterHeightTwips(c.heightTwips);
     const ::RECT r = windowRect(form);
-    EXPECT_EQ(r.right - r.left, c.width) << c.dpi << " dpi, " << c.widthTwips;
-    EXPECT_EQ(r.bottom - r.top, c.height) << c.dpi << " dpi, " << c.heightTwips;
+    // The system raises a size below its own minimum for such a window.
+    EXPECT_EQ(r.right - r.left, std::max(c.width, ::GetSystemMetrics(SM_CXMIN))) << c.dpi << " dpi, " << c.widthTwips;
+    EXPECT_EQ(r.bottom - r.top, std::max(c.height, ::GetSystemMetrics(SM_CYMIN))) << c.dpi << " dpi, " << c.heightTwips;
     // What is placed in it scales with it.
     auto* host = new UserControlHost(&form);
     host->setExtenderRect(1440, 720, 1440, 360);
@@ -151,6 +155,56 @@ TEST(Win32ComboTest, ItemsEndAtTheirNulAndOnlyRealChangesAreReported) {
   EXPECT_EQ(combo->currentIndex(), 2);
   EXPECT_EQ(reported, std::vector<int>{1});
   EXPECT_GT(combo->preferredHeight(), 8);
+
+  // Gone with its control: the window and the list it drops.
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(::GetComboBoxInfo(win32::hwndOfHandle(combo->hwnd()), &info));
+  ASSERT_TRUE(::IsWindow(info.hwndList));
+  delete combo;
+  EXPECT_FALSE(::IsWindow(info.hwndList));
+}
+
+// The tooltip window of a top-level window, and the text it holds for a tool.
+std::optional<std::wstring> tipText(HWND root, HWND tool) {
+  std::pair<HWND, HWND> search(root, nullptr);
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND h, LPARAM l) -> BOOL {
+        auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(l);
+        wchar_t name[64] = {};
+        ::GetClassNameW(h, name, 64);
+        if (std::wstring(name) == L"tooltips_class32" && ::GetWindow(h, GW_OWNER) == found->first) {
+          found->second = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  const HWND tips = search.second;
+  if (!tips) return std::nullopt;
+  wchar_t text[80] = {};
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.hwnd = root;
+  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  info.lpszText = text;
+  if (!::SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info))) return std::nullopt;
+  ::SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+  return std::wstring(text);
+}
+
+TEST(Win32ToolTipTest, AControlsTipIsAToolOfItsWindowsTooltipAndAnEmptyTipRemovesIt) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  const HWND root = win32::hwndOfHandle(form.hwnd()), h = win32::hwndOfHandle(edit->hwnd());
+  edit->setToolTip(u"超出范围");
+  EXPECT_EQ(edit->toolTip(), u"超出范围");
+  EXPECT_EQ(tipText(root, h), std::optional<std::wstring>(L"超出范围"));
+  edit->setToolTip(u"second");
+  EXPECT_EQ(tipText(root, h), std::optional<std::wstring>(L"second"));
+  edit->setToolTip(u"");
+  EXPECT_EQ(tipText(root, h), std::nullopt);
 }
 
 // A custom control drawing its edge with the GDI calls of the interface.

@@ -55,17 +55,22 @@ LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return ::DefWindowProcW(h, m, w, l);
 }
 
-// The subclass procedure of the standard controls: their peer first.
+constexpr wchar_t kOriginalProcProperty[] = L"savepane.proc";
+
+// The subclass procedure of the standard controls: their peer first, then
+// the system's class. The class's procedure is kept with the window, not
+// only with the peer: a window being destroyed after its peer went still
+// needs its class to clean up (a combo box its list).
 LRESULT CALLBACK standardProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  const auto original = reinterpret_cast<WNDPROC>(::GetPropW(h, kOriginalProcProperty));
+  if (!original) return ::DefWindowProcW(h, m, w, l);
   auto* peer = static_cast<win32::StandardPeer*>(win32::peerOfHwnd(h));
-  if (!peer) return ::DefWindowProcW(h, m, w, l);
-  const WNDPROC original = peer->originalProc;
   LRESULT result = 0;
-  if (peer->handleMessage(m, w, l, &result)) return result;
+  if (peer && peer->handleMessage(m, w, l, &result)) return result;
   if (m == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     ::RemovePropW(h, kPeerProperty);
-    peer->hwnd = nullptr;
+    ::RemovePropW(h, kOriginalProcProperty);
+    if (peer) peer->hwnd = nullptr;
   }
   return ::CallWindowProcW(original, h, m, w, l);
 }
@@ -146,8 +151,9 @@ HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD st
   if (!h) return nullptr;
   peer->hwnd = h;
   ::SetPropW(h, kPeerProperty, peer);
-  peer->originalProc =
-      reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(standardProc)));
+  peer->originalProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(h, GWLP_WNDPROC));
+  ::SetPropW(h, kOriginalProcProperty, reinterpret_cast<HANDLE>(peer->originalProc));
+  ::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(standardProc));
   ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont(layoutDpi())), FALSE);
   return h;
 }
