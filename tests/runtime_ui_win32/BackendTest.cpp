@@ -299,3 +299,67 @@ TEST(Win32LoopTest, TasksRunInOrderAndATimerTicksUntilStopped) {
 
 }  // namespace
 }  // namespace savepane
+
+namespace savepane {
+namespace {
+
+// The form's client area as its surface paints it, read back from a DIB.
+std::vector<std::uint32_t> clientPixels(const Form& form, int w, int h) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  ::HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::HGDIOBJ old = ::SelectObject(dc, bitmap);
+  ::SendMessageW(win32::hwndOfHandle(form.hwnd()), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  ::GdiFlush();
+  std::vector<std::uint32_t> out(static_cast<const std::uint32_t*>(bits), static_cast<const std::uint32_t*>(bits) + w * h);
+  for (auto& p : out) p |= 0xFF000000u;
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  return out;
+}
+
+TEST(Win32FormSurfaceTest, LabelsAndImagesAreDrawnInOrderOnTheFace) {
+  Form form;
+  form.setOuterWidthTwips(4500);
+  form.setOuterHeightTwips(3000);
+  LabelControl* label = form.addLabel();
+  label->rect = {10, 10, 120, 40};
+  label->caption = u"星落 && 传说";
+  label->visible = true;
+  ImageControl* image = form.addImage();
+  image->rect = {100, 30, 8, 4};  // clips the picture's right half and over the label
+  image->picture = PixelImage(16, 4, 0xFFFF0000);
+  image->picture.setPixel(0, 0, 0x00000000);  // transparent: the label's face shows
+  image->visible = true;
+  const int w = 200, h = 100;
+  const auto px = clientPixels(form, w, h);
+  const auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * w + x]; };
+  const std::uint32_t face = sys(COLOR_BTNFACE), text = sys(COLOR_BTNTEXT);
+  EXPECT_EQ(at(150, 80), face);
+  int textPixels = 0;
+  for (int y = 10; y < 30; ++y)
+    for (int x = 10; x < 100; ++x) textPixels += at(x, y) != face;
+  EXPECT_GT(textPixels, 20);  // the caption's glyphs, CJK ones included
+  bool anyText = false;
+  for (int y = 10; y < 30 && !anyText; ++y)
+    for (int x = 10; x < 100 && !anyText; ++x) anyText = at(x, y) == text;
+  EXPECT_TRUE(anyText);
+  EXPECT_EQ(at(101, 31), 0xFFFF0000u);
+  EXPECT_EQ(at(107, 33), 0xFFFF0000u);
+  EXPECT_EQ(at(108, 33), face);  // clipped to the image's rectangle
+  EXPECT_EQ(at(100, 30), face);  // the transparent pixel
+  // Hidden controls are not drawn.
+  image->visible = false;
+  label->visible = false;
+  for (std::uint32_t p : clientPixels(form, w, h)) ASSERT_EQ(p, face);
+}
+
+}  // namespace
+}  // namespace savepane

@@ -183,6 +183,14 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
       *result = 0;
       return true;
     }
+    case WM_PRINTCLIENT: {
+      // What the client area shows, into a context of the caller's.
+      ::RECT client;
+      ::GetClientRect(hwnd, &client);
+      paintSurface(reinterpret_cast<::HDC>(w), {0, 0}, client);
+      *result = 0;
+      return true;
+    }
     case WM_SETCURSOR: {
       if (LOWORD(l) != HTCLIENT || reinterpret_cast<HWND>(w) != hwnd || !form()) return false;
       ::POINT p;
