@@ -55,12 +55,23 @@ struct ControlPeer {
   ControlPeer& operator=(const ControlPeer&) = delete;
 
   // A message for the window (the peer's own class) or, for a standard
-  // control, a notification or a message its subclass procedure saw.
-  // Returns true when handled, with the result in *result.
+  // control, one its subclass procedure saw. Returns true when handled,
+  // with the result in *result.
   virtual bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     (void)message, (void)wParam, (void)lParam, (void)result;
     return false;
   }
+  // What the parent got about this window (WM_COMMAND, WM_CTLCOLOR...).
+  // Kept apart from handleMessage: a combo box's own list sends the combo
+  // box WM_COMMAND too, with the same codes.
+  virtual bool handleNotification(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    (void)message, (void)wParam, (void)lParam, (void)result;
+    return false;
+  }
+
+  // The window height that shows `height` pixels of the control (a
+  // drop-down list's window also holds its list's height).
+  virtual int windowHeightFor(int height) const { return height; }
 
   HWND hwnd = nullptr;
   Control* owner = nullptr;
