@@ -23,8 +23,10 @@ std::int32_t handleOf(HWND window) { return static_cast<std::int32_t>(reinterpre
 class EditWindow : public ::testing::Test {
  protected:
   EditWindow() {
-    parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 40, 40, 200, 100, nullptr, nullptr,
+    // Shown without taking the activation from another test's window.
+    parent = ::CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"", WS_POPUP, 40, 40, 200, 100, nullptr, nullptr,
                                nullptr, nullptr);
+    ::ShowWindow(parent, SW_SHOWNOACTIVATE);
     edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"edit", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 100,
                              30, parent, nullptr, nullptr, nullptr);
   }
