@@ -4,6 +4,8 @@
 // answers it with the button's own messages.
 #include "runtime/ui/win32/MessageBoxDialog.h"
 
+#include "runtime/ui/CommonDialogs.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -49,7 +51,7 @@ std::wstring classOf(HWND w) {
   return name;
 }
 
-// Waits for the box titled `title` of `thread` to be active, reads it, then
+// Waits for a box whose title holds `title` to be this thread's active window, reads it, then
 // clicks the button captioned `click` or presses Escape.
 class BoxHand {
  public:
@@ -72,7 +74,9 @@ class BoxHand {
     info.cbSize = sizeof(info);
     if (!::GetGUIThreadInfo(thread_, &info) || !info.hwndActive) return nullptr;
     HWND box = info.hwndActive;
-    return classOf(box) == L"#32770" && textOf(box) == title_ && ::IsWindowVisible(box) ? box : nullptr;
+    return classOf(box) == L"#32770" && textOf(box).find(title_) != std::u16string::npos && ::IsWindowVisible(box)
+               ? box
+               : nullptr;
   }
 
   void run() {
@@ -222,6 +226,14 @@ TEST(MessageBoxTest, MoreButtonsThanTheSystemsBoxHoldsAreRefusedUnshown) {
   spec.title = u"Four";
   spec.buttons = {captioned(u"a"), captioned(u"b"), captioned(u"c"), standard(StandardButton::Cancel)};
   EXPECT_EQ(showMessageBox(0, spec), -1);
+}
+
+// The about box takes its texts in UTF-8 and shows them in full.
+TEST(ShellAboutTest, ShowsTheApplicationsTextsInFull) {
+  BoxHand hand(u"存档", Act::Click, u"OK");
+  EXPECT_NE(ShellAboutA(0, "存档#编辑器 1.0", "另一行", 0), 0);
+  ASSERT_TRUE(hand.seen().found);
+  EXPECT_NE(hand.seen().text.find(u"另一行"), std::u16string::npos);
 }
 
 }  // namespace
