@@ -274,5 +274,48 @@ TEST_F(FileDialogTest, AChoiceTooLongForTheRecordsBufferInUtf8IsRefused) {
   EXPECT_STREQ(buffer.c_str(), "keep");
 }
 
+// The colour and font dialogs, accepted with Return as they open: what the
+// record offered comes back through the system's record and into ours.
+using PickerDialogTest = FileDialogTest;
+
+TEST_F(PickerDialogTest, TheColourDialogGivesBackItsColourAndTheCustomTable) {
+  std::uint32_t custom[16];
+  for (std::uint32_t i = 0; i < 16; ++i) custom[i] = 0x00010203u * (i + 1);
+  CHOOSECOLORA r;
+  r.lStructSize = kColorRecordSize;
+  r.rgbResult = 0x00336699;
+  r.lpCustColors = custom;
+  r.Flags = CC_RGBINIT;
+  Typist typist(folder, L"Color", "");
+  EXPECT_EQ(ChooseColorA(&r), 1);
+  EXPECT_FALSE(typist.cancelled());
+  EXPECT_EQ(r.rgbResult, 0x00336699u);
+  for (std::uint32_t i = 0; i < 16; ++i) EXPECT_EQ(custom[i], 0x00010203u * (i + 1)) << i;
+  // A record of another size is refused unshown.
+  r.lStructSize = kColorRecordSize + 4;
+  EXPECT_EQ(ChooseColorA(&r), 0);
+}
+
+TEST_F(PickerDialogTest, TheFontDialogGivesBackTheFontItWasOffered) {
+  LOGFONTA lf;
+  lf.lfHeight = -16;  // 12 points at 96 dpi
+  lf.lfWeight = 700;
+  lf.lfItalic = 1;
+  std::strcpy(lf.lfFaceName.data(), "DejaVu Sans");
+  CHOOSEFONTA r;
+  r.lStructSize = kFontRecordSize;
+  r.lpLogFont = &lf;
+  r.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+  Typist typist(folder, L"Font", "");
+  EXPECT_EQ(ChooseFontA(&r), 1);
+  EXPECT_FALSE(typist.cancelled());
+  EXPECT_STREQ(lf.lfFaceName.data(), "DejaVu Sans");
+  EXPECT_EQ(lf.lfHeight, -16);
+  EXPECT_EQ(lf.lfWeight, 700);
+  EXPECT_EQ(lf.lfItalic, 1);
+  EXPECT_EQ(r.iPointSize, 120);
+  EXPECT_EQ(r.nFontType & (BOLD_FONTTYPE | ITALIC_FONTTYPE), BOLD_FONTTYPE | ITALIC_FONTTYPE);
+}
+
 }  // namespace
 }  // namespace savepane
