@@ -222,3 +222,40 @@ TEST(Win32KeyboardTest, ShortcutsAccessKeysAndAControlsOwnKeysGoWhereTheyBelong)
 
 }  // namespace
 }  // namespace savepane
+
+namespace savepane {
+namespace {
+
+TEST(Win32FocusTest, FocusGivenBeforeTheShowWaitsForItAndComesBackWithTheWindow) {
+  Form form;
+  form.setOuterWidthTwips(4500);
+  form.setOuterHeightTwips(3000);
+  auto* first = new EditBox(&form);
+  first->setGeometry({10, 10, 80, 22});
+  auto* second = new EditBox(&form);
+  second->setGeometry({10, 40, 80, 22});
+  second->setFocus();
+  // A hidden window taking the focus would be the active one, unseen.
+  EXPECT_NE(::GetActiveWindow(), hwndOf(form));
+  EXPECT_FALSE(second->hasFocus());
+  form.show();
+  processPendingEvents();
+  EXPECT_EQ(::GetActiveWindow(), hwndOf(form));
+  EXPECT_TRUE(second->hasFocus());
+
+  {
+    Form other;
+    other.show();
+    processPendingEvents();
+    EXPECT_EQ(::GetActiveWindow(), hwndOf(other));
+    EXPECT_FALSE(second->hasFocus());
+    ::SetActiveWindow(hwndOf(form));
+    processPendingEvents();
+    EXPECT_TRUE(second->hasFocus());
+    other.hide();
+  }
+  form.hide();
+}
+
+}  // namespace
+}  // namespace savepane

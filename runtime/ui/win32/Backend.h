@@ -101,6 +101,11 @@ struct FormPeer : ControlPeer {
   };
   std::vector<Shortcut> shortcuts;
   std::vector<HostPeer*> accessKeyHolders;
+  // The control that gets the focus once the window shows (a hidden window
+  // cannot hold it), and the one that had it when the window was last
+  // active, which gets it back when the window is active again.
+  HWND pendingFocus = nullptr;
+  HWND lastFocus = nullptr;
   bool acceptFiles = false;
   const LabelControl* pressed = nullptr;
   int scaleMode = 1;  // twips, for the custom controls it holds

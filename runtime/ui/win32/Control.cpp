@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <deque>
+#include <utility>
 #include <mutex>
 
 #include "runtime/core/AppPaths.h"
@@ -261,6 +262,10 @@ void Control::setVisible(bool visible) {
   if (visible && !(::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) {
     ::ShowWindow(h, SW_SHOW);
     ::SetForegroundWindow(h);
+    if (auto* form = dynamic_cast<win32::FormPeer*>(peer_)) {
+      const HWND focus = std::exchange(form->pendingFocus, nullptr);
+      if (focus && ::IsWindow(focus) && ::IsChild(h, focus)) ::SetFocus(focus);
+    }
   } else {
     ::ShowWindow(h, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
   }
@@ -281,7 +286,18 @@ bool Control::isEnabled() const {
 void Control::setEnabled(bool enabled) { ::EnableWindow(peer_->hwnd, enabled ? TRUE : FALSE); }
 
 bool Control::hasFocus() const { return peer_->hwnd && ::GetFocus() == peer_->hwnd; }
-void Control::setFocus() { ::SetFocus(peer_->hwnd); }
+void Control::setFocus() {
+  const HWND h = peer_->hwnd;
+  const HWND root = ::GetAncestor(h, GA_ROOT);
+  // Focus given to a control of a window not shown yet waits for the show:
+  // taken now, it would make the hidden window the active one.
+  auto* form = dynamic_cast<win32::FormPeer*>(win32::peerOfHwnd(root));
+  if (form && root != h && !::IsWindowVisible(root)) {
+    form->pendingFocus = h;
+    return;
+  }
+  ::SetFocus(h);
+}
 
 std::u16string Control::toolTip() const { return peer_->toolTip; }
 
