@@ -202,8 +202,8 @@ bool preTranslate(MSG& msg) {
   if (!form) return false;
   if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && form->handleKey(msg)) return true;
   // A custom control wants its keys itself, Tab excepted.
-  if (auto* host = dynamic_cast<HostPeer*>(peerOfHwnd(msg.hwnd)))
-    if (msg.wParam != VK_TAB || msg.message != WM_KEYDOWN) return false;
+  const bool toHost = dynamic_cast<HostPeer*>(peerOfHwnd(msg.hwnd)) != nullptr;
+  if (toHost && (msg.wParam != VK_TAB || msg.message != WM_KEYDOWN)) return false;
   return ::IsDialogMessageW(form->hwnd, &msg) != FALSE;
 }
 
