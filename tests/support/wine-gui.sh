@@ -105,6 +105,18 @@ EOF
     import -window root "$2"
     ;;
   *)
+    if [ ! -f "$state/display" ]; then
+      # No harness is up: CTest lists a program's tests when it reads the
+      # test list, before any test (the harness's start among them) runs.
+      # The program then runs in a harness of its own, made and ended here.
+      once=$state-once-$$
+      "$0" "$once" --start >&2
+      status=0
+      "$0" "$once" "$@" || status=$?
+      "$0" "$once" --end
+      rm -rf "$once"
+      exit "$status"
+    fi
     with_display
     exec wine "$@"
     ;;
