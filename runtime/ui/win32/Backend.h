@@ -15,9 +15,10 @@
 
 namespace savepane::win32 {
 
-// The face windows and controls show their text in; the prefix or the
-// system maps it to its CJK face.
-inline constexpr wchar_t kDefaultFace[] = L"SimSun";
+// The face windows and controls show their text in: the system's sans
+// CJK face where it has one (the Linux build's is a sans face too), else
+// the Song face every CJK-capable system has or maps.
+const std::u16string& defaultFace();
 
 // A standard control (EDIT, BUTTON, COMBOBOX) subclassed so that its peer
 // sees its messages first.

@@ -163,6 +163,11 @@ int dpiOf(HWND h) { return dpiOfWindow(reinterpret_cast<std::uintptr_t>(h)); }
 
 int layoutDpi() { return static_cast<int>(std::lround(kTwipsPerInch / twipsPerScreenPixel())); }
 
+const std::u16string& defaultFace() {
+  static const std::u16string face = faceInstalled(u"Microsoft YaHei") ? u"Microsoft YaHei" : u"SimSun";
+  return face;
+}
+
 HFONT defaultGuiFont(int dpi) {
   static std::deque<std::pair<int, HFONT>> fonts;
   for (const auto& [d, f] : fonts)
@@ -173,7 +178,8 @@ HFONT defaultGuiFont(int dpi) {
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = DEFAULT_QUALITY;
-  wcscpy(lf.lfFaceName, kDefaultFace);
+  const std::wstring face = wide(defaultFace());
+  wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   HFONT f = ::CreateFontIndirectW(&lf);
   if (!f) f = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   fonts.emplace_back(dpi, f);
