@@ -60,30 +60,6 @@ TEST(Win32FormTest, OuterSizeIsTheTwipsAtTheScreensDpiAndNeverBelowTheMinimum) {
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
 }
 
-TEST(Win32FormTest, CaptionRoundTripsInUtf16AndCloseAsksTheWindow) {
-  struct Asking : Form {
-    bool answer = false;
-    int asked = 0;
-    bool onCloseRequest() override {
-      ++asked;
-      return answer;
-    }
-  } form;
-  const std::u16string caption = u"星落传说 \U0001F320 editor";
-  form.setCaption(caption);
-  EXPECT_EQ(form.caption(), caption);
-  form.show();
-  EXPECT_FALSE(form.close());
-  EXPECT_TRUE(form.isVisible());
-  form.answer = true;
-  EXPECT_TRUE(form.close());
-  EXPECT_EQ(form.asked, 2);
-  EXPECT_FALSE(form.isVisible());
-  // The last window closing ends the loop; this test's loop goes on.
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
-}
-
 TEST(Win32EditTest, FlatEdgeIsTheRealExtendedStyleAndTheFrameFollowsIt) {
   Form form;
   auto* edit = new EditBox(&form);

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <deque>
+#include <utility>
 #include <mutex>
 
 #include "runtime/core/AppPaths.h"
@@ -162,6 +163,11 @@ int dpiOf(HWND h) { return dpiOfWindow(reinterpret_cast<std::uintptr_t>(h)); }
 
 int layoutDpi() { return static_cast<int>(std::lround(kTwipsPerInch / twipsPerScreenPixel())); }
 
+const std::u16string& defaultFace() {
+  static const std::u16string face = faceInstalled(u"Microsoft YaHei") ? u"Microsoft YaHei" : u"SimSun";
+  return face;
+}
+
 HFONT defaultGuiFont(int dpi) {
   static std::deque<std::pair<int, HFONT>> fonts;
   for (const auto& [d, f] : fonts)
@@ -172,7 +178,8 @@ HFONT defaultGuiFont(int dpi) {
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = DEFAULT_QUALITY;
-  wcscpy(lf.lfFaceName, kDefaultFace);
+  const std::wstring face = wide(defaultFace());
+  wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   HFONT f = ::CreateFontIndirectW(&lf);
   if (!f) f = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   fonts.emplace_back(dpi, f);
@@ -201,8 +208,8 @@ bool preTranslate(MSG& msg) {
   if (!form) return false;
   if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && form->handleKey(msg)) return true;
   // A custom control wants its keys itself, Tab excepted.
-  if (auto* host = dynamic_cast<HostPeer*>(peerOfHwnd(msg.hwnd)))
-    if (msg.wParam != VK_TAB || msg.message != WM_KEYDOWN) return false;
+  const bool toHost = dynamic_cast<HostPeer*>(peerOfHwnd(msg.hwnd)) != nullptr;
+  if (toHost && (msg.wParam != VK_TAB || msg.message != WM_KEYDOWN)) return false;
   return ::IsDialogMessageW(form->hwnd, &msg) != FALSE;
 }
 
@@ -261,6 +268,10 @@ void Control::setVisible(bool visible) {
   if (visible && !(::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) {
     ::ShowWindow(h, SW_SHOW);
     ::SetForegroundWindow(h);
+    if (auto* form = dynamic_cast<win32::FormPeer*>(peer_)) {
+      const HWND focus = std::exchange(form->pendingFocus, nullptr);
+      if (focus && ::IsWindow(focus) && ::IsChild(h, focus)) ::SetFocus(focus);
+    }
   } else {
     ::ShowWindow(h, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
   }
@@ -281,7 +292,18 @@ bool Control::isEnabled() const {
 void Control::setEnabled(bool enabled) { ::EnableWindow(peer_->hwnd, enabled ? TRUE : FALSE); }
 
 bool Control::hasFocus() const { return peer_->hwnd && ::GetFocus() == peer_->hwnd; }
-void Control::setFocus() { ::SetFocus(peer_->hwnd); }
+void Control::setFocus() {
+  const HWND h = peer_->hwnd;
+  const HWND root = ::GetAncestor(h, GA_ROOT);
+  // Focus given to a control of a window not shown yet waits for the show:
+  // taken now, it would make the hidden window the active one.
+  auto* form = dynamic_cast<win32::FormPeer*>(win32::peerOfHwnd(root));
+  if (form && root != h && !::IsWindowVisible(root)) {
+    form->pendingFocus = h;
+    return;
+  }
+  ::SetFocus(h);
+}
 
 std::u16string Control::toolTip() const { return peer_->toolTip; }
 

@@ -183,6 +183,19 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
       *result = 0;
       return true;
     }
+    case WM_ACTIVATE:
+      if (LOWORD(w) == WA_INACTIVE) {
+        const HWND focus = ::GetFocus();
+        if (focus && ::IsChild(hwnd, focus)) lastFocus = focus;
+        return false;
+      }
+      // As a dialog does: the control that had the focus has it again.
+      if (lastFocus && ::IsWindow(lastFocus) && ::IsChild(hwnd, lastFocus) && !HIWORD(w)) {
+        ::SetFocus(lastFocus);
+        *result = 0;
+        return true;
+      }
+      return false;
     case WM_PRINTCLIENT: {
       // What the client area shows, into a context of the caller's.
       ::RECT client;
