@@ -4,9 +4,7 @@
 // answers it with the button's own messages.
 #include "runtime/ui/win32/MessageBoxDialog.h"
 
-#include "runtime/ui/CommonDialogs.h"
-
-#include <windows.h>
+#include "runtime/ui/win32/Win32Peer.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +61,8 @@ class BoxHand {
     finish();
     return seen_;
   }
+  // Stops waiting for a box that has not come.
+  void stop() { stopped_ = true; }
 
  private:
   void finish() {
@@ -83,7 +83,7 @@ class BoxHand {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     HWND box = nullptr;
     while (!(box = findBox())) {
-      if (std::chrono::steady_clock::now() > deadline) return;
+      if (stopped_ || std::chrono::steady_clock::now() > deadline) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     seen_.found = true;
@@ -91,7 +91,7 @@ class BoxHand {
     seen_.ownerEnabled = seen_.owner && ::IsWindowEnabled(seen_.owner);
     ::GetClientRect(box, &seen_.client);
     std::vector<std::pair<SeenButton, HWND>> buttons;
-    HDC dc = ::GetDC(nullptr);
+    ::HDC dc = ::GetDC(nullptr);
     for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
       if (classOf(child) == L"Static") seen_.text += textOf(child);
       if (classOf(child) != L"Button") continue;
@@ -100,7 +100,7 @@ class BoxHand {
       ::GetWindowRect(child, &b.place);
       ::MapWindowPoints(nullptr, box, reinterpret_cast<::POINT*>(&b.place), 2);
       b.isDefault = (::GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
-      const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+      const ::HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<::HGDIOBJ>(::SendMessageW(child, WM_GETFONT, 0, 0)));
       ::RECT extent{};
       const std::wstring w(b.caption.begin(), b.caption.end());
       ::DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &extent, DT_CALCRECT | DT_SINGLELINE);
@@ -131,6 +131,7 @@ class BoxHand {
   std::u16string click_;
   DWORD thread_;
   Seen seen_;
+  std::atomic<bool> stopped_{false};
   std::thread worker_;
 };
 
@@ -226,6 +227,44 @@ TEST(MessageBoxTest, MoreButtonsThanTheSystemsBoxHoldsAreRefusedUnshown) {
   spec.title = u"Four";
   spec.buttons = {captioned(u"a"), captioned(u"b"), captioned(u"c"), standard(StandardButton::Cancel)};
   EXPECT_EQ(showMessageBox(0, spec), -1);
+}
+
+// The interface's calls: the owner is the form's window; a box opened
+// without waiting shows from the event loop, and not at all once its
+// form has gone.
+TEST(MessageBoxTest, FormsOwnTheirBoxesAndOpenedBoxesShowFromTheEventLoop) {
+  Form form;
+  form.show();
+  processPendingEvents();
+  MessageBoxSpec spec;
+  spec.title = u"Run box";
+  spec.text = u"无法打开文件。";
+  spec.buttons = {standard(StandardButton::Ok)};
+  {
+    BoxHand hand(spec.title, Act::Click, u"OK");
+    EXPECT_EQ(runMessageBox(&form, spec), 0);
+    EXPECT_EQ(hand.seen().owner, hwndOf(&form));
+  }
+  spec.title = u"Opened box";
+  openMessageBox(&form, spec);
+  EXPECT_EQ(::FindWindowW(L"#32770", L"Opened box"), nullptr) << "shown before the call returned";
+  {
+    BoxHand hand(spec.title, Act::Click, u"OK");
+    processPendingEvents();  // runs the box until the hand answers it
+    ASSERT_TRUE(hand.seen().found);
+    EXPECT_EQ(hand.seen().owner, hwndOf(&form));
+  }
+  spec.title = u"Orphaned box";
+  auto* gone = new Form;
+  gone->show();
+  openMessageBox(gone, spec);
+  delete gone;
+  {
+    BoxHand hand(spec.title, Act::Click, u"OK");
+    processPendingEvents();  // a box shown here would wait for the hand
+    hand.stop();
+    EXPECT_FALSE(hand.seen().found);
+  }
 }
 
 // The about box takes its texts in UTF-8 and shows them in full.
