@@ -317,5 +317,28 @@ TEST_F(PickerDialogTest, TheFontDialogGivesBackTheFontItWasOffered) {
   EXPECT_EQ(r.nFontType & (BOLD_FONTTYPE | ITALIC_FONTTYPE), BOLD_FONTTYPE | ITALIC_FONTTYPE);
 }
 
+// The folder chooser accepted with Return: the chosen item is a number of
+// the interface's, its path comes back in UTF-8 until the item is freed.
+TEST_F(PickerDialogTest, TheFolderChoosersItemGivesItsPathUntilFreed) {
+  char display[kMaxPath] = {};
+  BROWSEINFOA r;
+  r.pszDisplayName = display;
+  r.lpszTitle = "选择存档所在的文件夹";
+  r.ulFlags = BIF_RETURNONLYFSDIRS;
+  Typist typist(folder, L"Browse for Folder", "");
+  const std::int32_t item = SHBrowseForFolder(&r);
+  EXPECT_FALSE(typist.cancelled());
+  ASSERT_GT(item, 0);
+  EXPECT_STRNE(display, "");
+  char path[kMaxPath] = "x";
+  ASSERT_NE(SHGetPathFromIDListA(item, path), 0);
+  const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+  EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) << path;
+  ILFree(item);
+  EXPECT_EQ(SHGetPathFromIDListA(item, path), 0);
+  EXPECT_STREQ(path, "");
+  ILFree(item);  // unknown now: ignored
+}
+
 }  // namespace
 }  // namespace savepane
