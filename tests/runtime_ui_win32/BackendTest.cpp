@@ -339,3 +339,30 @@ TEST(Win32FormSurfaceTest, LabelsAndImagesAreDrawnInOrderOnTheFace) {
 
 }  // namespace
 }  // namespace savepane
+
+namespace savepane {
+namespace {
+
+TEST(Win32FormSurfaceTest, AChangedSurfaceRepaintsTheCustomControlsThatShowIt) {
+  Form form;
+  form.setOuterWidthTwips(4500);
+  form.setOuterHeightTwips(3000);
+  auto* host = new UserControlHost(&form);
+  host->setSurfaceBackStyle(0);  // transparent: the form's surface shows through
+  host->setGeometry({5, 5, 100, 50});
+  auto* edit = new EditBox(&form);
+  edit->setGeometry({5, 60, 100, 22});
+  // Shown without taking the activation from other tests' windows.
+  ::ShowWindow(win32::hwndOfHandle(form.hwnd()), SW_SHOWNOACTIVATE);
+  ::UpdateWindow(win32::hwndOfHandle(form.hwnd()));
+  processPendingEvents();
+  const HWND h = win32::hwndOfHandle(host->hwnd());
+  ASSERT_FALSE(::GetUpdateRect(h, nullptr, FALSE));
+  form.addLabel()->visible = true;
+  form.surfaceChanged();
+  EXPECT_TRUE(::GetUpdateRect(h, nullptr, FALSE));
+  ::ShowWindow(win32::hwndOfHandle(form.hwnd()), SW_HIDE);
+}
+
+}  // namespace
+}  // namespace savepane

@@ -346,7 +346,11 @@ bool Form::setIcon(std::span<const std::uint8_t> data) {
 
 void Form::setBuiltInIcon() { setIcons(formPeer(peer_), builtInPicture()); }
 
-void Form::surfaceChanged() { ::InvalidateRect(peer_->hwnd, nullptr, FALSE); }
+void Form::surfaceChanged() {
+  // The custom controls show the surface through their transparent parts,
+  // so they paint again too.
+  ::RedrawWindow(peer_->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
 
 void Form::setTabOrder(const std::vector<Control*>& order) {
   // Tab follows the windows' stacking order: each goes behind the one before.
