@@ -5,6 +5,7 @@
 // Linux: the window stays as it is.
 #include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
+#include "runtime/ui/Twips.h"
 #include "runtime/ui/win32/Win32Peer.h"
 #include "window/MainWindow.h"
 
@@ -43,6 +44,8 @@ savepane::Language userLanguage() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   savepane::win32::enablePerMonitorDpiAwareness();
+  // Twips convert at the screen's DPI: the window and its controls scale.
+  savepane::setScreenDpi(savepane::win32::systemDpi());
   ::OleInitialize(nullptr);  // pictures, file drops and the shell's dialogs
   savepane::setMessageLanguage(userLanguage());
 

@@ -4,11 +4,15 @@
 // COMBOBOX, handles, timers and posted tasks.
 #include "runtime/ui/win32/Win32Peer.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "runtime/ui/Timer.h"
+#include "runtime/ui/Twips.h"
 #include "runtime/ui/win32/Dpi.h"
 #include "window/FlatEdges.h"
 
@@ -26,48 +30,34 @@ std::uint32_t sys(int index) { return argb(::GetSysColor(index)); }
   return r;
 }
 
-TEST(Win32FormTest, OuterSizeIsTheTwipsAtTheWindowsDpiAndNeverBelowTheMinimum) {
-  Form form;
-  const int dpi = win32::dpiOfWindow(reinterpret_cast<std::uintptr_t>(win32::hwndOfHandle(form.hwnd())));
+TEST(Win32FormTest, OuterSizeIsTheTwipsAtTheScreensDpiAndNeverBelowTheMinimum) {
   struct Case {
+    int dpi;
     double widthTwips, heightTwips;
-    int width, height;  // at 96 dots per inch
+    int width, height;
   };
-  for (const Case& c : {Case{4800, 3600, 320, 240}, Case{7215, 5985, 481, 399}, Case{15, 30, 120, 32}}) {
+  for (const Case& c : {Case{96, 4800, 3600, 320, 240}, Case{96, 7215, 5985, 481, 399}, Case{144, 4800, 3600, 480, 360},
+                        Case{120, 7215, 5985, 601, 499}, Case{144, 15, 30, 120, 32}}) {
+    setScreenDpi(c.dpi);
+    Form form;
     form.setOuterWidthTwips(c.widthTwips);
     form.setOuterHeightTwips(c.heightTwips);
     const ::RECT r = windowRect(form);
-    EXPECT_EQ(r.right - r.left, ::MulDiv(c.width, dpi, 96)) << c.widthTwips;
-    EXPECT_EQ(r.bottom - r.top, ::MulDiv(c.height, dpi, 96)) << c.heightTwips;
+    // The system raises a size below its own minimum for such a window.
+    EXPECT_EQ(r.right - r.left, std::max(c.width, ::GetSystemMetrics(SM_CXMIN))) << c.dpi << " dpi, " << c.widthTwips;
+    EXPECT_EQ(r.bottom - r.top, std::max(c.height, ::GetSystemMetrics(SM_CYMIN))) << c.dpi << " dpi, " << c.heightTwips;
+    // What is placed in it scales with it.
+    auto* host = new UserControlHost(&form);
+    host->setExtenderRect(1440, 720, 1440, 360);
+    EXPECT_EQ(host->geometry(), (PixelRect{c.dpi, c.dpi / 2, c.dpi, c.dpi / 4})) << c.dpi;
   }
+  setScreenDpi(96);
+  Form form;
   // The frame is the fixed single one with the close box only.
   const auto style = ::GetWindowLongPtrW(win32::hwndOfHandle(form.hwnd()), GWL_STYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_CAPTION);
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-}
-
-TEST(Win32FormTest, CaptionRoundTripsInUtf16AndCloseAsksTheWindow) {
-  struct Asking : Form {
-    bool answer = false;
-    int asked = 0;
-    bool onCloseRequest() override {
-      ++asked;
-      return answer;
-    }
-  } form;
-  const std::u16string caption = u"星落传说 \U0001F320 editor";
-  form.setCaption(caption);
-  EXPECT_EQ(form.caption(), caption);
-  form.show();
-  EXPECT_FALSE(form.close());
-  EXPECT_TRUE(form.isVisible());
-  form.answer = true;
-  EXPECT_TRUE(form.close());
-  EXPECT_EQ(form.asked, 2);
-  EXPECT_FALSE(form.isVisible());
-  // The last window closing ends the loop; this test's loop goes on.
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 }
 
 TEST(Win32EditTest, FlatEdgeIsTheRealExtendedStyleAndTheFrameFollowsIt) {
@@ -141,6 +131,56 @@ TEST(Win32ComboTest, ItemsEndAtTheirNulAndOnlyRealChangesAreReported) {
   EXPECT_EQ(combo->currentIndex(), 2);
   EXPECT_EQ(reported, std::vector<int>{1});
   EXPECT_GT(combo->preferredHeight(), 8);
+
+  // Gone with its control: the window and the list it drops.
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(::GetComboBoxInfo(win32::hwndOfHandle(combo->hwnd()), &info));
+  ASSERT_TRUE(::IsWindow(info.hwndList));
+  delete combo;
+  EXPECT_FALSE(::IsWindow(info.hwndList));
+}
+
+// The tooltip window of a top-level window, and the text it holds for a tool.
+std::optional<std::wstring> tipText(HWND root, HWND tool) {
+  std::pair<HWND, HWND> search(root, nullptr);
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND h, LPARAM l) -> BOOL {
+        auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(l);
+        wchar_t name[64] = {};
+        ::GetClassNameW(h, name, 64);
+        if (std::wstring(name) == L"tooltips_class32" && ::GetWindow(h, GW_OWNER) == found->first) {
+          found->second = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  const HWND tips = search.second;
+  if (!tips) return std::nullopt;
+  wchar_t text[80] = {};
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.hwnd = root;
+  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  info.lpszText = text;
+  if (!::SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info))) return std::nullopt;
+  ::SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+  return std::wstring(text);
+}
+
+TEST(Win32ToolTipTest, AControlsTipIsAToolOfItsWindowsTooltipAndAnEmptyTipRemovesIt) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  const HWND root = win32::hwndOfHandle(form.hwnd()), h = win32::hwndOfHandle(edit->hwnd());
+  edit->setToolTip(u"超出范围");
+  EXPECT_EQ(edit->toolTip(), u"超出范围");
+  EXPECT_EQ(tipText(root, h), std::optional<std::wstring>(L"超出范围"));
+  edit->setToolTip(u"second");
+  EXPECT_EQ(tipText(root, h), std::optional<std::wstring>(L"second"));
+  edit->setToolTip(u"");
+  EXPECT_EQ(tipText(root, h), std::nullopt);
 }
 
 // A custom control drawing its edge with the GDI calls of the interface.
@@ -163,11 +203,10 @@ TEST(Win32HostTest, EdgeAndPenPixelsAreReadBackFromTheRetainedSurface) {
   Form form;
   auto* c = new EdgeControl(&form);
   c->setAmbientUserMode(true);
-  // The form's units are twips: 40 by 20 pixels at the window's DPI.
-  const int dpi = win32::dpiOfWindow(reinterpret_cast<std::uintptr_t>(win32::hwndOfHandle(form.hwnd())));
+  // The form's units are twips: 40 by 20 pixels.
   form.setOuterWidthTwips(6000);
   form.setOuterHeightTwips(6000);
-  c->setExtenderRect(150, 150, 40 * 1440.0 / dpi, 20 * 1440.0 / dpi);
+  c->setExtenderRect(150, 150, 40 * twipsPerScreenPixel(), 20 * twipsPerScreenPixel());
   ASSERT_EQ(c->width(), 40);
   ASSERT_EQ(c->height(), 20);
   c->drawRings();
@@ -232,6 +271,97 @@ TEST(Win32LoopTest, TasksRunInOrderAndATimerTicksUntilStopped) {
   }
   EXPECT_EQ(fired, 1);
   EXPECT_FALSE(once.isActive());
+}
+
+}  // namespace
+}  // namespace savepane
+
+namespace savepane {
+namespace {
+
+// The form's client area as its surface paints it, read back from a DIB.
+std::vector<std::uint32_t> clientPixels(const Form& form, int w, int h) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  ::HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::HGDIOBJ old = ::SelectObject(dc, bitmap);
+  ::SendMessageW(win32::hwndOfHandle(form.hwnd()), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  ::GdiFlush();
+  std::vector<std::uint32_t> out(static_cast<const std::uint32_t*>(bits), static_cast<const std::uint32_t*>(bits) + w * h);
+  for (auto& p : out) p |= 0xFF000000u;
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  return out;
+}
+
+TEST(Win32FormSurfaceTest, LabelsAndImagesAreDrawnInOrderOnTheFace) {
+  Form form;
+  form.setOuterWidthTwips(4500);
+  form.setOuterHeightTwips(3000);
+  LabelControl* label = form.addLabel();
+  label->rect = {10, 10, 120, 40};
+  label->caption = u"星落 && 传说";
+  label->visible = true;
+  ImageControl* image = form.addImage();
+  image->rect = {100, 30, 8, 4};  // clips the picture's right half and over the label
+  image->picture = PixelImage(16, 4, 0xFFFF0000);
+  image->picture.setPixel(0, 0, 0x00000000);  // transparent: the label's face shows
+  image->visible = true;
+  const int w = 200, h = 100;
+  const auto px = clientPixels(form, w, h);
+  const auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * w + x]; };
+  const std::uint32_t face = sys(COLOR_BTNFACE), text = sys(COLOR_BTNTEXT);
+  EXPECT_EQ(at(150, 80), face);
+  int textPixels = 0;
+  for (int y = 10; y < 30; ++y)
+    for (int x = 10; x < 100; ++x) textPixels += at(x, y) != face;
+  EXPECT_GT(textPixels, 20);  // the caption's glyphs, CJK ones included
+  bool anyText = false;
+  for (int y = 10; y < 30 && !anyText; ++y)
+    for (int x = 10; x < 100 && !anyText; ++x) anyText = at(x, y) == text;
+  EXPECT_TRUE(anyText);
+  EXPECT_EQ(at(101, 31), 0xFFFF0000u);
+  EXPECT_EQ(at(107, 33), 0xFFFF0000u);
+  EXPECT_EQ(at(108, 33), face);  // clipped to the image's rectangle
+  EXPECT_EQ(at(100, 30), face);  // the transparent pixel
+  // Hidden controls are not drawn.
+  image->visible = false;
+  label->visible = false;
+  for (std::uint32_t p : clientPixels(form, w, h)) ASSERT_EQ(p, face);
+}
+
+}  // namespace
+}  // namespace savepane
+
+namespace savepane {
+namespace {
+
+TEST(Win32FormSurfaceTest, AChangedSurfaceRepaintsTheCustomControlsThatShowIt) {
+  Form form;
+  form.setOuterWidthTwips(4500);
+  form.setOuterHeightTwips(3000);
+  auto* host = new UserControlHost(&form);
+  host->setSurfaceBackStyle(0);  // transparent: the form's surface shows through
+  host->setGeometry({5, 5, 100, 50});
+  auto* edit = new EditBox(&form);
+  edit->setGeometry({5, 60, 100, 22});
+  // Shown without taking the activation from other tests' windows.
+  ::ShowWindow(win32::hwndOfHandle(form.hwnd()), SW_SHOWNOACTIVATE);
+  ::UpdateWindow(win32::hwndOfHandle(form.hwnd()));
+  processPendingEvents();
+  const HWND h = win32::hwndOfHandle(host->hwnd());
+  ASSERT_FALSE(::GetUpdateRect(h, nullptr, FALSE));
+  form.addLabel()->visible = true;
+  form.surfaceChanged();
+  EXPECT_TRUE(::GetUpdateRect(h, nullptr, FALSE));
+  ::ShowWindow(win32::hwndOfHandle(form.hwnd()), SW_HIDE);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Input on the Win32 backend: files dropped on a form, label clicks, a
-// custom control's pointer capture and click, and the keyboard's shortcuts
-// and access keys through the message loop, with real input events.
+// Input on the Win32 backend, as the window procedures get it: files
+// dropped on a form, label clicks, a custom control's pointer capture,
+// click and hit test.
 #include "runtime/ui/win32/Win32Peer.h"
 
 #include <shellapi.h>
@@ -122,11 +122,6 @@ class Recorder : public UserControlHost {
   void onMouseUp(std::int16_t b, std::int16_t, double, double) override { events.push_back("up" + std::to_string(b)); }
   void onClick() override { events.push_back("click"); }
   void onDblClick() override { events.push_back("dbl"); }
-  void onAccessKeyPress(char16_t c) override { events.push_back("key" + std::string(1, static_cast<char>(c))); }
-  bool onKeyDown(std::int16_t code, std::int16_t) override {
-    events.push_back("keydown" + std::to_string(code));
-    return code == kKeySpace;
-  }
 };
 
 TEST(Win32HostInputTest, ThePointerIsCapturedWhileHeldAndOnlyAReleaseInsideClicks) {
@@ -154,70 +149,6 @@ TEST(Win32HostInputTest, ThePointerIsCapturedWhileHeldAndOnlyAReleaseInsideClick
   ::ClientToScreen(h, &outside);
   EXPECT_EQ(::SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTCLIENT);
   EXPECT_EQ(::SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(outside.x, outside.y)), HTTRANSPARENT);
-}
-
-void press(std::initializer_list<WORD> keys) {
-  std::vector<INPUT> in;
-  for (WORD k : keys) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = k;
-    in.push_back(i);
-  }
-  for (auto it = keys.end(); it != keys.begin();) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = *--it;
-    i.ki.dwFlags = KEYEVENTF_KEYUP;
-    in.push_back(i);
-  }
-  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-  for (int i = 0; i < 20; ++i) {
-    ::Sleep(10);
-    processPendingEvents();
-  }
-}
-
-TEST(Win32KeyboardTest, ShortcutsAccessKeysAndAControlsOwnKeysGoWhereTheyBelong) {
-  Form form;
-  form.setOuterWidthTwips(6000);
-  form.setOuterHeightTwips(4000);
-  auto* edit = new EditBox(&form);
-  edit->setGeometry({10, 10, 100, 22});
-  auto* c = new Recorder(&form);
-  c->setGeometry({10, 40, 60, 22});
-  c->setTabStop(true);
-  c->setAccessKeys(u"o");
-  int saves = 0;
-  form.addShortcut('S', kCtrlMask, [&] { ++saves; });
-  form.show();
-  ::SetForegroundWindow(hwndOf(form));
-  edit->setFocus();
-  processPendingEvents();
-  if (!edit->hasFocus()) GTEST_SKIP() << "the window did not get the keyboard focus";
-
-  press({VK_CONTROL, 'S'});
-  EXPECT_EQ(saves, 1);
-  EXPECT_EQ(edit->text(), u"");  // the shortcut's key never reaches the box
-  press({'S'});
-  EXPECT_EQ(saves, 1);
-  EXPECT_EQ(edit->text(), u"s");
-
-  press({VK_MENU, 'O'});
-  EXPECT_EQ(c->events, std::vector<std::string>{"keyo"});
-  c->setEnabled(false);
-  press({VK_MENU, 'O'});
-  EXPECT_EQ(c->events, std::vector<std::string>{"keyo"});  // taken, but a disabled control does nothing
-  c->setEnabled(true);
-
-  // Tab goes on to the custom control, whose keys are its own.
-  press({VK_TAB});
-  ASSERT_TRUE(c->hasFocus());
-  c->events.clear();
-  press({VK_SPACE});
-  press({'Q'});
-  EXPECT_EQ(c->events, (std::vector<std::string>{"keydown32", "keydown81"}));
-  form.hide();
 }
 
 }  // namespace

@@ -15,9 +15,10 @@
 
 namespace savepane::win32 {
 
-// The face windows and controls show their text in; the prefix or the
-// system maps it to its CJK face.
-inline constexpr wchar_t kDefaultFace[] = L"SimSun";
+// The face windows and controls show their text in: the system's sans
+// CJK face where it has one (the Linux build's is a sans face too), else
+// the Song face every CJK-capable system has or maps.
+const std::u16string& defaultFace();
 
 // A standard control (EDIT, BUTTON, COMBOBOX) subclassed so that its peer
 // sees its messages first.
@@ -33,6 +34,9 @@ HWND createOwnWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND parent,
 HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent);
 
 int dpiOf(HWND h);
+// The DPI the layout is made at (Twips.h): fonts and pictures follow it, so
+// that text keeps to the places measured for it.
+int layoutDpi();
 // The controls' font at a DPI; made once per DPI and kept.
 HFONT defaultGuiFont(int dpi);
 
@@ -98,6 +102,11 @@ struct FormPeer : ControlPeer {
   };
   std::vector<Shortcut> shortcuts;
   std::vector<HostPeer*> accessKeyHolders;
+  // The control that gets the focus once the window shows (a hidden window
+  // cannot hold it), and the one that had it when the window was last
+  // active, which gets it back when the window is active again.
+  HWND pendingFocus = nullptr;
+  HWND lastFocus = nullptr;
   bool acceptFiles = false;
   const LabelControl* pressed = nullptr;
   int scaleMode = 1;  // twips, for the custom controls it holds

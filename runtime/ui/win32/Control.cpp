@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <deque>
+#include <utility>
 #include <mutex>
 
 #include "runtime/core/AppPaths.h"
@@ -12,6 +13,7 @@
 #include "runtime/ui/win32/Backend.h"
 #include "runtime/ui/win32/Dpi.h"
 #include "runtime/ui/win32/MessageLoop.h"
+#include "runtime/ui/Twips.h"
 #include "runtime/ui/win32/Wide.h"
 
 namespace savepane {
@@ -54,17 +56,22 @@ LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return ::DefWindowProcW(h, m, w, l);
 }
 
-// The subclass procedure of the standard controls: their peer first.
+constexpr wchar_t kOriginalProcProperty[] = L"savepane.proc";
+
+// The subclass procedure of the standard controls: their peer first, then
+// the system's class. The class's procedure is kept with the window, not
+// only with the peer: a window being destroyed after its peer went still
+// needs its class to clean up (a combo box its list).
 LRESULT CALLBACK standardProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  const auto original = reinterpret_cast<WNDPROC>(::GetPropW(h, kOriginalProcProperty));
+  if (!original) return ::DefWindowProcW(h, m, w, l);
   auto* peer = static_cast<win32::StandardPeer*>(win32::peerOfHwnd(h));
-  if (!peer) return ::DefWindowProcW(h, m, w, l);
-  const WNDPROC original = peer->originalProc;
   LRESULT result = 0;
-  if (peer->handleMessage(m, w, l, &result)) return result;
+  if (peer && peer->handleMessage(m, w, l, &result)) return result;
   if (m == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     ::RemovePropW(h, kPeerProperty);
-    peer->hwnd = nullptr;
+    ::RemovePropW(h, kOriginalProcProperty);
+    if (peer) peer->hwnd = nullptr;
   }
   return ::CallWindowProcW(original, h, m, w, l);
 }
@@ -145,13 +152,21 @@ HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD st
   if (!h) return nullptr;
   peer->hwnd = h;
   ::SetPropW(h, kPeerProperty, peer);
-  peer->originalProc =
-      reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(standardProc)));
-  ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont(dpiOf(h))), FALSE);
+  peer->originalProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(h, GWLP_WNDPROC));
+  ::SetPropW(h, kOriginalProcProperty, reinterpret_cast<HANDLE>(peer->originalProc));
+  ::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(standardProc));
+  ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont(layoutDpi())), FALSE);
   return h;
 }
 
 int dpiOf(HWND h) { return dpiOfWindow(reinterpret_cast<std::uintptr_t>(h)); }
+
+int layoutDpi() { return static_cast<int>(std::lround(kTwipsPerInch / twipsPerScreenPixel())); }
+
+const std::u16string& defaultFace() {
+  static const std::u16string face = faceInstalled(u"Microsoft YaHei") ? u"Microsoft YaHei" : u"SimSun";
+  return face;
+}
 
 HFONT defaultGuiFont(int dpi) {
   static std::deque<std::pair<int, HFONT>> fonts;
@@ -163,7 +178,8 @@ HFONT defaultGuiFont(int dpi) {
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = DEFAULT_QUALITY;
-  wcscpy(lf.lfFaceName, kDefaultFace);
+  const std::wstring face = wide(defaultFace());
+  wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   HFONT f = ::CreateFontIndirectW(&lf);
   if (!f) f = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   fonts.emplace_back(dpi, f);
@@ -192,8 +208,8 @@ bool preTranslate(MSG& msg) {
   if (!form) return false;
   if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && form->handleKey(msg)) return true;
   // A custom control wants its keys itself, Tab excepted.
-  if (auto* host = dynamic_cast<HostPeer*>(peerOfHwnd(msg.hwnd)))
-    if (msg.wParam != VK_TAB || msg.message != WM_KEYDOWN) return false;
+  const bool toHost = dynamic_cast<HostPeer*>(peerOfHwnd(msg.hwnd)) != nullptr;
+  if (toHost && (msg.wParam != VK_TAB || msg.message != WM_KEYDOWN)) return false;
   return ::IsDialogMessageW(form->hwnd, &msg) != FALSE;
 }
 
@@ -252,6 +268,10 @@ void Control::setVisible(bool visible) {
   if (visible && !(::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) {
     ::ShowWindow(h, SW_SHOW);
     ::SetForegroundWindow(h);
+    if (auto* form = dynamic_cast<win32::FormPeer*>(peer_)) {
+      const HWND focus = std::exchange(form->pendingFocus, nullptr);
+      if (focus && ::IsWindow(focus) && ::IsChild(h, focus)) ::SetFocus(focus);
+    }
   } else {
     ::ShowWindow(h, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
   }
@@ -272,7 +292,18 @@ bool Control::isEnabled() const {
 void Control::setEnabled(bool enabled) { ::EnableWindow(peer_->hwnd, enabled ? TRUE : FALSE); }
 
 bool Control::hasFocus() const { return peer_->hwnd && ::GetFocus() == peer_->hwnd; }
-void Control::setFocus() { ::SetFocus(peer_->hwnd); }
+void Control::setFocus() {
+  const HWND h = peer_->hwnd;
+  const HWND root = ::GetAncestor(h, GA_ROOT);
+  // Focus given to a control of a window not shown yet waits for the show:
+  // taken now, it would make the hidden window the active one.
+  auto* form = dynamic_cast<win32::FormPeer*>(win32::peerOfHwnd(root));
+  if (form && root != h && !::IsWindowVisible(root)) {
+    form->pendingFocus = h;
+    return;
+  }
+  ::SetFocus(h);
+}
 
 std::u16string Control::toolTip() const { return peer_->toolTip; }
 

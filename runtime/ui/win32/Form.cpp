@@ -103,11 +103,9 @@ FormPeer::~FormPeer() {
 
 void FormPeer::applyOuterSize() {
   if (!hwnd || !form()) return;
-  const int dpi = dpiOf(hwnd);
-  const PixelSize min = Form::minimumOuterSize();
-  const int w = std::max(::MulDiv(min.width, dpi, kDefaultDpi), twipsToPixels(form()->outerWidthTwips(), dpi));
-  const int h = std::max(::MulDiv(min.height, dpi, kDefaultDpi), twipsToPixels(form()->outerHeightTwips(), dpi));
-  ::SetWindowPos(hwnd, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // At the screen's DPI (Twips.h), as everything placed in the window is.
+  const PixelSize outer = form()->outerSizePixels();
+  ::SetWindowPos(hwnd, nullptr, 0, 0, outer.width, outer.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormPeer::paintSurface(::HDC dc, ::POINT origin, const ::RECT& area) {
@@ -117,7 +115,7 @@ void FormPeer::paintSurface(::HDC dc, ::POINT origin, const ::RECT& area) {
   if (!form()) return;
   const int saved = ::SaveDC(dc);
   ::SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
-  ::SelectObject(dc, defaultGuiFont(dpiOf(hwnd)));
+  ::SelectObject(dc, defaultGuiFont(layoutDpi()));
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
   for (const Form::SurfaceItem& item : form()->surfaceItems()) {
@@ -185,6 +183,27 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
       *result = 0;
       return true;
     }
+    case WM_ACTIVATE:
+      if (LOWORD(w) == WA_INACTIVE) {
+        const HWND focus = ::GetFocus();
+        if (focus && ::IsChild(hwnd, focus)) lastFocus = focus;
+        return false;
+      }
+      // As a dialog does: the control that had the focus has it again.
+      if (lastFocus && ::IsWindow(lastFocus) && ::IsChild(hwnd, lastFocus) && !HIWORD(w)) {
+        ::SetFocus(lastFocus);
+        *result = 0;
+        return true;
+      }
+      return false;
+    case WM_PRINTCLIENT: {
+      // What the client area shows, into a context of the caller's.
+      ::RECT client;
+      ::GetClientRect(hwnd, &client);
+      paintSurface(reinterpret_cast<::HDC>(w), {0, 0}, client);
+      *result = 0;
+      return true;
+    }
     case WM_SETCURSOR: {
       if (LOWORD(l) != HTCLIENT || reinterpret_cast<HWND>(w) != hwnd || !form()) return false;
       ::POINT p;
@@ -241,14 +260,12 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
       *result = 0;
       return true;
     }
-    case WM_DPICHANGED: {
-      applyOuterSize();
-      const auto* suggested = reinterpret_cast<const ::RECT*>(l);
-      ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+      // The layout was made at the start-up DPI and is not made again: on a
+      // monitor of another DPI the window keeps its pixels rather than
+      // growing around controls that would not.
       *result = 0;
       return true;
-    }
     default: return false;
   }
 }
@@ -321,7 +338,7 @@ void setIcons(win32::FormPeer& peer, const win32::DecodedPicture& picture) {
 
 bool Form::setIcon(std::span<const std::uint8_t> data) {
   if (data.empty()) return false;
-  const auto picture = win32::decodePicture(data, win32::dpiOf(peer_->hwnd));
+  const auto picture = win32::decodePicture(data, win32::layoutDpi());
   if (!picture || picture->width <= 0 || picture->height <= 0) return false;
   setIcons(formPeer(peer_), *picture);
   return true;
@@ -329,7 +346,11 @@ bool Form::setIcon(std::span<const std::uint8_t> data) {
 
 void Form::setBuiltInIcon() { setIcons(formPeer(peer_), builtInPicture()); }
 
-void Form::surfaceChanged() { ::InvalidateRect(peer_->hwnd, nullptr, FALSE); }
+void Form::surfaceChanged() {
+  // The custom controls show the surface through their transparent parts,
+  // so they paint again too.
+  ::RedrawWindow(peer_->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
 
 void Form::setTabOrder(const std::vector<Control*>& order) {
   // Tab follows the windows' stacking order: each goes behind the one before.

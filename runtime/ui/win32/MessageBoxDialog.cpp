@@ -206,8 +206,11 @@ int showMessageBox(std::int32_t owner, const MessageBoxSpec& box) {
   if (names.hook) ::UnhookWindowsHookEx(names.hook);
   naming = outer;
 
+  // A box with one button answers Escape with it, as the system documents
+  // (some versions answer IDCANCEL there).
+  const int id = layout->type == MB_OK && answer == IDCANCEL ? IDOK : answer;
   for (const Place& p : layout->places)
-    if (p.id == answer) return p.button;
+    if (p.id == id) return p.button;
   // Closed without a button (Escape where no place answers it), or failed.
   return -1;
 }

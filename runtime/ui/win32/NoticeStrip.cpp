@@ -36,7 +36,7 @@ struct NoticePeer : ControlPeer {
     ::FillRect(dc, &r, brush);
     ::DeleteObject(brush);
     ::InflateRect(&r, -kMarginX, -kMarginY);
-    ::SelectObject(dc, win32::defaultGuiFont(win32::dpiOf(hwnd)));
+    ::SelectObject(dc, win32::defaultGuiFont(win32::layoutDpi()));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, kTextColour);
     const std::wstring t = win32::wide(text);
@@ -68,7 +68,7 @@ void NoticeStrip::showNotice(const std::u16string& text, int milliseconds) {
   ::GetClientRect(parent, &client);
   // As high as the wrapped text needs at the window's width.
   ::HDC dc = ::GetDC(p.hwnd);
-  ::SelectObject(dc, win32::defaultGuiFont(win32::dpiOf(p.hwnd)));
+  ::SelectObject(dc, win32::defaultGuiFont(win32::layoutDpi()));
   ::RECT measure{0, 0, std::max<LONG>(1, client.right - 2 * kMarginX), 0};
   const std::wstring t = win32::wide(text);
   ::DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &measure, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);

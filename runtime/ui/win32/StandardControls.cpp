@@ -76,8 +76,34 @@ struct EditPeer : win32::StandardPeer {
         if (w != 1) return false;  // the Ctrl+A character: nothing to type
         *result = 0;
         return true;
+      case WM_NCCALCSIZE: {
+        *result = callOriginal(m, w, l);
+        // The one line of text sits in the middle of the box, as on other
+        // platforms: the room above and below it is outside the client
+        // area, painted with the background.
+        auto* r = w ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0] : reinterpret_cast<::RECT*>(l);
+        const int spare = std::max(0, static_cast<int>(r->bottom - r->top) - lineHeight() - 2);
+        padTop = spare / 2;
+        padBottom = spare - padTop;
+        r->top += padTop;
+        r->bottom -= padBottom;
+        return true;
+      }
+      case WM_NCHITTEST: {
+        *result = callOriginal(m, w, l);
+        // The room above and below the text is the box's too.
+        if (*result == HTNOWHERE || *result == HTBORDER) {
+          ::RECT inner = clientInWindow();
+          ::RECT outer{};
+          ::GetWindowRect(hwnd, &outer);
+          const int x = win32::xOfLParam(l) - outer.left;
+          if (x >= inner.left && x < inner.right) *result = HTCLIENT;
+        }
+        return true;
+      }
       case WM_NCPAINT:
         *result = callOriginal(m, w, l);
+        paintPadding();
         paintMarkEdge();
         return true;
       case WM_PAINT:
@@ -88,6 +114,48 @@ struct EditPeer : win32::StandardPeer {
       default: return false;
     }
   }
+
+  // The height of a line of text in the box's font.
+  int lineHeight() const {
+    ::HDC dc = ::GetDC(hwnd);
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    ::HGDIOBJ old = ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW tm{};
+    ::GetTextMetricsW(dc, &tm);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(hwnd, dc);
+    return tm.tmHeight;
+  }
+
+  // The client area in the window's own coordinates.
+  ::RECT clientInWindow() const {
+    ::RECT client{}, outer{};
+    ::GetClientRect(hwnd, &client);
+    ::MapWindowPoints(hwnd, nullptr, reinterpret_cast<::POINT*>(&client), 2);
+    ::GetWindowRect(hwnd, &outer);
+    ::OffsetRect(&client, -outer.left, -outer.top);
+    return client;
+  }
+
+  void paintPadding() {
+    if (padTop == 0 && padBottom == 0) return;
+    const ::RECT inner = clientInWindow();
+    ::HDC dc = ::GetWindowDC(hwnd);
+    // The colour the box's text sits on, as its parent tells it.
+    const HWND parent = ::GetParent(hwnd);
+    const UINT colourMessage = ::IsWindowEnabled(hwnd) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+    auto brush = parent ? reinterpret_cast<HBRUSH>(::SendMessageW(parent, colourMessage, reinterpret_cast<WPARAM>(dc),
+                                                                  reinterpret_cast<LPARAM>(hwnd)))
+                        : nullptr;
+    if (!brush) brush = ::GetSysColorBrush(::IsWindowEnabled(hwnd) ? COLOR_WINDOW : COLOR_BTNFACE);
+    const ::RECT above{inner.left, inner.top - padTop, inner.right, inner.top};
+    const ::RECT below{inner.left, inner.bottom, inner.right, inner.bottom + padBottom};
+    ::FillRect(dc, &above, brush);
+    ::FillRect(dc, &below, brush);
+    ::ReleaseDC(hwnd, dc);
+  }
+
+  int padTop = 0, padBottom = 0;
 
   void paintMarkEdge() {
     if (!mark) return;

@@ -77,7 +77,7 @@ void HostPeer::erase() {
 
 double HostPeer::unitsPerPixel() const {
   if (host() && host()->containerScaleMode() == kPixelScaleMode) return 1.0;
-  return static_cast<double>(kTwipsPerInch) / dpiOf(hwnd);
+  return twipsPerScreenPixel();
 }
 
 bool HostPeer::syncSurface() {
@@ -125,7 +125,7 @@ void HostPeer::syncExtenderFromGeometry() {
 
 void HostPeer::remakeFont() {
   if (!host()) return;
-  font = GdiFont(fontRequestFor(host()->surfaceFont(), dpiOf(hwnd)));
+  font = GdiFont(fontRequestFor(host()->surfaceFont(), layoutDpi()));
   surface.selectFont(font.handle());
 }
 
@@ -441,12 +441,12 @@ void UserControlHost::setAccessKeys(const std::u16string& keys) {
 
 PersistedFont UserControlHost::ambientFont() const {
   if (ambientFont_) return *ambientFont_;
-  // The controls' own font: 9 points of the face the system maps to CJK.
+  // The controls' own font: 9 points of the window's face (an ASCII name).
   PersistedFont f;
   f.charset = 1;
   f.weight = 400;
   f.sizeTenThousandths = 90000;
-  f.faceBytes = "SimSun";
+  f.faceBytes = toUtf8(win32::defaultFace());
   return f;
 }
 
