@@ -147,6 +147,9 @@ xdrive_click_twips() {
   xdotool mousemove --window "$win" "$x" "$y" click 1
 }
 
+# The keys that select an edit box's whole text.
+XDRIVE_SELECT_ALL=${XDRIVE_SELECT_ALL:-ctrl+a}
+
 # The clipboard's text; empty when nobody offers one.
 xdrive_clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 
@@ -161,7 +164,8 @@ xdrive_wait_focused_text() {
   local want=$1 got=""
   _xdrive_text() {
     xdrive_clear_clipboard
-    xdotool key --clearmodifiers ctrl+a ctrl+c
+    # shellcheck disable=SC2086 # the keys are words
+    xdotool key --clearmodifiers $XDRIVE_SELECT_ALL ctrl+c
     got=$(xdrive_clipboard)
     [ "$got" = "$want" ]
   }
@@ -186,6 +190,21 @@ xdrive_choose_file() {
     return 1
   fi
   xdotool key Tab Return
+  xdrive_wait_title "$title" gone
+}
+
+# The same in the system's own dialog under wine, where the name box has the
+# keyboard as the dialog comes up (the X focus stays on another window):
+# the path is typed, read back, and taken with Return.
+xdrive_choose_file_wine() {
+  local title=$1 path=$2 got
+  xdrive_wait_window "^${title}\$" >/dev/null || return 1
+  xdotool type --delay 5 "$path"
+  if ! got=$(xdrive_wait_focused_text "$path"); then
+    echo "xdrive: the name box of '$title' holds '$got', not '$path'" >&2
+    return 1
+  fi
+  xdotool key Return
   xdrive_wait_title "$title" gone
 }
 

@@ -2,7 +2,7 @@
 # Start-up under wine, to the window painted once: the Windows editor on the
 # full payload against a bare Win32 window showing one CJK label, both in the
 # same wine prefix on a private X server. Medians of wall time over RUNS runs
-# (default 15) and of the peak working set each program reports.
+# (default 15).and of the peak working set each program reports.
 #   bench/wine/run.sh WIN_BUILD_DIR
 # The editor side runs WIN_BUILD_DIR/bench/wine/startup_win32.exe with the
 # payload that the Linux start-up benchmark makes (STARTUP_BENCH names that

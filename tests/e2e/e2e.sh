@@ -3,7 +3,9 @@
 # dialog, checks what the fields show, switches to record 5, types a new
 # level for that member, saves, and checks the save file byte by byte: the
 # new level at its record-5 place, the game's checksum recomputed, every other
-# byte as it was.
+# byte as it was. With the configuration "wine" the editor is a Windows one,
+# run under wine on the same private X server: the same steps through the
+# system's own controls and dialogs.
 set -euo pipefail
 editor=$1 demo_save=$2 description=$3 shots=$4 config=${5:-fresh}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,6 +14,7 @@ source "$here/../../scripts/xdrive.sh"
 work=$(mktemp -d)
 cleanup() {
   [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null || true
+  [ "$config" = wine ] && "$here/../support/wine-gui.sh" "$work/wine" --end
   xdrive_stop_xvfb
   chmod -R u+rwx "$work" 2>/dev/null || true
   rm -rf "$work"
@@ -32,7 +35,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 qt_conf="$XDG_CONFIG_HOME/QtProject.conf"
 case "$config" in
-  fresh) ;;
+  fresh | wine) ;;
   # Neither readable nor writable, even for root.
   conf-is-folder) mkdir "$qt_conf" ;;
   # Not readable (for anyone but root), and the folder not writable.
@@ -76,17 +79,32 @@ hp_base=$((16#$(value_of TextAddr$hp)))
 stride=$(value_of ComboT)
 sum_at=$((16#$(value_of SumAddr1)))
 
-xdrive_start_xvfb
-echo "e2e: X display $DISPLAY (Xvfb $XVFB_PID)"
-unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
-"$editor" >"$work/editor.log" 2>&1 &
+if [ "$config" = wine ]; then
+  # A fresh prefix on a private X server, without a virtual desktop: every
+  # top-level window of the program is an X window of its own, as with Qt.
+  WINE_GUI_DESKTOP=none "$here/../support/wine-gui.sh" "$work/wine" --start || fail "wine did not start"
+  while IFS='=' read -r name value; do export "$name=$value"; done < <("$here/../support/wine-gui.sh" "$work/wine" --env)
+  XVFB_PID=$(cat "$work/wine/xvfb.pid")
+  # Wine's edit boxes do not take Ctrl+A.
+  XDRIVE_SELECT_ALL="End shift+Home"
+  wine "$editor" >"$work/editor.log" 2>&1 &
+else
+  xdrive_start_xvfb
+  unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
+  "$editor" >"$work/editor.log" 2>&1 &
+fi
 editor_pid=$!
+echo "e2e: X display $DISPLAY (Xvfb $XVFB_PID)"
 win=$(xdrive_wait_window "$(value_of Caption)") || fail "the editor's window did not come up"
 xdrive_focus "$win" || fail "the window did not get the keyboard"
 
 # OPEN, then the dialog: the path typed into its name box.
 xdrive_click_twips "$win" $(place_of Command 1)
-xdrive_choose_file Open "$save" || fail "the open dialog did not take the save file"
+if [ "$config" = wine ]; then
+  xdrive_choose_file_wine Open "$(winepath -w "$save")" || fail "the open dialog did not take the save file"
+else
+  xdrive_choose_file Open "$save" || fail "the open dialog did not take the save file"
+fi
 xdrive_wait_focus "$win" || fail "the window did not get the keyboard back"
 
 # Field n must come to show `want`; the field is read again until it does
@@ -112,7 +130,8 @@ expect_field "$hp" "$(u16_at "$save" $((hp_base + 5 * stride)))" "for record 5"
 # A new level (the editor takes 1 to 99), then SAVE.
 new=$(( want % 99 + 1 ))
 xdrive_click_twips "$win" $(place_of Text "$level")
-xdotool key --clearmodifiers ctrl+a
+# shellcheck disable=SC2086 # the keys are words
+xdotool key --clearmodifiers $XDRIVE_SELECT_ALL
 xdotool type --delay 5 "$new"
 got=$(xdrive_wait_focused_text "$new") || fail "field $level shows '$got' after typing $new"
 xdrive_screenshot "$shots/e2e${variant}-before-save.png"

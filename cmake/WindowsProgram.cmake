@@ -1,0 +1,26 @@
+# The Windows program image in the Linux build tree (windows/savepane.exe),
+# so that savepane-pack on Linux builds Windows editors as well: the same
+# sources cross-built with mingw-w64 in a build folder of their own.
+option(SAVEPANE_WINDOWS "Also cross-build windows/savepane.exe (needs mingw-w64)" ON)
+set(SAVEPANE_WINDOWS_EXE "")
+if(SAVEPANE_WINDOWS)
+  find_program(SAVEPANE_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+  if(NOT SAVEPANE_MINGW_CXX)
+    message(STATUS "No x86_64-w64-mingw32-g++-posix: windows/savepane.exe is not built (scripts/setup.sh installs it)")
+  else()
+    include(ExternalProject)
+    set(SAVEPANE_WINDOWS_EXE ${CMAKE_BINARY_DIR}/windows/savepane.exe)
+    # Release whatever this tree is: the image is what editors are built on.
+    ExternalProject_Add(windows_program
+      SOURCE_DIR ${PROJECT_SOURCE_DIR}
+      BINARY_DIR ${CMAKE_BINARY_DIR}/windows-build
+      CMAKE_GENERATOR ${CMAKE_GENERATOR}
+      CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-w64-x86_64.cmake
+                 -DCMAKE_BUILD_TYPE=Release -DSAVEPANE_TESTS=OFF -DSAVEPANE_BENCH=OFF
+      BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target savepane
+      INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/savepane.exe ${SAVEPANE_WINDOWS_EXE}
+      BUILD_ALWAYS ON
+      BUILD_BYPRODUCTS ${SAVEPANE_WINDOWS_EXE}
+      USES_TERMINAL_BUILD OFF)
+  endif()
+endif()

@@ -1,0 +1,148 @@
+// What needs the activation of the shared screen: shown windows taking
+// and giving back the focus, the close request of a shown window, and real
+// keyboard input, which goes to the active window. These run alone.
+#include "runtime/ui/win32/Win32Peer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace savepane {
+namespace {
+
+HWND hwndOf(const Control& c) { return win32::hwndOfHandle(c.hwnd()); }
+
+TEST(Win32FormTest, CaptionRoundTripsInUtf16AndCloseAsksTheWindow) {
+  struct Asking : Form {
+    bool answer = false;
+    int asked = 0;
+    bool onCloseRequest() override {
+      ++asked;
+      return answer;
+    }
+  } form;
+  const std::u16string caption = u"星落传说 \U0001F320 editor";
+  form.setCaption(caption);
+  EXPECT_EQ(form.caption(), caption);
+  form.show();
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  form.answer = true;
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(form.asked, 2);
+  EXPECT_FALSE(form.isVisible());
+  // The last window closing ends the loop; this test's loop goes on.
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+}
+
+// Records the keys that reach a custom control.
+class Recorder : public UserControlHost {
+ public:
+  using UserControlHost::UserControlHost;
+  std::vector<std::string> events;
+  void onAccessKeyPress(char16_t c) override { events.push_back("key" + std::string(1, static_cast<char>(c))); }
+  bool onKeyDown(std::int16_t code, std::int16_t) override {
+    events.push_back("keydown" + std::to_string(code));
+    return code == kKeySpace;
+  }
+};
+
+void press(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> in;
+  for (WORD k : keys) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = k;
+    in.push_back(i);
+  }
+  for (auto it = keys.end(); it != keys.begin();) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = *--it;
+    i.ki.dwFlags = KEYEVENTF_KEYUP;
+    in.push_back(i);
+  }
+  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  for (int i = 0; i < 20; ++i) {
+    ::Sleep(10);
+    processPendingEvents();
+  }
+}
+
+TEST(Win32KeyboardTest, ShortcutsAccessKeysAndAControlsOwnKeysGoWhereTheyBelong) {
+  Form form;
+  form.setOuterWidthTwips(6000);
+  form.setOuterHeightTwips(4000);
+  auto* edit = new EditBox(&form);
+  edit->setGeometry({10, 10, 100, 22});
+  auto* c = new Recorder(&form);
+  c->setGeometry({10, 40, 60, 22});
+  c->setTabStop(true);
+  c->setAccessKeys(u"o");
+  int saves = 0;
+  form.addShortcut('S', kCtrlMask, [&] { ++saves; });
+  form.show();
+  ::SetForegroundWindow(hwndOf(form));
+  edit->setFocus();
+  processPendingEvents();
+  if (!edit->hasFocus()) GTEST_SKIP() << "the window did not get the keyboard focus";
+
+  press({VK_CONTROL, 'S'});
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(edit->text(), u"");  // the shortcut's key never reaches the box
+  press({'S'});
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(edit->text(), u"s");
+
+  press({VK_MENU, 'O'});
+  EXPECT_EQ(c->events, std::vector<std::string>{"keyo"});
+  c->setEnabled(false);
+  press({VK_MENU, 'O'});
+  EXPECT_EQ(c->events, std::vector<std::string>{"keyo"});  // taken, but a disabled control does nothing
+  c->setEnabled(true);
+
+  // Tab goes on to the custom control, whose keys are its own.
+  press({VK_TAB});
+  ASSERT_TRUE(c->hasFocus());
+  c->events.clear();
+  press({VK_SPACE});
+  press({'Q'});
+  EXPECT_EQ(c->events, (std::vector<std::string>{"keydown32", "keydown81"}));
+  form.hide();
+}
+
+TEST(Win32FocusTest, FocusGivenBeforeTheShowWaitsForItAndComesBackWithTheWindow) {
+  Form form;
+  form.setOuterWidthTwips(4500);
+  form.setOuterHeightTwips(3000);
+  auto* first = new EditBox(&form);
+  first->setGeometry({10, 10, 80, 22});
+  auto* second = new EditBox(&form);
+  second->setGeometry({10, 40, 80, 22});
+  second->setFocus();
+  // A hidden window taking the focus would be the active one, unseen.
+  EXPECT_NE(::GetActiveWindow(), hwndOf(form));
+  EXPECT_FALSE(second->hasFocus());
+  form.show();
+  processPendingEvents();
+  EXPECT_EQ(::GetActiveWindow(), hwndOf(form));
+  EXPECT_TRUE(second->hasFocus());
+
+  {
+    Form other;
+    other.show();
+    processPendingEvents();
+    EXPECT_EQ(::GetActiveWindow(), hwndOf(other));
+    EXPECT_FALSE(second->hasFocus());
+    ::SetActiveWindow(hwndOf(form));
+    processPendingEvents();
+    EXPECT_TRUE(second->hasFocus());
+    other.hide();
+  }
+  form.hide();
+}
+
+}  // namespace
+}  // namespace savepane

@@ -1,0 +1,368 @@
+// The Win32 backend's peers on real windows: the form's outer size at the
+// DPI, the flat edit edge through the style words, what a custom control's
+// GDI calls leave on its surface, UTF-16 text through the real EDIT and
+// COMBOBOX, handles, timers and posted tasks.
+#include "runtime/ui/win32/Win32Peer.h"
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "runtime/ui/Timer.h"
+#include "runtime/ui/Twips.h"
+#include "runtime/ui/win32/Dpi.h"
+#include "window/FlatEdges.h"
+
+namespace savepane {
+namespace {
+
+constexpr std::uint32_t argb(COLORREF c) {
+  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+std::uint32_t sys(int index) { return argb(::GetSysColor(index)); }
+
+::RECT windowRect(const Control& c) {
+  ::RECT r{};
+  ::GetWindowRect(win32::hwndOfHandle(c.hwnd()), &r);
+  return r;
+}
+
+TEST(Win32FormTest, OuterSizeIsTheTwipsAtTheScreensDpiAndNeverBelowTheMinimum) {
+  struct Case {
+    int dpi;
+    double widthTwips, heightTwips;
+    int width, height;
+  };
+  for (const Case& c : {Case{96, 4800, 3600, 320, 240}, Case{96, 7215, 5985, 481, 399}, Case{144, 4800, 3600, 480, 360},
+                        Case{120, 7215, 5985, 601, 499}, Case{144, 15, 30, 120, 32}}) {
+    setScreenDpi(c.dpi);
+    Form form;
+    form.setOuterWidthTwips(c.widthTwips);
+    form.setOuterHeightTwips(c.heightTwips);
+    const ::RECT r = windowRect(form);
+    // The system raises a size below its own minimum for such a window.
+    EXPECT_EQ(r.right - r.left, std::max(c.width, ::GetSystemMetrics(SM_CXMIN))) << c.dpi << " dpi, " << c.widthTwips;
+    EXPECT_EQ(r.bottom - r.top, std::max(c.height, ::GetSystemMetrics(SM_CYMIN))) << c.dpi << " dpi, " << c.heightTwips;
+    // What is placed in it scales with it.
+    auto* host = new UserControlHost(&form);
+    host->setExtenderRect(1440, 720, 1440, 360);
+    EXPECT_EQ(host->geometry(), (PixelRect{c.dpi, c.dpi / 2, c.dpi, c.dpi / 4})) << c.dpi;
+  }
+  setScreenDpi(96);
+  Form form;
+  // The frame is the fixed single one with the close box only.
+  const auto style = ::GetWindowLongPtrW(win32::hwndOfHandle(form.hwnd()), GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_CAPTION);
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+}
+
+TEST(Win32EditTest, FlatEdgeIsTheRealExtendedStyleAndTheFrameFollowsIt) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  edit->setGeometry({10, 10, 100, 24});
+  const HWND h = win32::hwndOfHandle(edit->hwnd());
+  const auto clientWidth = [h] {
+    ::RECT r{};
+    ::GetClientRect(h, &r);
+    return r.right;
+  };
+  ASSERT_EQ(::GetWindowLongPtrW(h, GWL_EXSTYLE) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), WS_EX_CLIENTEDGE);
+  EXPECT_EQ(clientWidth(), 100 - 4);  // two pixels of client edge a side
+
+  // A style bit besides the edge stays as it is.
+  ::SetWindowLongPtrW(h, GWL_EXSTYLE, ::GetWindowLongPtrW(h, GWL_EXSTYLE) | WS_EX_NOPARENTNOTIFY);
+  setFlatEdge(edit->hwnd(), EdgeStyle::Flat);
+  const auto ex = ::GetWindowLongPtrW(h, GWL_EXSTYLE);
+  EXPECT_EQ(ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), WS_EX_STATICEDGE);
+  EXPECT_TRUE(ex & WS_EX_NOPARENTNOTIFY);
+  EXPECT_EQ(edit->edgeStyle(), WS_EX_STATICEDGE);
+  EXPECT_EQ(clientWidth(), 100 - 2);  // the frame changed with the word
+
+  setFlatEdge(edit->hwnd(), EdgeStyle::Sunken);
+  EXPECT_EQ(edit->edgeStyle(), WS_EX_CLIENTEDGE);
+  EXPECT_EQ(clientWidth(), 100 - 4);
+}
+
+TEST(Win32EditTest, TextRoundTripsInUtf16AndOnlyTheUserEdits) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  int changed = 0, edited = 0;
+  edit->setOnTextChanged([&] { ++changed; });
+  edit->setOnTextEdited([&] { ++edited; });
+  // CJK, a surrogate pair and a full-width form: none goes through a code page.
+  const std::u16string text = u"宋体\U00020BB7ＡＢ 123";
+  edit->setText(text);
+  EXPECT_EQ(edit->text(), text);
+  wchar_t raw[32] = {};
+  ::GetWindowTextW(win32::hwndOfHandle(edit->hwnd()), raw, 32);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(raw)), text);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(edited, 0);
+  edit->setText(text);  // the same text is no change
+  EXPECT_EQ(changed, 1);
+
+  // Typed: a character message as the keyboard gives it.
+  ::SendMessageW(win32::hwndOfHandle(edit->hwnd()), WM_CHAR, L'星', 1);
+  EXPECT_EQ(edit->text(), u"星" + text);  // the caret starts at the front
+  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(edited, 1);
+}
+
+TEST(Win32ComboTest, ItemsEndAtTheirNulAndOnlyRealChangesAreReported) {
+  Form form;
+  auto* combo = new ComboList(&form);
+  std::vector<int> reported;
+  combo->setOnIndexChanged([&](int i) { reported.push_back(i); });
+  combo->appendItems({u"第一", std::u16string(u"二\0tail", 6), u"\U0001F600"});
+  ASSERT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->itemText(0), u"第一");
+  EXPECT_EQ(combo->itemText(1), u"二");
+  EXPECT_EQ(combo->itemText(2), u"\U0001F600");
+  EXPECT_EQ(combo->currentIndex(), -1);
+  EXPECT_TRUE(reported.empty());
+
+  combo->setCurrentIndex(1);
+  combo->setCurrentIndex(1);
+  combo->setCurrentIndexQuietly(2);
+  EXPECT_EQ(combo->currentIndex(), 2);
+  EXPECT_EQ(reported, std::vector<int>{1});
+  EXPECT_GT(combo->preferredHeight(), 8);
+
+  // Gone with its control: the window and the list it drops.
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(::GetComboBoxInfo(win32::hwndOfHandle(combo->hwnd()), &info));
+  ASSERT_TRUE(::IsWindow(info.hwndList));
+  delete combo;
+  EXPECT_FALSE(::IsWindow(info.hwndList));
+}
+
+// The tooltip window of a top-level window, and the text it holds for a tool.
+std::optional<std::wstring> tipText(HWND root, HWND tool) {
+  std::pair<HWND, HWND> search(root, nullptr);
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND h, LPARAM l) -> BOOL {
+        auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(l);
+        wchar_t name[64] = {};
+        ::GetClassNameW(h, name, 64);
+        if (std::wstring(name) == L"tooltips_class32" && ::GetWindow(h, GW_OWNER) == found->first) {
+          found->second = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  const HWND tips = search.second;
+  if (!tips) return std::nullopt;
+  wchar_t text[80] = {};
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.hwnd = root;
+  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  info.lpszText = text;
+  if (!::SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info))) return std::nullopt;
+  ::SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+  return std::wstring(text);
+}
+
+TEST(Win32ToolTipTest, AControlsTipIsAToolOfItsWindowsTooltipAndAnEmptyTipRemovesIt) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  const HWND root = win32::hwndOfHandle(form.hwnd()), h = win32::hwndOfHandle(edit->hwnd());
+  edit->setToolTip(u"超出范围");
+  EXPECT_EQ(edit->toolTip(), u"超出范围");
+  EXPECT_EQ(tipText(root, h), std::optional<std::wstring>(L"超出范围"));
+  edit->setToolTip(u"second");
+  EXPECT_EQ(tipText(root, h), std::optional<std::wstring>(L"second"));
+  edit->setToolTip(u"");
+  EXPECT_EQ(tipText(root, h), std::nullopt);
+}
+
+// A custom control drawing its edge with the GDI calls of the interface.
+class EdgeControl : public UserControlHost {
+ public:
+  using UserControlHost::UserControlHost;
+  void drawRings() {
+    RECT r{0, 0, width(), height()};
+    DrawEdge(hDC(), &r, EDGE_RAISED, BF_RECT);
+    const HPEN pen = CreatePen(PS_SOLID, 1, 0x0000FF);
+    const HGDIOBJ previous = SelectObject(hDC(), pen);
+    MoveToEx(hDC(), 3, 5, nullptr);
+    LineTo(hDC(), 9, 5);
+    SelectObject(hDC(), previous);
+    DeleteObject(pen);
+  }
+};
+
+TEST(Win32HostTest, EdgeAndPenPixelsAreReadBackFromTheRetainedSurface) {
+  Form form;
+  auto* c = new EdgeControl(&form);
+  c->setAmbientUserMode(true);
+  // The form's units are twips: 40 by 20 pixels.
+  form.setOuterWidthTwips(6000);
+  form.setOuterHeightTwips(6000);
+  c->setExtenderRect(150, 150, 40 * twipsPerScreenPixel(), 20 * twipsPerScreenPixel());
+  ASSERT_EQ(c->width(), 40);
+  ASSERT_EQ(c->height(), 20);
+  c->drawRings();
+  const PixelImage img = c->surfaceImage();
+  ASSERT_EQ(img.width, 40);
+  ASSERT_EQ(img.height, 20);
+  // Raised: light outside and highlight inside on the top and left, the
+  // dark shadow outside and the shadow inside on the bottom and right.
+  EXPECT_EQ(img.pixel(0, 0), sys(COLOR_3DLIGHT));
+  EXPECT_EQ(img.pixel(20, 1), sys(COLOR_3DHILIGHT));
+  EXPECT_EQ(img.pixel(39, 19), sys(COLOR_3DDKSHADOW));
+  EXPECT_EQ(img.pixel(38, 10), sys(COLOR_3DSHADOW));
+  // The pen's line stops short of its end point.
+  for (int x = 3; x < 9; ++x) EXPECT_EQ(img.pixel(x, 5), 0xFFFF0000u) << x;
+  EXPECT_NE(img.pixel(9, 5), 0xFFFF0000u);
+  // The background is the face colour the surface was cleared with.
+  EXPECT_EQ(img.pixel(20, 10), argb(*rgbFromOle(kSysButtonFace)));
+}
+
+TEST(Win32HandlesTest, AHandleIsTheWindowAndFindsNothingOnceItsControlIsGone) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  const std::int32_t handle = handleOf(edit);
+  EXPECT_TRUE(::IsWindow(win32::hwndOfHandle(handle)));
+  EXPECT_EQ(controlOf(handle), edit);
+  EXPECT_EQ(controlOf(handleOf(&form)), &form);
+  delete edit;
+  EXPECT_EQ(controlOf(handle), nullptr);
+  EXPECT_EQ(controlOf(0), nullptr);
+  EXPECT_EQ(handleOf(nullptr), 0);
+}
+
+TEST(Win32LoopTest, TasksRunInOrderAndATimerTicksUntilStopped) {
+  std::vector<int> order;
+  postTask([&] { order.push_back(1); });
+  postTask([&] { order.push_back(2); });
+  processPendingEvents();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+
+  Timer timer;
+  int ticks = 0;
+  timer.setOnTimeout([&] {
+    if (++ticks == 3) timer.stop();
+  });
+  timer.start(10);
+  EXPECT_TRUE(timer.isActive());
+  for (int i = 0; i < 200 && timer.isActive(); ++i) {
+    ::Sleep(5);
+    processPendingEvents();
+  }
+  EXPECT_EQ(ticks, 3);
+  EXPECT_FALSE(timer.isActive());
+
+  Timer once;
+  once.setSingleShot(true);
+  int fired = 0;
+  once.setOnTimeout([&] { ++fired; });
+  once.start(10);
+  for (int i = 0; i < 40; ++i) {
+    ::Sleep(5);
+    processPendingEvents();
+  }
+  EXPECT_EQ(fired, 1);
+  EXPECT_FALSE(once.isActive());
+}
+
+}  // namespace
+}  // namespace savepane
+
+namespace savepane {
+namespace {
+
+// The form's client area as its surface paints it, read back from a DIB.
+std::vector<std::uint32_t> clientPixels(const Form& form, int w, int h) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  ::HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::HGDIOBJ old = ::SelectObject(dc, bitmap);
+  ::SendMessageW(win32::hwndOfHandle(form.hwnd()), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  ::GdiFlush();
+  std::vector<std::uint32_t> out(static_cast<const std::uint32_t*>(bits), static_cast<const std::uint32_t*>(bits) + w * h);
+  for (auto& p : out) p |= 0xFF000000u;
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  return out;
+}
+
+TEST(Win32FormSurfaceTest, LabelsAndImagesAreDrawnInOrderOnTheFace) {
+  Form form;
+  form.setOuterWidthTwips(4500);
+  form.setOuterHeightTwips(3000);
+  LabelControl* label = form.addLabel();
+  label->rect = {10, 10, 120, 40};
+  label->caption = u"星落 && 传说";
+  label->visible = true;
+  ImageControl* image = form.addImage();
+  image->rect = {100, 30, 8, 4};  // clips the picture's right half and over the label
+  image->picture = PixelImage(16, 4, 0xFFFF0000);
+  image->picture.setPixel(0, 0, 0x00000000);  // transparent: the label's face shows
+  image->visible = true;
+  const int w = 200, h = 100;
+  const auto px = clientPixels(form, w, h);
+  const auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * w + x]; };
+  const std::uint32_t face = sys(COLOR_BTNFACE), text = sys(COLOR_BTNTEXT);
+  EXPECT_EQ(at(150, 80), face);
+  int textPixels = 0;
+  for (int y = 10; y < 30; ++y)
+    for (int x = 10; x < 100; ++x) textPixels += at(x, y) != face;
+  EXPECT_GT(textPixels, 20);  // the caption's glyphs, CJK ones included
+  bool anyText = false;
+  for (int y = 10; y < 30 && !anyText; ++y)
+    for (int x = 10; x < 100 && !anyText; ++x) anyText = at(x, y) == text;
+  EXPECT_TRUE(anyText);
+  EXPECT_EQ(at(101, 31), 0xFFFF0000u);
+  EXPECT_EQ(at(107, 33), 0xFFFF0000u);
+  EXPECT_EQ(at(108, 33), face);  // clipped to the image's rectangle
+  EXPECT_EQ(at(100, 30), face);  // the transparent pixel
+  // Hidden controls are not drawn.
+  image->visible = false;
+  label->visible = false;
+  for (std::uint32_t p : clientPixels(form, w, h)) ASSERT_EQ(p, face);
+}
+
+}  // namespace
+}  // namespace savepane
+
+namespace savepane {
+namespace {
+
+TEST(Win32FormSurfaceTest, AChangedSurfaceRepaintsTheCustomControlsThatShowIt) {
+  Form form;
+  form.setOuterWidthTwips(4500);
+  form.setOuterHeightTwips(3000);
+  auto* host = new UserControlHost(&form);
+  host->setSurfaceBackStyle(0);  // transparent: the form's surface shows through
+  host->setGeometry({5, 5, 100, 50});
+  auto* edit = new EditBox(&form);
+  edit->setGeometry({5, 60, 100, 22});
+  // Shown without taking the activation from other tests' windows.
+  ::ShowWindow(win32::hwndOfHandle(form.hwnd()), SW_SHOWNOACTIVATE);
+  ::UpdateWindow(win32::hwndOfHandle(form.hwnd()));
+  processPendingEvents();
+  const HWND h = win32::hwndOfHandle(host->hwnd());
+  ASSERT_FALSE(::GetUpdateRect(h, nullptr, FALSE));
+  form.addLabel()->visible = true;
+  form.surfaceChanged();
+  EXPECT_TRUE(::GetUpdateRect(h, nullptr, FALSE));
+  ::ShowWindow(win32::hwndOfHandle(form.hwnd()), SW_HIDE);
+}
+
+}  // namespace
+}  // namespace savepane

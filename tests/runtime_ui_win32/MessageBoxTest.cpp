@@ -1,0 +1,279 @@
+// Message boxes on the system's box: the buttons' names, order, default and
+// size as they stand in the real box, and the answer a click or Escape
+// gives. A helper thread finds the box once it is active, reads it and
+// answers it with the button's own messages.
+#include "runtime/ui/win32/MessageBoxDialog.h"
+
+#include "runtime/ui/win32/Win32Peer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/core/Messages.h"
+
+namespace savepane::win32 {
+namespace {
+
+struct SeenButton {
+  std::u16string caption;
+  ::RECT place{};
+  bool isDefault = false;
+  int textWidth = 0;
+};
+
+struct Seen {
+  bool found = false;
+  std::vector<SeenButton> buttons;  // left to right
+  std::u16string text;              // every static text, one after another
+  HWND owner = nullptr;
+  bool ownerEnabled = true;
+  ::RECT client{};
+};
+
+enum class Act { Click, Escape };
+
+std::u16string textOf(HWND w) {
+  std::wstring t(static_cast<std::size_t>(::GetWindowTextLengthW(w)) + 1, L'\0');
+  t.resize(static_cast<std::size_t>(::GetWindowTextW(w, t.data(), static_cast<int>(t.size()))));
+  return std::u16string(t.begin(), t.end());
+}
+
+std::wstring classOf(HWND w) {
+  wchar_t name[32] = {};
+  ::GetClassNameW(w, name, 32);
+  return name;
+}
+
+// Waits for a box whose title holds `title` to be this thread's active window, reads it, then
+// clicks the button captioned `click` or presses Escape.
+class BoxHand {
+ public:
+  BoxHand(std::u16string title, Act act, std::u16string click = {})
+      : title_(std::move(title)), act_(act), click_(std::move(click)), thread_(::GetCurrentThreadId()),
+        worker_([this] { run(); }) {}
+  ~BoxHand() { finish(); }
+  const Seen& seen() {
+    finish();
+    return seen_;
+  }
+  // Stops waiting for a box that has not come.
+  void stop() { stopped_ = true; }
+
+ private:
+  void finish() {
+    if (worker_.joinable()) worker_.join();
+  }
+
+  HWND findBox() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(thread_, &info) || !info.hwndActive) return nullptr;
+    HWND box = info.hwndActive;
+    return classOf(box) == L"#32770" && textOf(box).find(title_) != std::u16string::npos && ::IsWindowVisible(box)
+               ? box
+               : nullptr;
+  }
+
+  void run() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    HWND box = nullptr;
+    while (!(box = findBox())) {
+      if (stopped_ || std::chrono::steady_clock::now() > deadline) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    seen_.found = true;
+    seen_.owner = ::GetWindow(box, GW_OWNER);
+    seen_.ownerEnabled = seen_.owner && ::IsWindowEnabled(seen_.owner);
+    ::GetClientRect(box, &seen_.client);
+    std::vector<std::pair<SeenButton, HWND>> buttons;
+    ::HDC dc = ::GetDC(nullptr);
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (classOf(child) == L"Static") seen_.text += textOf(child);
+      if (classOf(child) != L"Button") continue;
+      SeenButton b;
+      b.caption = textOf(child);
+      ::GetWindowRect(child, &b.place);
+      ::MapWindowPoints(nullptr, box, reinterpret_cast<::POINT*>(&b.place), 2);
+      b.isDefault = (::GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+      const ::HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<::HGDIOBJ>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+      ::RECT extent{};
+      const std::wstring w(b.caption.begin(), b.caption.end());
+      ::DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &extent, DT_CALCRECT | DT_SINGLELINE);
+      ::SelectObject(dc, old);
+      b.textWidth = extent.right - extent.left;
+      buttons.emplace_back(b, child);
+    }
+    ::ReleaseDC(nullptr, dc);
+    std::sort(buttons.begin(), buttons.end(),
+              [](const auto& a, const auto& b) { return a.first.place.left < b.first.place.left; });
+    for (const auto& [b, w] : buttons) seen_.buttons.push_back(b);
+
+    if (act_ == Act::Click) {
+      for (const auto& [b, w] : buttons)
+        if (b.caption == click_) ::PostMessageW(w, BM_CLICK, 0, 0);
+    } else {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof(info);
+      ::GetGUIThreadInfo(thread_, &info);
+      HWND target = info.hwndFocus ? info.hwndFocus : box;
+      ::PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 1);
+      ::PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    }
+  }
+
+  std::u16string title_;
+  Act act_;
+  std::u16string click_;
+  DWORD thread_;
+  Seen seen_;
+  std::atomic<bool> stopped_{false};
+  std::thread worker_;
+};
+
+MessageButton standard(StandardButton role) { return {role, {}}; }
+MessageButton captioned(std::u16string caption) { return {StandardButton::None, std::move(caption)}; }
+
+struct BoxCase {
+  const char* name;
+  Language language;
+  std::vector<MessageButton> buttons;
+  int defaultButton, escapeButton;
+  Act act;
+  std::u16string click;
+  std::vector<std::u16string> captions;  // left to right; empty: the system's own name
+  int defaultPlace;                       // left to right
+  int answer;
+};
+
+TEST(MessageBoxTest, ButtonsAreNamedOrderedAndAnsweredAsTheRecordSays) {
+  const BoxCase cases[] = {
+      {"edits question", Language::English,
+       {standard(StandardButton::Save), standard(StandardButton::Discard), standard(StandardButton::Cancel)}, 0, 2,
+       Act::Click, u"Do&n't Save", {u"&Save", u"Do&n't Save", u""}, 0, 1},
+      {"edits question in Chinese", Language::Chinese,
+       {standard(StandardButton::Save), standard(StandardButton::Discard), standard(StandardButton::Cancel)}, 0, 2,
+       Act::Click, u"保存(&S)", {u"保存(&S)", u"不保存(&N)", u""}, 0, 0},
+      // The escape button goes last, to the place Escape answers.
+      {"escape first", Language::Chinese, {standard(StandardButton::Cancel), captioned(u"保存其他值")}, 1, 0,
+       Act::Escape, {}, {u"保存其他值", u""}, 0, 0},
+      {"long captions", Language::English,
+       {captioned(u"Back up and save"), captioned(u"Save without backup"), standard(StandardButton::Cancel)}, 1, 2,
+       Act::Click, u"Save without backup", {u"Back up and save", u"Save without backup", u""}, 1, 1},
+      {"no escape", Language::English, {captioned(u"Reload"), captioned(u"Save anyway")}, -1, -1, Act::Click,
+       u"Save anyway", {u"Reload", u"Save anyway"}, 0, 1},
+      {"told", Language::English, {standard(StandardButton::Ok)}, 0, -1, Act::Escape, {}, {u""}, 0, 0},
+  };
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    setMessageLanguage(c.language);
+    MessageBoxSpec spec;
+    spec.title = u"Box " + std::u16string(c.name, c.name + std::char_traits<char>::length(c.name));
+    spec.text = u"是否保存对 game.sav 的更改？";
+    spec.informativeText = u"Values typed since the last save are lost otherwise.";
+    spec.buttons = c.buttons;
+    spec.defaultButton = c.defaultButton;
+    spec.escapeButton = c.escapeButton;
+    BoxHand hand(spec.title, c.act, c.click);
+    EXPECT_EQ(showMessageBox(0, spec), c.answer);
+    const Seen& seen = hand.seen();
+    setMessageLanguage(Language::English);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text.find(spec.text + u"\n\n" + spec.informativeText) != std::u16string::npos, true)
+        << std::string(seen.text.begin(), seen.text.end());
+    ASSERT_EQ(seen.buttons.size(), c.captions.size());
+    for (std::size_t i = 0; i < c.captions.size(); ++i) {
+      const SeenButton& b = seen.buttons[i];
+      if (!c.captions[i].empty()) {
+        EXPECT_TRUE(b.caption == c.captions[i]) << i;
+      } else {
+        EXPECT_FALSE(b.caption.empty()) << i;
+      }
+      EXPECT_EQ(b.isDefault, static_cast<int>(i) == c.defaultPlace) << i;
+      // Every caption fits its button, and the row fits the box.
+      EXPECT_GT(b.place.right - b.place.left, b.textWidth) << i;
+      EXPECT_GE(b.place.left, 0) << i;
+      EXPECT_LE(b.place.right, seen.client.right) << i;
+      if (i > 0) {
+        EXPECT_GT(b.place.left, seen.buttons[i - 1].place.right) << i;
+      }
+    }
+  }
+}
+
+TEST(MessageBoxTest, AnOwnedBoxKeepsItsOwnerDisabledWhileItIsUp) {
+  HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owner);
+  MessageBoxSpec spec;
+  spec.kind = MessageKind::Critical;
+  spec.title = u"Owned box";
+  spec.text = u"无法打开文件。";
+  spec.buttons = {standard(StandardButton::Ok)};
+  BoxHand hand(spec.title, Act::Click, u"OK");
+  EXPECT_EQ(showMessageBox(static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(owner)), spec), 0);
+  EXPECT_EQ(hand.seen().owner, owner);
+  EXPECT_FALSE(hand.seen().ownerEnabled);
+  EXPECT_TRUE(::IsWindowEnabled(owner));
+  ::DestroyWindow(owner);
+}
+
+TEST(MessageBoxTest, MoreButtonsThanTheSystemsBoxHoldsAreRefusedUnshown) {
+  MessageBoxSpec spec;
+  spec.title = u"Four";
+  spec.buttons = {captioned(u"a"), captioned(u"b"), captioned(u"c"), standard(StandardButton::Cancel)};
+  EXPECT_EQ(showMessageBox(0, spec), -1);
+}
+
+// The interface's calls: the owner is the form's window; a box opened
+// without waiting shows from the event loop, and not at all once its
+// form has gone.
+TEST(MessageBoxTest, FormsOwnTheirBoxesAndOpenedBoxesShowFromTheEventLoop) {
+  Form form;
+  form.show();
+  processPendingEvents();
+  MessageBoxSpec spec;
+  spec.title = u"Run box";
+  spec.text = u"无法打开文件。";
+  spec.buttons = {standard(StandardButton::Ok)};
+  {
+    BoxHand hand(spec.title, Act::Click, u"OK");
+    EXPECT_EQ(runMessageBox(&form, spec), 0);
+    EXPECT_EQ(hand.seen().owner, hwndOf(&form));
+  }
+  spec.title = u"Opened box";
+  openMessageBox(&form, spec);
+  EXPECT_EQ(::FindWindowW(L"#32770", L"Opened box"), nullptr) << "shown before the call returned";
+  {
+    BoxHand hand(spec.title, Act::Click, u"OK");
+    processPendingEvents();  // runs the box until the hand answers it
+    ASSERT_TRUE(hand.seen().found);
+    EXPECT_EQ(hand.seen().owner, hwndOf(&form));
+  }
+  spec.title = u"Orphaned box";
+  auto* gone = new Form;
+  gone->show();
+  openMessageBox(gone, spec);
+  delete gone;
+  {
+    BoxHand hand(spec.title, Act::Click, u"OK");
+    processPendingEvents();  // a box shown here would wait for the hand
+    hand.stop();
+    EXPECT_FALSE(hand.seen().found);
+  }
+}
+
+// The about box takes its texts in UTF-8 and shows them in full.
+TEST(ShellAboutTest, ShowsTheApplicationsTextsInFull) {
+  BoxHand hand(u"存档", Act::Click, u"OK");
+  EXPECT_NE(ShellAboutA(0, "存档#编辑器 1.0", "另一行", 0), 0);
+  ASSERT_TRUE(hand.seen().found);
+  EXPECT_NE(hand.seen().text.find(u"另一行"), std::u16string::npos);
+}
+
+}  // namespace
+}  // namespace savepane::win32
