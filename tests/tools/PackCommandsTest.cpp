@@ -384,5 +384,23 @@ TEST(CommandLine, BuildsOnTheProgramBesideTheTool) {
   EXPECT_EQ(readFile(editor), attachPayload(readFile(SAVEPANE_PROGRAM_EXE), shippedLayoutBag().encode()));
 }
 
+#ifdef SAVEPANE_WINDOWS_PROGRAM_EXE
+// The payload goes from the Linux program to the cross-built Windows one and
+// back, byte for byte, with the real images.
+TEST(CommandLine, PortsBetweenTheLinuxAndTheWindowsProgramUnchanged) {
+  TempDir dir;
+  const std::string linuxEditor = (dir / "editor").string(), windowsEditor = (dir / "editor.exe").string(),
+                    back = (dir / "back").string();
+  ASSERT_EQ(runTool(std::string("build '") + SAVEPANE_SHIPPED_DESCRIPTION + "' -o '" + linuxEditor + "'"), 0);
+  const Bytes payload = shippedLayoutBag().encode();
+  ASSERT_EQ(runTool("port '" + linuxEditor + "' -o '" + windowsEditor + "' --program '" +
+                    SAVEPANE_WINDOWS_PROGRAM_EXE + "'"),
+            0);
+  EXPECT_EQ(readFile(windowsEditor), attachPayload(readFile(SAVEPANE_WINDOWS_PROGRAM_EXE), payload));
+  ASSERT_EQ(runTool("port '" + windowsEditor + "' -o '" + back + "' --program '" + SAVEPANE_PROGRAM_EXE + "'"), 0);
+  EXPECT_EQ(readFile(back), readFile(linuxEditor));
+}
+#endif
+
 }  // namespace
 }  // namespace savepane::test
