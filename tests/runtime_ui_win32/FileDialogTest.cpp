@@ -160,7 +160,15 @@ class Typist {
       }
       typed_ = seen == want;
     }
-    if (typed_) xdotool(folder, "key Return");
+    // A Return that comes while the dialog is still busy setting itself up
+    // (the font list is long) can be lost too: it is pressed again while
+    // the dialog stays.
+    for (int press = 0; typed_ && press < 3 && ::IsWindow(dialog); ++press) {
+      xdotool(folder, "key Return");
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (::IsWindow(dialog) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     // The dialog closes on Return; one still up at the deadline is
     // cancelled, after any box it shows on top (a path it does not take).
     while (::IsWindow(dialog) && std::chrono::steady_clock::now() < deadline)
