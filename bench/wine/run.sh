@@ -14,28 +14,27 @@ root=$(cd "$here/../.." && pwd)
 runs=${RUNS:-15}
 maker=${STARTUP_BENCH:-$root/build/rel/bench/startup/startup_bench}
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/wine-startup.XXXXXX")
-prefix="$win/wine"
-runner="$root/cmake/toolchains/wine-run.sh"
-
-# shellcheck source=../../scripts/xdrive.sh
-source "$root/scripts/xdrive.sh"
+# The wine GUI harness: a private Xvfb and a fresh prefix with the CJK font
+# settings the tests use, without a virtual desktop (as a desktop's own
+# window manager would leave the windows).
+state="$win/wine-bench"
+harness="$root/tests/support/wine-gui.sh"
+export WINE_GUI_DESKTOP=none
 cleanup() {
-  "$runner" "$prefix" --end
-  xdrive_stop_xvfb
+  "$harness" "$state" --end
   rm -rf "$work"
 }
 trap cleanup EXIT
-xdrive_start_xvfb
-"$runner" "$prefix" --start
+"$harness" "$state" --start
 # The wine server stays up between runs, as it does on a desktop.
-WINEPREFIX=$prefix wineserver -p
+WINEPREFIX=$state/prefix wineserver -p
 
 # One program's runs: wall-time milliseconds and peak KiB, one line per run.
 measure() {
   local i start end
   for ((i = 0; i < runs; i++)); do
     start=$(date +%s%N)
-    peak=$("$runner" "$prefix" "$@" 2>/dev/null | tr -d '\r' | awk '/^peak_kib/ { print $2 }')
+    peak=$("$harness" "$state" "$@" 2>/dev/null | tr -d '\r' | awk '/^peak_kib/ { print $2 }')
     end=$(date +%s%N)
     echo "$(((end - start) / 1000000)) ${peak:-0}"
   done
