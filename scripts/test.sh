@@ -6,6 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# A machine without a locale runs in C, which has no CJK: the window titles,
+# typed paths and messages the tests read are UTF-8.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  export LC_ALL=C.UTF-8
+fi
 
 build=build/test
 jobs=$(nproc)

@@ -8,6 +8,11 @@
 # sleeps a fixed time in the hope that the program has caught up.
 
 XDRIVE_TWIPS_PER_PIXEL=15
+# Window titles and typed texts are UTF-8; the X tools read and write them in
+# the locale's character set, which without a locale (C) has no CJK.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  export LC_ALL=C.UTF-8
+fi
 # Seconds any one state may take to arrive: generous, since a loaded machine
 # running a sanitized build is slow, and a state that does arrive ends the
 # wait at once.

@@ -15,6 +15,11 @@
 # title bars itself, as Windows does, since Xvfb has no window manager.
 set -euo pipefail
 
+# Texts typed into wine's windows are UTF-8 (see xdrive.sh).
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  export LC_ALL=C.UTF-8
+fi
+
 state=$(realpath -m "$1")
 shift
 here=$(cd "$(dirname "$0")" && pwd)
