@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/ui/WindowHandles.h"
+
 namespace savepane {
 
 Control::Control(Control* holder) : holder_(holder) {
@@ -18,5 +20,7 @@ Control::~Control() {
   destroyPeer(peer_);
   peer_ = nullptr;
 }
+
+std::int32_t handleOf(const Control* control) { return control ? control->hwnd() : 0; }
 
 }  // namespace savepane

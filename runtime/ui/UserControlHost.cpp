@@ -1,6 +1,7 @@
 #include "runtime/ui/UserControlHost.h"
 
 #include "runtime/ui/Application.h"
+#include "runtime/ui/SystemColors.h"
 
 namespace savepane {
 
@@ -9,6 +10,12 @@ bool UserControlHost::load(const PropertyBagContents& bag) { return onLoad(bag);
 bool UserControlHost::save(PropertyBagContents& bag) { return onSave(bag); }
 
 void UserControlHost::processPendingEvents() { savepane::processPendingEvents(); }
+
+bool UserControlHost::setSurfaceForeColor(OleColor color) {
+  if (!rgbFromOle(color)) return false;
+  foreColor_ = color;
+  return true;
+}
 
 void UserControlHost::propertyChanged(const std::u16string& name) {
   if (propertyHandler_) propertyHandler_(name);

@@ -1,14 +1,15 @@
 // The interface's pens, lines and edges on the real GDI calls, drawn on a
-// retained surface's device context and read back: the same pictures the
-// Qt backend's tests expect of its own drawing.
+// retained surface's device context and read back: the same cases the Qt
+// backend's suite runs over its own drawing (tests/support/GdiCases.h).
 #include "runtime/ui/Gdi.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <cstdint>
 
+#include "runtime/ui/SystemColors.h"
 #include "runtime/ui/win32/DibSurface.h"
 
 namespace savepane {
@@ -24,100 +25,29 @@ class SurfaceDC : public ::testing::Test {
   }
   ::HDC native() const { return reinterpret_cast<::HDC>(surface.dc()); }
 
-  // Pixels painted, as a text picture: '#' for `rgb`, '.' for untouched.
-  std::string row(int y, ColorRef rgb) const {
-    std::string s;
-    for (int x = 0; x < surface.width(); ++x) {
-      const std::uint32_t p = surface.pixel(x, y);
-      const ColorRef c = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
-      s += !surface.painted(x, y) ? '.' : (c == rgb ? '#' : '?');
-    }
-    return s;
-  }
+  int width() const { return surface.width(); }
+  bool painted(int x, int y) const { return surface.painted(x, y); }
   ColorRef rgbAt(int x, int y) const {
     const std::uint32_t p = surface.pixel(x, y);
     return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
   }
+  ColorRef expectedSys(OleColor c) const { return *rgbFromOle(c); }
+  void resize(int w, int h) { ASSERT_TRUE(surface.resize(w, h)); }
+  void clear() { surface.clearTransparent(0); }
+  void setOpaqueBackground(ColorRef rgb) {
+    ::SetBkMode(native(), OPAQUE);
+    ::SetBkColor(native(), rgb);
+  }
+  void setTransparentBackground() { ::SetBkMode(native(), TRANSPARENT); }
+  // The memory DC has no one to tell.
+  void checkDrawingReported() {}
 
   win32::DibSurface surface;
   HDC dc = 0;
 };
 
-TEST_F(SurfaceDC, LineToStopsBeforeItsEndPointWhichBecomesCurrent) {
-  const HPEN pen = CreatePen(PS_SOLID, 1, 0x0000FF);
-  ASSERT_NE(pen, 0);
-  const HGDIOBJ stock = SelectObject(dc, pen);
-  ASSERT_NE(stock, 0);
-  POINT previous{-1, -1};
-  ASSERT_TRUE(MoveToEx(dc, 1, 1, &previous));
-  EXPECT_EQ(previous, (POINT{0, 0}));
-  ASSERT_TRUE(LineTo(dc, 6, 1));
-  ASSERT_TRUE(LineTo(dc, 6, 4));
-  EXPECT_EQ(row(1, 0x0000FF), ".######.....");  // (6, 1) is the next line's start
-  EXPECT_EQ(row(3, 0x0000FF), "......#.....");
-  EXPECT_EQ(row(4, 0x0000FF), "............");  // the last end point stays unpainted
-  MoveToEx(dc, 0, 0, &previous);
-  EXPECT_EQ(previous, (POINT{6, 4}));
-  EXPECT_EQ(SelectObject(dc, stock), pen);
-  EXPECT_TRUE(DeleteObject(pen));
-}
-
-TEST_F(SurfaceDC, PenStylesDashDotNullAndOpaqueGaps) {
-  ASSERT_TRUE(surface.resize(40, 3));
-  auto draw = [&](int style, int width, int y) {
-    const HPEN pen = CreatePen(style, width, 0x00FF00);
-    const HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, 0, y, nullptr);
-    LineTo(dc, 40, y);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-  };
-  auto painted = [&](int y) {
-    std::string s;
-    for (int x = 0; x < surface.width(); ++x) s += surface.painted(x, y) ? '#' : '.';
-    return s;
-  };
-  draw(PS_DASH, 1, 0);
-  EXPECT_EQ(painted(0), "##################......################");
-  draw(PS_DOT, 1, 1);
-  EXPECT_EQ(painted(1), "###...###...###...###...###...###...###.");
-  draw(PS_NULL, 1, 2);
-  EXPECT_EQ(painted(2), std::string(40, '.'));
-
-  // An opaque background fills the gaps; a styled pen wider than 1 is solid.
-  surface.clearTransparent(0);
-  ::SetBkMode(native(), OPAQUE);
-  ::SetBkColor(native(), 0xFF0000);
-  draw(PS_DOT, 1, 0);
-  EXPECT_EQ(rgbAt(4, 0), 0xFF0000u);
-  EXPECT_EQ(rgbAt(1, 0), 0x00FF00u);
-  ::SetBkMode(native(), TRANSPARENT);
-  surface.clearTransparent(0);
-  draw(PS_DASH, 2, 1);
-  EXPECT_EQ(painted(1).substr(17, 8), "########");
-}
-
-TEST_F(SurfaceDC, PenHandlesFailWhereTheInterfaceSaysTheyFail) {
-  EXPECT_EQ(CreatePen(7, 1, 0), 0);
-  EXPECT_EQ(CreatePen(-1, 1, 0), 0);
-  EXPECT_EQ(SelectObject(dc, 0), 0);
-  EXPECT_FALSE(DeleteObject(0));
-  const HPEN pen = CreatePen(PS_INSIDEFRAME, 1, 0);
-  const HGDIOBJ old = SelectObject(dc, pen);
-  ASSERT_NE(old, 0);
-  EXPECT_FALSE(DeleteObject(pen));  // still selected
-  EXPECT_FALSE(DeleteObject(old));  // the stock pen
-  SelectObject(dc, old);
-  EXPECT_TRUE(DeleteObject(pen));
-  EXPECT_FALSE(DeleteObject(pen));
-  EXPECT_EQ(SelectObject(dc, pen), 0);
-  EXPECT_FALSE(LineTo(0, 1, 1));
-  EXPECT_FALSE(MoveToEx(0, 1, 1, nullptr));
-  RECT r{0, 0, 4, 4};
-  EXPECT_FALSE(DrawEdge(0, &r, EDGE_RAISED, BF_RECT));
-  EXPECT_FALSE(DrawEdge(dc, nullptr, EDGE_RAISED, BF_RECT));
-
-  // Only pens go through these calls: the surface's own bitmap stays put.
+TEST_F(SurfaceDC, OnlyPensGoThroughTheObjectCalls) {
+  // The surface's own bitmap stays put.
   const std::int32_t bitmap = static_cast<std::int32_t>(
       reinterpret_cast<std::intptr_t>(::GetCurrentObject(native(), OBJ_BITMAP)));
   EXPECT_EQ(SelectObject(dc, bitmap), 0);
@@ -126,60 +56,8 @@ TEST_F(SurfaceDC, PenHandlesFailWhereTheInterfaceSaysTheyFail) {
             static_cast<DWORD>(OBJ_BITMAP));
 }
 
-TEST(InflateRect, GrowsAndShrinksEverySide) {
-  RECT r{2, 3, 10, 8};
-  ASSERT_TRUE(InflateRect(&r, -1, -2));
-  EXPECT_EQ(r, (RECT{3, 5, 9, 6}));
-  ASSERT_TRUE(InflateRect(&r, 4, 0));
-  EXPECT_EQ(r, (RECT{-1, 5, 13, 6}));
-  EXPECT_FALSE(InflateRect(nullptr, 1, 1));
-}
-
-// Rings and their colours per edge kind: outer (top-left, bottom-right) and
-// inner; 0 for a ring not drawn. The Qt backend's tests hold the same table.
-struct EdgeCase {
-  unsigned edge;
-  OleColor outerTL, outerBR, innerTL, innerBR;
-};
-
-class DrawEdgeKinds : public SurfaceDC, public ::testing::WithParamInterface<EdgeCase> {};
-
-TEST_P(DrawEdgeKinds, RingsColoursAndCorners) {
-  const EdgeCase c = GetParam();
-  RECT r{1, 1, 11, 8};  // right- and bottom-exclusive: pixels 1..10 x 1..7
-  ASSERT_TRUE(DrawEdge(dc, &r, c.edge, BF_RECT));
-  EXPECT_EQ(r, (RECT{1, 1, 11, 8}));
-  auto ringCheck = [&](int l, int t, int rr, int b, OleColor tl, OleColor br) {
-    const ColorRef TL = *rgbFromOle(tl), BR = *rgbFromOle(br);
-    EXPECT_EQ(rgbAt(l, t), TL) << "top-left corner";
-    EXPECT_EQ(rgbAt((l + rr) / 2, t), TL) << "top";
-    EXPECT_EQ(rgbAt(l, (t + b) / 2), TL) << "left";
-    EXPECT_EQ(rgbAt(rr, t), BR) << "top-right corner goes to the bottom-right colour";
-    EXPECT_EQ(rgbAt(l, b), BR) << "bottom-left corner goes to the bottom-right colour";
-    EXPECT_EQ(rgbAt(rr, b), BR);
-    EXPECT_EQ(rgbAt((l + rr) / 2, b), BR) << "bottom";
-    EXPECT_EQ(rgbAt(rr, (t + b) / 2), BR) << "right";
-  };
-  ringCheck(1, 1, 10, 7, c.outerTL, c.outerBR);
-  if (c.innerTL) {
-    ringCheck(2, 2, 9, 6, c.innerTL, c.innerBR);
-  } else {
-    EXPECT_FALSE(surface.painted(2, 2)) << "a thin edge has one ring";
-    EXPECT_FALSE(surface.painted(9, 6));
-  }
-  EXPECT_FALSE(surface.painted(3, 3)) << "the middle is not filled";
-  EXPECT_FALSE(surface.painted(0, 0)) << "nothing outside the rectangle";
-  EXPECT_FALSE(surface.painted(11, 8));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    AllSix, DrawEdgeKinds,
-    ::testing::Values(EdgeCase{EDGE_SUNKEN, kSysButtonShadow, kSys3DHighlight, kSys3DDarkShadow, kSys3DLight},
-                      EdgeCase{EDGE_RAISED, kSys3DLight, kSys3DDarkShadow, kSys3DHighlight, kSysButtonShadow},
-                      EdgeCase{EDGE_ETCHED, kSysButtonShadow, kSys3DHighlight, kSys3DHighlight, kSysButtonShadow},
-                      EdgeCase{EDGE_BUMP, kSys3DLight, kSys3DDarkShadow, kSys3DDarkShadow, kSys3DLight},
-                      EdgeCase{BDR_SUNKENOUTER, kSysButtonShadow, kSys3DHighlight, 0, 0},
-                      EdgeCase{BDR_RAISEDINNER, kSys3DHighlight, kSysButtonShadow, 0, 0}));
-
 }  // namespace
 }  // namespace savepane
+
+// The cases both backends share, over the fixture above.
+#include "support/GdiCases.h"

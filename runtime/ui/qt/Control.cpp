@@ -48,8 +48,6 @@ void Control::setToolTip(const std::u16string& tip) { peer_->widget->setToolTip(
 void Control::setAcceptDrops(bool on) { peer_->widget->setAcceptDrops(on); }
 void Control::update() { peer_->widget->update(); }
 
-std::int32_t handleOf(const Control* control) { return control ? control->hwnd() : 0; }
-
 Control* controlOf(std::int32_t handle) { return qt::controlOf(qt::widgetOfHandle(handle)); }
 
 namespace qt {

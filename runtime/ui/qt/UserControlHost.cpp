@@ -462,12 +462,6 @@ bool UserControlHost::print(const std::u16string& text) {
   return true;
 }
 
-bool UserControlHost::setSurfaceForeColor(OleColor color) {
-  if (!rgbFromOle(color)) return false;
-  foreColor_ = color;
-  return true;
-}
-
 bool UserControlHost::setSurfaceBackColor(OleColor color) {
   if (!rgbFromOle(color)) return false;
   backColor_ = color;

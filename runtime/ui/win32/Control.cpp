@@ -316,8 +316,6 @@ void Control::setAcceptDrops(bool on) { ::DragAcceptFiles(peer_->hwnd, on ? TRUE
 
 void Control::update() { ::InvalidateRect(peer_->hwnd, nullptr, FALSE); }
 
-std::int32_t handleOf(const Control* control) { return control ? control->hwnd() : 0; }
-
 Control* controlOf(std::int32_t handle) {
   const HWND h = win32::hwndOfHandle(handle);
   if (!handle || !::IsWindow(h)) return nullptr;
