@@ -38,31 +38,30 @@ static void BM_CommandMoveWithoutLookChange(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandMoveWithoutLookChange);
 
-static void BM_FrameRepaint(benchmark::State& state) {
+// A frame of the given size in pixels on a pixel-scaled form, and its
+// painted surface read over and over: a frame keeps no image between paints
+// (refresh only asks for one), so each read runs one paint cycle.
+static void repaintFrame(benchmark::State& state, int width, int height, int appearance, std::int16_t rings) {
   qt::Container form;
   qt::widget(form)->setProperty("ScaleMode", 1);
   auto* frame = new BorderFrame(&form);
   frame->initNew();
-  frame->setExtenderRect(0, 0, 300 * 15, 200 * 15);
-  frame->setAppearance(static_cast<int>(state.range(0)));
-  if (state.range(0) == 0) frame->setBorderWidth(3);
-  // A frame keeps no image between paints (refresh only asks for one): each
-  // read runs one paint cycle onto a surface of the frame's size.
+  frame->setExtenderRect(0, 0, width * 15, height * 15);
+  frame->setAppearance(appearance);
+  if (rings > 0) frame->setBorderWidth(rings);
   for (auto _ : state) benchmark::DoNotOptimize(qt::surfaceQImage(*frame).constBits());
+}
+
+static void BM_FrameRepaint(benchmark::State& state) {
+  const int appearance = static_cast<int>(state.range(0));
+  repaintFrame(state, 300, 200, appearance, appearance == 0 ? 3 : 0);
 }
 BENCHMARK(BM_FrameRepaint)->Arg(0)->Arg(3);
 
 // A ring count far beyond the frame's size: the rings off the surface must
 // cost nothing, so the largest count costs what the visible rings do.
 static void BM_FrameRepaintRings(benchmark::State& state) {
-  qt::Container form;
-  qt::widget(form)->setProperty("ScaleMode", 1);
-  auto* frame = new BorderFrame(&form);
-  frame->initNew();
-  frame->setExtenderRect(0, 0, 49 * 15, 33 * 15);
-  frame->setAppearance(0);
-  frame->setBorderWidth(static_cast<std::int16_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(qt::surfaceQImage(*frame).constBits());
+  repaintFrame(state, 49, 33, 0, static_cast<std::int16_t>(state.range(0)));
 }
 BENCHMARK(BM_FrameRepaintRings)->Arg(64)->Arg(32767);
 
