@@ -146,6 +146,28 @@ void fitButtons(HWND box, const std::vector<HWND>& buttons) {
   ::InvalidateRect(box, nullptr, TRUE);
 }
 
+// The buttons of a box in the order they stand, left to right.
+std::vector<HWND> buttonsOf(HWND box, const std::vector<int>& ids) {
+  std::vector<HWND> buttons;
+  for (int id : ids)
+    if (HWND button = ::GetDlgItem(box, id)) buttons.push_back(button);
+  std::sort(buttons.begin(), buttons.end(),
+            [box](HWND a, HWND b) { return clientRectOf(a, box).left < clientRectOf(b, box).left; });
+  return buttons;
+}
+
+// The ids of the buttons the box on this thread was given captions for.
+thread_local std::vector<int> namedIds;
+constexpr UINT_PTR kRefitTimer = 0x5350;
+
+// Some systems lay a box's buttons out again after activating it, back to
+// the widths of their own captions: the fit is done once more from the
+// box's own message loop, by then settled.
+void CALLBACK refitButtons(HWND box, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(box, id);
+  fitButtons(box, buttonsOf(box, namedIds));
+}
+
 LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
   Naming* current = naming;
   const HHOOK hook = current ? current->hook : nullptr;
@@ -156,17 +178,15 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
     if (std::wcscmp(kind, L"#32770") == 0) {
       current->hook = nullptr;
       ::UnhookWindowsHookEx(hook);
-      std::vector<HWND> buttons;
+      namedIds.clear();
       for (const auto& [id, caption] : current->names) {
         HWND button = ::GetDlgItem(box, id);
         if (!button) continue;
         if (!caption.empty()) ::SetWindowTextW(button, caption.c_str());
-        buttons.push_back(button);
+        namedIds.push_back(id);
       }
-      // In the order they stand, left to right.
-      std::sort(buttons.begin(), buttons.end(),
-                [box](HWND a, HWND b) { return clientRectOf(a, box).left < clientRectOf(b, box).left; });
-      fitButtons(box, buttons);
+      fitButtons(box, buttonsOf(box, namedIds));
+      ::SetTimer(box, kRefitTimer, 0, refitButtons);
     }
   }
   return ::CallNextHookEx(hook, code, wParam, lParam);
