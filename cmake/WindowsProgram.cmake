@@ -17,8 +17,12 @@ if(SAVEPANE_WINDOWS)
       CMAKE_GENERATOR ${CMAKE_GENERATOR}
       CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-w64-x86_64.cmake
                  -DCMAKE_BUILD_TYPE=Release -DSAVEPANE_TESTS=OFF -DSAVEPANE_BENCH=OFF
+      # The copy is part of the build step, whose by-product the image is:
+      # ninja looks at a by-product's time once its step has run, and a copy
+      # made later (as an install step) left the editors built on it stale.
       BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target savepane
-      INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/savepane.exe ${SAVEPANE_WINDOWS_EXE}
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/savepane.exe ${SAVEPANE_WINDOWS_EXE}
+      INSTALL_COMMAND ""
       BUILD_ALWAYS ON
       BUILD_BYPRODUCTS ${SAVEPANE_WINDOWS_EXE}
       USES_TERMINAL_BUILD OFF)
