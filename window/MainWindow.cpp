@@ -340,7 +340,7 @@ void MainWindow::setToggleValue(int n, int value) {
 void MainWindow::fileRefused(const std::string&, const std::u16string& reason) {
   lastRefusal_ = reason;
   // Window-modal and not waited for: the action has already ended.
-  MessageBoxSpec box;
+  MessageBoxContent box;
   box.kind = MessageKind::Warning;
   box.title = caption();
   box.text = reason;
@@ -407,7 +407,7 @@ constexpr Message kLostOtherwise{u"Values typed since the last save are lost oth
 }  // namespace
 
 Answer MainWindow::ask(const Question& question) {
-  MessageBoxSpec box;
+  MessageBoxContent box;
   box.kind = MessageKind::Warning;
   box.title = caption();
   box.text = question.text;
@@ -427,7 +427,7 @@ Answer MainWindow::ask(const Question& question) {
 }
 
 void MainWindow::tell(const std::u16string& text) {
-  MessageBoxSpec box;
+  MessageBoxContent box;
   box.kind = MessageKind::Critical;
   box.title = caption();
   box.text = text;
@@ -455,7 +455,7 @@ void MainWindow::markField(int n, const FieldMark& mark) {
 EditAnswer MainWindow::askAboutEdits() {
   const std::string path = actions_.saveFilePath();
   const std::u16string file = fromUtf8(std::filesystem::path(path).filename().string());
-  MessageBoxSpec box;
+  MessageBoxContent box;
   box.kind = MessageKind::Warning;
   box.title = description_.window.caption;
   box.text = localized(kSaveChanges, {file});

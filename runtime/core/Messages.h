@@ -3,7 +3,7 @@
 // once where it is used, with every translation beside it:
 //
 //   constexpr Message kSaved{u"Saved.", u"已保存。"};
-//   box.setText(QString::fromUtf16(localized(kSaved).data(), ...));
+//   box.text = localized(kSaved);  // the text in the chosen language
 //
 // A message with parts is a template: {0}, {1}, ... stand for them, so that
 // each language puts them where its word order wants them:

@@ -17,7 +17,7 @@ struct MessageButton {
   std::u16string caption;
 };
 
-struct MessageBoxSpec {
+struct MessageBoxContent {
   MessageKind kind = MessageKind::Warning;
   std::u16string title;
   std::u16string text;
@@ -29,9 +29,9 @@ struct MessageBoxSpec {
 
 // Modal to `owner` (null: the application); returns the index of the
 // clicked button, or -1 when the box closed without one.
-int runMessageBox(Form* owner, const MessageBoxSpec& box);
+int runMessageBox(Form* owner, const MessageBoxContent& box);
 // Modal to `owner` but not waited for: returns at once, the box stays up
 // until the user closes it and is then deleted.
-void openMessageBox(Form* owner, const MessageBoxSpec& box);
+void openMessageBox(Form* owner, const MessageBoxContent& box);
 
 }  // namespace savepane

@@ -171,19 +171,19 @@ TEST(MessageBoxTest, ButtonsAreNamedOrderedAndAnsweredAsTheRecordSays) {
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.name);
     setMessageLanguage(c.language);
-    MessageBoxSpec spec;
-    spec.title = u"Box " + std::u16string(c.name, c.name + std::char_traits<char>::length(c.name));
-    spec.text = u"是否保存对 game.sav 的更改？";
-    spec.informativeText = u"Values typed since the last save are lost otherwise.";
-    spec.buttons = c.buttons;
-    spec.defaultButton = c.defaultButton;
-    spec.escapeButton = c.escapeButton;
-    BoxHand hand(spec.title, c.act, c.click);
-    EXPECT_EQ(showMessageBox(0, spec), c.answer);
+    MessageBoxContent content;
+    content.title = u"Box " + std::u16string(c.name, c.name + std::char_traits<char>::length(c.name));
+    content.text = u"是否保存对 game.sav 的更改？";
+    content.informativeText = u"Values typed since the last save are lost otherwise.";
+    content.buttons = c.buttons;
+    content.defaultButton = c.defaultButton;
+    content.escapeButton = c.escapeButton;
+    BoxHand hand(content.title, c.act, c.click);
+    EXPECT_EQ(showMessageBox(0, content), c.answer);
     const Seen& seen = hand.seen();
     setMessageLanguage(Language::English);
     ASSERT_TRUE(seen.found);
-    EXPECT_EQ(seen.text.find(spec.text + u"\n\n" + spec.informativeText) != std::u16string::npos, true)
+    EXPECT_EQ(seen.text.find(content.text + u"\n\n" + content.informativeText) != std::u16string::npos, true)
         << std::string(seen.text.begin(), seen.text.end());
     ASSERT_EQ(seen.buttons.size(), c.captions.size());
     for (std::size_t i = 0; i < c.captions.size(); ++i) {
@@ -209,13 +209,13 @@ TEST(MessageBoxTest, AnOwnedBoxKeepsItsOwnerDisabledWhileItIsUp) {
   HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
                                  nullptr, nullptr, nullptr);
   ASSERT_TRUE(owner);
-  MessageBoxSpec spec;
-  spec.kind = MessageKind::Critical;
-  spec.title = u"Owned box";
-  spec.text = u"无法打开文件。";
-  spec.buttons = {standard(StandardButton::Ok)};
-  BoxHand hand(spec.title, Act::Click, u"OK");
-  EXPECT_EQ(showMessageBox(static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(owner)), spec), 0);
+  MessageBoxContent content;
+  content.kind = MessageKind::Critical;
+  content.title = u"Owned box";
+  content.text = u"无法打开文件。";
+  content.buttons = {standard(StandardButton::Ok)};
+  BoxHand hand(content.title, Act::Click, u"OK");
+  EXPECT_EQ(showMessageBox(static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(owner)), content), 0);
   EXPECT_EQ(hand.seen().owner, owner);
   EXPECT_FALSE(hand.seen().ownerEnabled);
   EXPECT_TRUE(::IsWindowEnabled(owner));
@@ -223,10 +223,10 @@ TEST(MessageBoxTest, AnOwnedBoxKeepsItsOwnerDisabledWhileItIsUp) {
 }
 
 TEST(MessageBoxTest, MoreButtonsThanTheSystemsBoxHoldsAreRefusedUnshown) {
-  MessageBoxSpec spec;
-  spec.title = u"Four";
-  spec.buttons = {captioned(u"a"), captioned(u"b"), captioned(u"c"), standard(StandardButton::Cancel)};
-  EXPECT_EQ(showMessageBox(0, spec), -1);
+  MessageBoxContent content;
+  content.title = u"Four";
+  content.buttons = {captioned(u"a"), captioned(u"b"), captioned(u"c"), standard(StandardButton::Cancel)};
+  EXPECT_EQ(showMessageBox(0, content), -1);
 }
 
 // The interface's calls: the owner is the form's window; a box opened
@@ -236,31 +236,31 @@ TEST(MessageBoxTest, FormsOwnTheirBoxesAndOpenedBoxesShowFromTheEventLoop) {
   Form form;
   form.show();
   processPendingEvents();
-  MessageBoxSpec spec;
-  spec.title = u"Run box";
-  spec.text = u"无法打开文件。";
-  spec.buttons = {standard(StandardButton::Ok)};
+  MessageBoxContent content;
+  content.title = u"Run box";
+  content.text = u"无法打开文件。";
+  content.buttons = {standard(StandardButton::Ok)};
   {
-    BoxHand hand(spec.title, Act::Click, u"OK");
-    EXPECT_EQ(runMessageBox(&form, spec), 0);
+    BoxHand hand(content.title, Act::Click, u"OK");
+    EXPECT_EQ(runMessageBox(&form, content), 0);
     EXPECT_EQ(hand.seen().owner, hwndOf(&form));
   }
-  spec.title = u"Opened box";
-  openMessageBox(&form, spec);
+  content.title = u"Opened box";
+  openMessageBox(&form, content);
   EXPECT_EQ(::FindWindowW(L"#32770", L"Opened box"), nullptr) << "shown before the call returned";
   {
-    BoxHand hand(spec.title, Act::Click, u"OK");
+    BoxHand hand(content.title, Act::Click, u"OK");
     processPendingEvents();  // runs the box until the hand answers it
     ASSERT_TRUE(hand.seen().found);
     EXPECT_EQ(hand.seen().owner, hwndOf(&form));
   }
-  spec.title = u"Orphaned box";
+  content.title = u"Orphaned box";
   auto* gone = new Form;
   gone->show();
-  openMessageBox(gone, spec);
+  openMessageBox(gone, content);
   delete gone;
   {
-    BoxHand hand(spec.title, Act::Click, u"OK");
+    BoxHand hand(content.title, Act::Click, u"OK");
     processPendingEvents();  // a box shown here would wait for the hand
     hand.stop();
     EXPECT_FALSE(hand.seen().found);

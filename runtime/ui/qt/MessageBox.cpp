@@ -30,14 +30,14 @@ QMessageBox::StandardButton standardOf(StandardButton b) {
   return QMessageBox::NoButton;
 }
 
-// Fills the box; returns its buttons in the order of the spec.
-std::vector<QAbstractButton*> setUp(QMessageBox& box, const MessageBoxSpec& spec) {
-  box.setIcon(iconOf(spec.kind));
-  box.setWindowTitle(qt::qs(spec.title));
-  box.setText(qt::qs(spec.text));
-  if (!spec.informativeText.empty()) box.setInformativeText(qt::qs(spec.informativeText));
+// Fills the box; returns its buttons in the order the content lists them.
+std::vector<QAbstractButton*> setUp(QMessageBox& box, const MessageBoxContent& content) {
+  box.setIcon(iconOf(content.kind));
+  box.setWindowTitle(qt::qs(content.title));
+  box.setText(qt::qs(content.text));
+  if (!content.informativeText.empty()) box.setInformativeText(qt::qs(content.informativeText));
   std::vector<QAbstractButton*> buttons;
-  for (const MessageButton& b : spec.buttons) {
+  for (const MessageButton& b : content.buttons) {
     // Qt names its standard buttons in the application's language.
     if (b.role != StandardButton::None) buttons.push_back(box.addButton(standardOf(b.role)));
     else buttons.push_back(box.addButton(qt::qs(b.caption), QMessageBox::AcceptRole));
@@ -45,8 +45,8 @@ std::vector<QAbstractButton*> setUp(QMessageBox& box, const MessageBoxSpec& spec
   const auto at = [&](int i) -> QAbstractButton* {
     return i >= 0 && static_cast<std::size_t>(i) < buttons.size() ? buttons[static_cast<std::size_t>(i)] : nullptr;
   };
-  if (auto* d = qobject_cast<QPushButton*>(at(spec.defaultButton))) box.setDefaultButton(d);
-  if (QAbstractButton* e = at(spec.escapeButton)) box.setEscapeButton(e);
+  if (auto* d = qobject_cast<QPushButton*>(at(content.defaultButton))) box.setDefaultButton(d);
+  if (QAbstractButton* e = at(content.escapeButton)) box.setEscapeButton(e);
   return buttons;
 }
 
@@ -54,19 +54,19 @@ QWidget* ownerWidget(Form* owner) { return owner ? owner->peer()->widget : nullp
 
 }  // namespace
 
-int runMessageBox(Form* owner, const MessageBoxSpec& spec) {
+int runMessageBox(Form* owner, const MessageBoxContent& content) {
   QMessageBox box(ownerWidget(owner));
-  const std::vector<QAbstractButton*> buttons = setUp(box, spec);
+  const std::vector<QAbstractButton*> buttons = setUp(box, content);
   box.exec();
   for (std::size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
   return -1;
 }
 
-void openMessageBox(Form* owner, const MessageBoxSpec& spec) {
+void openMessageBox(Form* owner, const MessageBoxContent& content) {
   // Window-modal and not waited for; it deletes itself once closed.
   auto* box = new QMessageBox(ownerWidget(owner));
-  setUp(*box, spec);
+  setUp(*box, content);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
 }

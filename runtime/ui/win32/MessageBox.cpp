@@ -7,11 +7,11 @@
 
 namespace savepane {
 
-int runMessageBox(Form* owner, const MessageBoxSpec& box) {
+int runMessageBox(Form* owner, const MessageBoxContent& box) {
   return win32::showMessageBox(owner ? owner->hwnd() : 0, box);
 }
 
-void openMessageBox(Form* owner, const MessageBoxSpec& box) {
+void openMessageBox(Form* owner, const MessageBoxContent& box) {
   // The system's box waits for its answer, so it is shown from the event
   // loop once the caller has returned. A box whose owner has gone by then
   // goes with it, as a child window would.

@@ -37,7 +37,7 @@ struct Layout {
 };
 
 // The button meant for Escape: the record's, else its Cancel button.
-int escapeOf(const MessageBoxSpec& box) {
+int escapeOf(const MessageBoxContent& box) {
   const int n = static_cast<int>(box.buttons.size());
   if (box.escapeButton >= 0 && box.escapeButton < n) return box.escapeButton;
   for (int i = 0; i < n; ++i)
@@ -48,7 +48,7 @@ int escapeOf(const MessageBoxSpec& box) {
 // Only the Cancel place answers Escape and the close box, so the escape
 // button goes there (last, as the system orders its buttons); the others
 // keep the record's order.
-std::optional<Layout> layoutOf(const MessageBoxSpec& box) {
+std::optional<Layout> layoutOf(const MessageBoxContent& box) {
   const int n = static_cast<int>(box.buttons.size());
   const int escape = escapeOf(box);
   std::vector<int> others;
@@ -203,7 +203,7 @@ UINT iconOf(MessageKind kind) {
 
 }  // namespace
 
-int showMessageBox(std::int32_t owner, const MessageBoxSpec& box) {
+int showMessageBox(std::int32_t owner, const MessageBoxContent& box) {
   const std::optional<Layout> layout = layoutOf(box);
   if (!layout) return -1;
 

@@ -15,6 +15,6 @@ namespace savepane::win32 {
 // Modal to the window `owner` (0: every window of the thread), waited
 // for. The index of the clicked button; -1 when the box closed without one
 // or could not be shown (more than three buttons).
-int showMessageBox(std::int32_t owner, const MessageBoxSpec& box);
+int showMessageBox(std::int32_t owner, const MessageBoxContent& box);
 
 }  // namespace savepane::win32
