@@ -182,34 +182,24 @@ xdrive_wait_focused_text() {
 
 # Chooses a file in the open (or save) dialog titled `title`: types the path
 # into its name box, waits until the box holds exactly that text, and only
-# then accepts. Tab first leaves the box, which closes the completer's list
-# if the folder's listing has brought one up (the list would swallow the
-# Enter) and puts the keyboard on the dialog's default button.
+# then accepts. In Qt's dialog, Tab first leaves the box, which closes the
+# completer's list if the folder's listing has brought one up (the list would
+# swallow the Enter) and puts the keyboard on the dialog's default button.
+# With "system" (the system's own dialog under wine) the name box has the
+# keyboard as the dialog comes up while the X focus stays on another window,
+# and Return alone takes the name.
 xdrive_choose_file() {
-  local title=$1 path=$2 dialog got
+  local title=$1 path=$2 kind=${3:-qt} dialog got
   dialog=$(xdrive_wait_window "^${title}\$") || return 1
-  xdrive_wait_focus "$dialog" || return 1
+  if [ "$kind" = qt ]; then
+    xdrive_wait_focus "$dialog" || return 1
+  fi
   xdotool type --delay 5 "$path"
   if ! got=$(xdrive_wait_focused_text "$path"); then
     echo "xdrive: the name box of '$title' holds '$got', not '$path'" >&2
     return 1
   fi
-  xdotool key Tab Return
-  xdrive_wait_title "$title" gone
-}
-
-# The same in the system's own dialog under wine, where the name box has the
-# keyboard as the dialog comes up (the X focus stays on another window):
-# the path is typed, read back, and taken with Return.
-xdrive_choose_file_wine() {
-  local title=$1 path=$2 got
-  xdrive_wait_window "^${title}\$" >/dev/null || return 1
-  xdotool type --delay 5 "$path"
-  if ! got=$(xdrive_wait_focused_text "$path"); then
-    echo "xdrive: the name box of '$title' holds '$got', not '$path'" >&2
-    return 1
-  fi
-  xdotool key Return
+  if [ "$kind" = qt ]; then xdotool key Tab Return; else xdotool key Return; fi
   xdrive_wait_title "$title" gone
 }
 

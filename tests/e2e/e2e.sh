@@ -101,7 +101,7 @@ xdrive_focus "$win" || fail "the window did not get the keyboard"
 # OPEN, then the dialog: the path typed into its name box.
 xdrive_click_twips "$win" $(place_of Command 1)
 if [ "$config" = wine ]; then
-  xdrive_choose_file_wine Open "$(winepath -w "$save")" || fail "the open dialog did not take the save file"
+  xdrive_choose_file Open "$(winepath -w "$save")" system || fail "the open dialog did not take the save file"
 else
   xdrive_choose_file Open "$save" || fail "the open dialog did not take the save file"
 fi

@@ -15,14 +15,12 @@
 # title bars itself, as Windows does, since Xvfb has no window manager.
 set -euo pipefail
 
-# Texts typed into wine's windows are UTF-8 (see xdrive.sh).
-if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
-  export LC_ALL=C.UTF-8
-fi
-
 state=$(realpath -m "$1")
 shift
 here=$(cd "$(dirname "$0")" && pwd)
+# The X server's start and stop, and a UTF-8 locale for what is typed.
+# shellcheck source=../../scripts/xdrive.sh
+source "$here/../../scripts/xdrive.sh"
 
 export WINEPREFIX=$state/prefix
 export WINEARCH=win64
@@ -46,8 +44,6 @@ stop_server() {
     XVFB_PID=$(cat "$state/xvfb.pid")
     # Only the server this state started: the id must still be an Xvfb.
     if [ "$(ps -o comm= -p "$XVFB_PID" 2>/dev/null)" = Xvfb ]; then
-      # shellcheck source=../../scripts/xdrive.sh
-      source "$here/../../scripts/xdrive.sh"
       xdrive_stop_xvfb
     fi
     rm -f "$state/xvfb.pid" "$state/display"
@@ -61,7 +57,6 @@ case "${1:-}" in
     if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
     stop_server
     rm -rf "$WINEPREFIX"
-    source "$here/../../scripts/xdrive.sh"
     xdrive_start_xvfb
     echo "$DISPLAY" >"$state/display"
     echo "$XVFB_PID" >"$state/xvfb.pid"
