@@ -7,6 +7,7 @@
 
 #include "editor/Backup.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/NativeFile.h"
 
 namespace savepane {
 namespace {
@@ -16,10 +17,12 @@ std::wstring wide(const std::string& utf8) {
   return std::wstring(text.begin(), text.end());
 }
 
+// As the file table maps them: a file another program holds is said as such.
 int errnoOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return nativefile::kFileInUse;
+    case ERROR_ACCESS_DENIED: return EACCES;
     case ERROR_WRITE_PROTECT: return EROFS;
     case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
     default: return EIO;

@@ -224,6 +224,7 @@ OpenResult openResultOf(int code) {
     case ENOENT: return {OpenFailure::Missing, code};
     case EACCES: case EPERM: return {OpenFailure::Permission, code};
     case EROFS: return {OpenFailure::ReadOnlyFileSystem, code};
+    case nativefile::kFileInUse: return {OpenFailure::InUse, code};
     default: return {OpenFailure::Other, code};
   }
 }
@@ -248,15 +249,23 @@ bool EditorActions::runSave(SaveScope scope) {
     return false;
   }
   const SaveCheck check = checkSave(description_, plan_, window_, scope, origins_, *size);
+  // Every save that writes recomputes the checksums after the values; the
+  // checksums' own save writes only them. A sum the file is too short for
+  // refuses the whole save before anything is asked: values written without
+  // their sum would leave the file inconsistent.
+  const std::vector<NumberedChecksum> plans = checksumPlans();
+  const bool sums = !plans.empty() && (!check.writes.empty() || scope == SaveScope::Checksums);
+  if (sums) {
+    if (const auto outside = checksumsOutside(plans, *size); !outside.empty()) {
+      window_.tell(checksumsOutsideText(description_, path_, outside, *size));
+      return false;
+    }
+  }
   if (!check.refused.empty() &&
       window_.ask(unstorableQuestion(description_, path_, check.refused, !check.writes.empty())) != Answer::SaveOthers)
     return false;
   // Values left out (the user let them go) mean the save did not write
   // everything it should have.
-  // Every save that writes recomputes the checksums after the values; the
-  // checksums' own save writes only them.
-  const std::vector<NumberedChecksum> plans = checksumPlans();
-  const bool sums = !plans.empty() && (!check.writes.empty() || scope == SaveScope::Checksums);
   if (check.writes.empty() && !sums) return check.refused.empty();
   if (!backUpOnce()) return false;
   return writeAll(check, plans) && check.refused.empty();
@@ -372,7 +381,7 @@ bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedC
   for (const NumberedChecksum& c : plans) {
     const ChecksumPlan& plan = c.plan;
     const auto v = computeChecksum(file_, plan);
-    int e = v ? 0 : EIO;
+    int e = v ? 0 : sumUnreadable(c);
     if (v && storedChecksum(file_, plan) != *v) {
       const auto bytes = checksumBytes(plan.kind, *v);
       e = file_.writeValue(plan.address + 1, bytes);
@@ -399,6 +408,14 @@ bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedC
   }
   window_.savedSign(savedText(path_, written.size(), check.refused.size(), backupMadeNow_));
   return true;
+}
+
+int EditorActions::sumUnreadable(const NumberedChecksum& sum) const {
+  // The size was checked before the first write; a range outside the file
+  // now means another program has shortened it since.
+  const auto now = file_.lengthOnDisk();
+  if (now && !checksumsOutside(std::span(&sum, 1), *now).empty()) return nativefile::kPastTheEnd;
+  return EIO;
 }
 
 int EditorActions::writeSlot(const SlotWrite& w, std::span<const std::uint8_t> before,

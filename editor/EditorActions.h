@@ -34,7 +34,7 @@
 // field. A field or toggle whose type is no number is neither read nor
 // written. A save never fails silently: it checks everything first (the
 // file can be opened for writing, it has not changed on disk since it was
-// opened, every value can be stored), asks or tells the user through the
+// opened, every value can be stored, every checksum fits the file), asks or tells the user through the
 // window state, makes one backup copy per file and session, reserves the
 // file's blocks, writes each value whole or not at all, flushes, and then
 // leaves a sign that it went through or says which values were not written.
@@ -139,6 +139,8 @@ class EditorActions {
   // Writes one slot; `before` are the bytes there now when known. `nowThere`
   // receives what the file holds at the slot afterwards, when it wrote.
   int writeSlot(const SlotWrite& write, std::span<const std::uint8_t> before, std::vector<std::uint8_t>& nowThere);
+  // Why a sum could not be computed: nativefile::kPastTheEnd or EIO.
+  int sumUnreadable(const NumberedChecksum& sum) const;
   // The checksums a save recomputes, for the selected record, by slot number.
   std::vector<NumberedChecksum> checksumPlans() const;
 

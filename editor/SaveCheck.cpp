@@ -253,6 +253,19 @@ SaveCheck checkSave(const EditorDescription& d, const SlotPlan& plan, const Wind
   return check;
 }
 
+std::vector<OutsideChecksum> checksumsOutside(std::span<const NumberedChecksum> sums, std::int64_t fileSize) {
+  std::vector<OutsideChecksum> outside;
+  for (const NumberedChecksum& s : sums) {
+    const ChecksumPlan& p = s.plan;
+    // The same bounds the computation and the write hold to.
+    if (p.address > fileSize - static_cast<std::int64_t>(checksumWidth(p.kind)))
+      outside.push_back({s.number, p, ChecksumOverrun::Place});
+    else if (p.from < 0 || p.to > fileSize)
+      outside.push_back({s.number, p, ChecksumOverrun::Range});
+  }
+  return outside;
+}
+
 std::u16string offsetText(std::int64_t position) {
   static const char16_t digits[] = u"0123456789ABCDEF";
   std::uint64_t v = static_cast<std::uint64_t>(position - 1);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/Checksum.h"
 #include "editor/FieldKind.h"
 #include "editor/SaveFileAccess.h"
 #include "editor/WindowState.h"
@@ -97,6 +98,18 @@ struct FieldOrigin {
 // `plan` is the description's own SlotPlan.
 SaveCheck checkSave(const EditorDescription& description, const SlotPlan& plan, const WindowState& window,
                     SaveScope scope, std::span<const FieldOrigin> origins, std::int64_t fileSize);
+
+// A checksum that a file of `fileSize` bytes cannot keep: the bytes it covers
+// or the place of its result run past the end. Writing the values and then
+// finding that out would leave them with a stale sum, so the save refuses
+// before the first byte.
+enum class ChecksumOverrun { Range, Place };
+struct OutsideChecksum {
+  int number;
+  ChecksumPlan plan;
+  ChecksumOverrun overrun;  // the place when both do
+};
+std::vector<OutsideChecksum> checksumsOutside(std::span<const NumberedChecksum> sums, std::int64_t fileSize);
 
 // How messages name a slot: a field by the caption of the label nearest to
 // it on the window when one is close, a toggle by its own caption, and

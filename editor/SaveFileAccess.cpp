@@ -191,6 +191,11 @@ std::optional<std::int64_t> SaveFileAccess::length() const {
   return files().length(kFileNumber);
 }
 
+std::optional<std::int64_t> SaveFileAccess::lengthOnDisk() const {
+  if (!open_) return std::nullopt;
+  return nativefile::size(files().descriptor(kFileNumber));
+}
+
 int SaveFileAccess::descriptor() const { return open_ ? files().descriptor(kFileNumber) : -1; }
 
 int SaveFileAccess::reserve(std::int64_t position, std::int64_t length) {
@@ -201,6 +206,8 @@ int SaveFileAccess::reserve(std::int64_t position, std::int64_t length) {
 int SaveFileAccess::writeValue(std::int64_t position, std::span<const std::uint8_t> bytes,
                                std::span<const std::uint8_t> before) {
   if (!open_) return EBADF;
+  const auto length = files().length(kFileNumber);
+  if (length && position - 1 > *length - static_cast<std::int64_t>(bytes.size())) return nativefile::kPastTheEnd;
   return files().writeBytes(kFileNumber, position, bytes, before);
 }
 

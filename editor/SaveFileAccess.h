@@ -111,7 +111,12 @@ class SaveFileAccess {
   std::optional<std::int64_t> length() const;
   int descriptor() const;
   int reserve(std::int64_t position, std::int64_t length);
-  // Whole or not at all, in place. `before`, when known, are the bytes there now (see FileTable::writeBytes).
+  // The length as the system has it now: another program may have shortened
+  // the file since length() was first taken.
+  std::optional<std::int64_t> lengthOnDisk() const;
+  // Whole or not at all, in place; nativefile::kPastTheEnd when any byte
+  // would lie past the end. `before`, when known, are the bytes there now
+  // (see FileTable::writeBytes).
   int writeValue(std::int64_t position, std::span<const std::uint8_t> bytes,
                  std::span<const std::uint8_t> before = {});
   int flush();

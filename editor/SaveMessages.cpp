@@ -1,5 +1,6 @@
 #include "editor/SaveMessages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "editor/EditorDescription.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
+#include "runtime/core/NativeFile.h"
 
 namespace savepane {
 namespace {
@@ -95,6 +97,13 @@ const char16_t* chineseErrorText(int code) {
   }
 }
 
+// Failures of our own that no errno value names.
+constexpr Message kInUse{u"another program has the file open, perhaps the game",
+                         u"另一个程序正打开着该文件，可能是游戏"};
+constexpr Message kValuePastTheEnd{u"the file has become shorter since the save began", u"文件自保存开始后已变短"};
+// What to do about the file held open: nothing here can get past it.
+constexpr Message kCloseItFirst{u"\n\nClose that program, then save again.", u"\n\n请关闭该程序，然后再次保存。"};
+
 constexpr Message kOneUnstorable{u"One value cannot be saved into {0}:\n", u"有 1 个值无法保存到 {0}：\n"};
 constexpr Message kUnstorable{u"{0} values cannot be saved into {1}:\n", u"有 {0} 个值无法保存到 {1}：\n"};
 constexpr Message kUnstorableLine{u"\n\u2022 {0}: {1}.", u"\n\u2022 {0}：{1}。"};
@@ -157,6 +166,13 @@ constexpr Message kNoneWritten{u"\n\nNo value was written.", u"\n\n没有写入�
 constexpr Message kWritten{u"\n\nWritten: {0}.", u"\n\n已写入：{0}。"};
 constexpr Message kNotWritten{u"\n\nNot written: {0}.", u"\n\n未写入：{0}。"};
 
+constexpr Message kSumsOutside{u"Nothing was saved to {0}: {1}.", u"未向 {0} 保存任何内容：{1}。"};
+constexpr Message kSumPlaceOutside{u"{0} lies beyond the end of this {1}-byte file",
+                                   u"{0}超出了此文件的末尾（文件共 {1} 字节）"};
+constexpr Message kSumRangeOutside{u"{0} covers bytes up to offset {1}, beyond the end of this {2}-byte file",
+                                   u"{0}覆盖的字节直到偏移 {1}，超出了此文件的末尾（文件共 {2} 字节）"};
+constexpr Message kClauseSeparator{u"; ", u"；"};
+
 // {2} and {3} are the optional parts: what was left unchanged, and the backup.
 constexpr Message kSavedOne{u"Saved {0} value to {1}{2}{3}.", u"已将 {0} 个值保存到 {1}{2}{3}。"};
 constexpr Message kSavedMany{u"Saved {0} values to {1}{2}{3}.", u"已将 {0} 个值保存到 {1}{2}{3}。"};
@@ -176,6 +192,8 @@ constexpr Message kPastTheEndRead{u"Nothing was read: offset {0} lies past the e
 std::u16string fileText(const std::string& path) { return fromUtf8(path); }
 
 std::u16string errorText(int code) {
+  if (code == nativefile::kFileInUse) return std::u16string(localized(kInUse));
+  if (code == nativefile::kPastTheEnd) return std::u16string(localized(kValuePastTheEnd));
   if (messageLanguage() == Language::Chinese)
     if (const char16_t* text = chineseErrorText(code)) return text;
   return fromUtf8(std::strerror(code));
@@ -203,10 +221,13 @@ std::u16string openFailureText(const std::string& path, const OpenResult& result
     case OpenFailure::Permission: why = localized(kPermission); break;
     case OpenFailure::NotRegular: why = localized(kNotRegular); break;
     case OpenFailure::ReadOnlyFileSystem: why = localized(kReadOnly); break;
+    case OpenFailure::InUse: why = errorText(nativefile::kFileInUse); break;
     case OpenFailure::Other: why = errorText(result.code); break;
     case OpenFailure::None: break;
   }
-  return localized(kOpenFailure, {fileText(path), why});
+  std::u16string text = localized(kOpenFailure, {fileText(path), why});
+  if (result.failure == OpenFailure::InUse) text += localized(kCloseItFirst);
+  return text;
 }
 
 Question changedQuestion(const std::string& path, DiskChange change, const std::optional<std::string>& openedNowAt) {
@@ -232,22 +253,41 @@ Question largeBackupQuestion(const std::string& path, std::int64_t size) {
 }
 
 std::u16string backupFailureText(const std::string& path, int code) {
-  return localized(kBackupFailure, {fileText(backupPathFor(path)), errorText(code), fileText(path)});
+  std::u16string text = localized(kBackupFailure, {fileText(backupPathFor(path)), errorText(code), fileText(path)});
+  if (code == nativefile::kFileInUse) text += localized(kCloseItFirst);
+  return text;
 }
 
 std::u16string incompleteText(const std::string& path, WriteStage stage, int code,
                               const std::vector<std::u16string>& written, const std::vector<std::u16string>& notWritten) {
   const std::u16string file = fileText(path);
   const std::u16string why = errorText(code);
+  const std::u16string advice = code == nativefile::kFileInUse ? std::u16string(localized(kCloseItFirst)) : u"";
   switch (stage) {
-    case WriteStage::Reserve: return localized(kReserveFailure, {file, why});
-    case WriteStage::Flush: return localized(kFlushFailure, {file, why});
+    case WriteStage::Reserve: return localized(kReserveFailure, {file, why}) + advice;
+    case WriteStage::Flush: return localized(kFlushFailure, {file, why}) + advice;
     case WriteStage::Write: break;
   }
   std::u16string text = localized(kWriteFailure, {file, why});
   text += written.empty() ? localized(kNoneWritten) : localized(kWritten, {nameList(written)});
   if (!notWritten.empty()) text += localized(kNotWritten, {nameList(notWritten)});
-  return text;
+  return text + advice;
+}
+
+std::u16string checksumsOutsideText(const EditorDescription& d, const std::string& path,
+                                    const std::vector<OutsideChecksum>& outside, std::int64_t fileSize) {
+  const std::u16string size = integerToText(fileSize);
+  std::u16string clauses;
+  for (const OutsideChecksum& c : outside) {
+    if (!clauses.empty()) clauses += localized(kClauseSeparator);
+    const ChecksumPlan& p = c.plan;
+    const std::u16string name = slotName(d, SlotKind::Checksum, c.number, p.address + 1);
+    // The last byte it covers; an empty range past the end names its start.
+    const std::int64_t last = std::max(p.from, p.to - 1);
+    clauses += c.overrun == ChecksumOverrun::Place ? localized(kSumPlaceOutside, {name, size})
+                                                   : localized(kSumRangeOutside, {name, offsetText(last + 1), size});
+  }
+  return localized(kSumsOutside, {fileText(path), clauses});
 }
 
 std::u16string savedText(const std::string& path, std::size_t written, std::size_t leftOut, bool backedUp) {

@@ -31,6 +31,9 @@ std::u16string backupFailureText(const std::string& path, int code);
 enum class WriteStage { Reserve, Write, Flush };
 std::u16string incompleteText(const std::string& path, WriteStage stage, int code,
                               const std::vector<std::u16string>& written, const std::vector<std::u16string>& notWritten);
+// The save refused before any byte: checksums the file is too short to keep.
+std::u16string checksumsOutsideText(const EditorDescription& d, const std::string& path,
+                                    const std::vector<OutsideChecksum>& outside, std::int64_t fileSize);
 std::u16string savedText(const std::string& path, std::size_t written, std::size_t leftOut, bool backedUp);
 // The tooltip of a field that is empty because nothing could be read.
 enum class ReadFailure { NoFile, NoPlace, PastTheEnd };

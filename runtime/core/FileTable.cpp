@@ -51,6 +51,7 @@ OpenResult FileTable::openForWriting(int number, const std::string& path) {
       case EACCES: case EPERM: case ETXTBSY: return {OpenFailure::Permission, e};
       case EISDIR: return {OpenFailure::NotRegular, e};
       case EROFS: return {OpenFailure::ReadOnlyFileSystem, e};
+      case nativefile::kFileInUse: return {OpenFailure::InUse, e};
       default: return {OpenFailure::Other, e};
     }
   }

@@ -14,7 +14,8 @@
 namespace savepane {
 
 // Why a file could not be opened for writing; `code` keeps the errno value.
-enum class OpenFailure { None, Missing, Permission, NotRegular, ReadOnlyFileSystem, Other };
+// InUse: another program holds the file open and shuts writers out (Windows).
+enum class OpenFailure { None, Missing, Permission, NotRegular, ReadOnlyFileSystem, InUse, Other };
 struct OpenResult {
   OpenFailure failure = OpenFailure::None;
   int code = 0;

@@ -39,6 +39,15 @@ bool readAt(int handle, std::int64_t offset, void* buf, std::size_t n);
 // Error results below are errno values (Windows errors mapped to the nearest
 // one); 0 is success.
 
+// Failures that no errno value names, kept apart from them as negative
+// values so that each reaches the user as what it is.
+// Another program holds the file in a way that shuts this one out: a Windows
+// sharing or lock violation (a running game keeps its save open for reading
+// only). POSIX has no such thing.
+inline constexpr int kFileInUse = -2;
+// The bytes would lie past the end of the file, which a save never lengthens.
+inline constexpr int kPastTheEnd = -1;
+
 // Opens an existing regular file for reading and writing, never for less.
 // -1 with `error` set on failure; `error` 0 then means no regular file.
 // `status` receives the opened file's status.

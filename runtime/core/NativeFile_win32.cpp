@@ -26,11 +26,14 @@ HANDLE openWide(const std::wstring& path, DWORD access) {
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// The nearest errno value to a Windows error.
+// The nearest errno value to a Windows error. A file another program holds
+// (a game keeps its save open with read sharing only, or locks a range of
+// it) is no permission matter: it is said as such.
 int errnoOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: return ENOENT;
-    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return kFileInUse;
+    case ERROR_ACCESS_DENIED: return EACCES;
     case ERROR_WRITE_PROTECT: return EROFS;
     case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
     case ERROR_INVALID_HANDLE: return EBADF;
@@ -147,7 +150,10 @@ int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n
   while (done < n) {
     const auto chunk = static_cast<unsigned>(std::min<std::size_t>(n - done, INT_MAX));
     errno = 0;
+    _doserrno = 0;
     const int r = ::_write(handle, p + done, chunk);
+    // The C runtime calls a range another program has locked a denial.
+    if (r < 0 && _doserrno == ERROR_LOCK_VIOLATION) return kFileInUse;
     if (r <= 0) return r < 0 && errno ? errno : EIO;
     done += static_cast<std::size_t>(r);
   }

@@ -437,8 +437,7 @@ TEST_F(ExtensionsTest, PerRecordChecksumsAndUnusableOnes) {
   Editor e(bagOf({{"TextHeight1", "270"}, {"TextAddr1", "40"}, {"TextT1", "0"}, {"TextK1", "1"},
                   {"ComboWidth", "2000"}, {"ComboU", "3"}, {"ComboT", "32"},
                   {"SumKind1", "xor8"}, {"SumFrom1", "40"}, {"SumTo1", "5F"}, {"SumAddr1", "5F"}, {"SumRecord1", "1"},
-                  // Beyond the file, backwards, no kind: written nowhere.
-                  {"SumKind2", "sum8"}, {"SumTo2", "1000"}, {"SumAddr2", "0"},
+                  // Backwards, no kind: unusable, written nowhere.
                   {"SumKind3", "sum8"}, {"SumFrom3", "20"}, {"SumTo3", "10"}, {"SumAddr3", "1"},
                   {"SumKind4", "md5"}, {"SumTo4", "10"}, {"SumAddr4", "2"}}));
   e.open(save);
@@ -451,6 +450,118 @@ TEST_F(ExtensionsTest, PerRecordChecksumsAndUnusableOnes) {
   EXPECT_EQ(test::readFile(save), expected);
   EXPECT_FALSE(checksumProblem(e.description.checksums[3]).empty());
   EXPECT_FALSE(checksumProblem(e.description.checksums[4]).empty());
+}
+
+TEST_F(ExtensionsTest, AChecksumTheFileIsTooShortForRefusesTheSaveBeforeAnyByte) {
+  const Bytes original = patterned(300);  // 0x12C
+  const Keys field = {{"TextHeight1", "270"}, {"TextAddr1", "10"}, {"TextT1", "0"}};
+  struct Case {
+    Keys sums;
+    std::string told;  // empty: the save goes through
+  };
+  const Case cases[] = {
+      {{{"SumKind1", "crc32"}, {"SumTo1", "100"}, {"SumAddr1", "1FC"}},
+       "the checksum at offset 1FC lies beyond the end of this 300-byte file."},
+      {{{"SumKind1", "crc32"}, {"SumTo1", "100"}, {"SumAddr1", "129"}},  // its last byte one past the end
+       "the checksum at offset 129 lies beyond the end of this 300-byte file."},
+      {{{"SumKind1", "sum8"}, {"SumTo1", "12D"}, {"SumAddr1", "20"}},
+       "the checksum at offset 20 covers bytes up to offset 12C, beyond the end of this 300-byte file."},
+      // One that fits does not save the others: nothing is written at all.
+      {{{"SumKind1", "sum8"}, {"SumTo1", "20"}, {"SumAddr1", "30"},
+        {"SumKind2", "adler32"}, {"SumFrom2", "200"}, {"SumTo2", "200"}, {"SumAddr2", "40"}},
+       "the checksum at offset 40 covers bytes up to offset 200, beyond the end of this 300-byte file."},
+      // Both reaching the last byte exactly.
+      {{{"SumKind1", "sum32le"}, {"SumTo1", "128"}, {"SumAddr1", "128"},
+        {"SumKind2", "sum8"}, {"SumFrom2", "100"}, {"SumTo2", "12C"}, {"SumAddr2", "11"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    test::writeFile(save, original);
+    std::filesystem::remove(save.string() + ".bak");
+    Keys keys = field;
+    keys.insert(keys.end(), c.sums.begin(), c.sums.end());
+    Editor e(bagOf(keys));
+    e.open(save);
+    e.window.text[1] = u"7";
+    const bool saved = e.actions.save();
+    EXPECT_TRUE(e.window.questions.empty());
+    if (c.told.empty()) {
+      EXPECT_TRUE(saved);
+      Bytes expected = original;
+      expected[0x10] = 7;
+      const std::uint32_t sum1 = checksumOf(ChecksumKind::Sum32Le, std::span(expected).first(0x128));
+      for (int i = 0; i < 4; ++i) expected[0x128 + i] = static_cast<std::uint8_t>(sum1 >> (8 * i));
+      expected[0x11] = static_cast<std::uint8_t>(checksumOf(ChecksumKind::Sum8, std::span(expected).subspan(0x100)));
+      EXPECT_EQ(test::readFile(save), expected);
+      continue;
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(e.window.messages.size(), 1u);
+    EXPECT_EQ(toUtf8(e.window.messages[0]), "Nothing was saved to " + save.string() + ": " + c.told);
+    EXPECT_EQ(test::readFile(save), original);
+    EXPECT_FALSE(std::filesystem::exists(save.string() + ".bak")) << "refused before the backup";
+    // The checksums' own save is refused the same way.
+    EXPECT_FALSE(e.actions.saveChecksums());
+    EXPECT_EQ(e.window.messages.size(), 2u);
+    EXPECT_EQ(test::readFile(save), original);
+  }
+
+  // A sum per record is checked where the selected record puts it.
+  test::writeFile(save, original);
+  Editor e(bagOf({{"TextHeight1", "270"}, {"TextAddr1", "10"}, {"TextT1", "0"},
+                  {"ComboWidth", "2000"}, {"ComboU", "3"}, {"ComboT", "64"},
+                  {"SumKind1", "xor8"}, {"SumFrom1", "100"}, {"SumTo1", "110"}, {"SumAddr1", "110"},
+                  {"SumRecord1", "1"}}));
+  e.open(save);
+  e.window.selectRecord(1);
+  e.window.text[1] = u"7";
+  EXPECT_FALSE(e.actions.save());
+  ASSERT_EQ(e.window.messages.size(), 1u);
+  EXPECT_NE(toUtf8(e.window.messages[0]).find("the checksum at offset 150 lies beyond"), std::string::npos)
+      << toUtf8(e.window.messages[0]);
+  EXPECT_EQ(test::readFile(save), original);
+  e.window.selectRecord(0);
+  EXPECT_TRUE(e.actions.save());
+  Bytes expected = original;
+  expected[0x10] = 7;
+  expected[0x110] = static_cast<std::uint8_t>(checksumOf(ChecksumKind::Xor8, std::span(expected).subspan(0x100, 0x10)));
+  EXPECT_EQ(test::readFile(save), expected);
+}
+
+// The window of a player whose game shortens the save while the save asks
+// its question: the file holds 0x30 bytes from then on.
+struct ShorteningWindow : test::PlainWindow {
+  ShorteningWindow(const EditorDescription& d, std::filesystem::path p) : PlainWindow(d), path(std::move(p)) {}
+  Answer ask(const Question& q) override {
+    std::filesystem::resize_file(path, 0x30);
+    return PlainWindow::ask(q);
+  }
+  std::filesystem::path path;
+};
+
+TEST_F(ExtensionsTest, AChecksumThatRunsPastAFileShortenedMidSaveIsToldAsSuch) {
+  const Bytes original = patterned(64);
+  test::writeFile(save, original);
+  const EditorDescription d = buildEditorDescription(
+      bagOf({{"TextHeight1", "270"}, {"TextAddr1", "10"}, {"TextT1", "0"},
+             {"TextHeight2", "270"}, {"TextAddr2", "11"}, {"TextT2", "0"},
+             {"SumKind1", "sum8"}, {"SumTo1", "40"}, {"SumAddr1", "20"}}));
+  ShorteningWindow window(d, save);
+  EditorActions actions(d, window);
+  window.attach(&actions);
+  window.answers.push_back(save.string());
+  actions.open();
+  window.text[1] = u"7";
+  window.text[2] = u"x";  // asks, and the file is shortened meanwhile
+  window.replies.push_back(Answer::SaveOthers);
+  EXPECT_FALSE(actions.save());
+  ASSERT_EQ(window.messages.size(), 1u);
+  const std::string told = toUtf8(window.messages[0]);
+  EXPECT_NE(told.find("writing failed (the file has become shorter since the save began)"), std::string::npos) << told;
+  EXPECT_NE(told.find("Not written: the checksum at offset 20."), std::string::npos) << told;
+  Bytes expected(original.begin(), original.begin() + 0x30);
+  expected[0x10] = 7;
+  EXPECT_EQ(test::readFile(save), expected);
 }
 
 TEST_F(ExtensionsTest, AFileOfAnotherGameIsNotOpenedNorSaved) {

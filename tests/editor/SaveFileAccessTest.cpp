@@ -158,7 +158,14 @@ TEST_F(SaveFileAccessFile, WritesInPlaceAndNeverLengthens) {
   EXPECT_FALSE(f.write(1, FieldWidth::Byte, 256));
   EXPECT_FALSE(f.write(1, FieldWidth::Word, 40000));
   f.close();
-  EXPECT_EQ(test::readFile(path), (std::vector<std::uint8_t>{0x11, 0xE7, 0x03, 0xFE, 0xFF, 0xFF, 0xFF, 0x22}));
+  // The save's own writes, which say why.
+  ASSERT_TRUE(f.openForWriting(path));
+  const std::uint8_t two[] = {0x33, 0x44};
+  EXPECT_EQ(f.writeValue(8, two), nativefile::kPastTheEnd);
+  EXPECT_EQ(f.writeValue(20, two), nativefile::kPastTheEnd);
+  EXPECT_EQ(f.writeValue(7, two), 0);
+  f.close();
+  EXPECT_EQ(test::readFile(path), (std::vector<std::uint8_t>{0x11, 0xE7, 0x03, 0xFE, 0xFF, 0xFF, 0x33, 0x44}));
 }
 
 TEST_F(SaveFileAccessFile, MissingFileIsNeverCreated) {

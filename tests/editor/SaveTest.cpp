@@ -1,7 +1,9 @@
 // The save over real files in every way it can go wrong: each case must end
 // with the user told, the save file holding exactly the bytes it should
 // (compared whole), and the backup present after the first save.
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -433,6 +435,107 @@ TEST_F(SaveTest, ASymlinkSwappedInNeverReceivesTheWrites) {
   ASSERT_EQ(e.window.questions.size(), 1u);
   EXPECT_EQ(e.window.questions[0].answers, (std::vector<Answer>{Answer::Reload, Answer::Cancel}));
   EXPECT_TRUE(test::readFile(save) == theirs);
+#endif
+}
+
+#ifdef _WIN32
+// Another program holding the save as a game does: file-holder.exe, built
+// beside this test program, started with `arguments` and ended (by closing
+// its input) when this goes.
+class AnotherProgram {
+ public:
+  explicit AnotherProgram(const std::wstring& arguments) {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE childIn = nullptr, childOut = nullptr, said = nullptr;
+    if (!::CreatePipe(&childIn, &input_, &inherited, 0) || !::CreatePipe(&said, &childOut, &inherited, 0)) return;
+    ::SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(said, HANDLE_FLAG_INHERIT, 0);
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + (fs::path(self).parent_path() / L"file-holder.exe").wstring() + L"\" " + arguments;
+    STARTUPINFOW start{};
+    start.cb = sizeof(start);
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = childIn;
+    start.hStdOutput = childOut;
+    start.hStdError = childOut;
+    PROCESS_INFORMATION p{};
+    const bool started =
+        ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &p);
+    ::CloseHandle(childIn);
+    ::CloseHandle(childOut);
+    if (started) {
+      ::CloseHandle(p.hThread);
+      process_ = p.hProcess;
+      // Its first line: "held" once it holds the file.
+      char c;
+      DWORD n = 0;
+      while (::ReadFile(said, &c, 1, &n, nullptr) && n == 1 && c != '\n') said_ += c;
+      if (!said_.empty() && said_.back() == '\r') said_.pop_back();
+    } else {
+      said_ = "not started: error " + std::to_string(::GetLastError());
+    }
+    ::CloseHandle(said);
+  }
+  ~AnotherProgram() {
+    if (input_) ::CloseHandle(input_);
+    if (process_) {
+      ::WaitForSingleObject(process_, 30000);
+      ::CloseHandle(process_);
+    }
+  }
+  AnotherProgram(const AnotherProgram&) = delete;
+  AnotherProgram& operator=(const AnotherProgram&) = delete;
+  const std::string& said() const { return said_; }
+
+ private:
+  HANDLE input_ = nullptr;
+  HANDLE process_ = nullptr;
+  std::string said_;
+};
+#endif
+
+TEST_F(SaveTest, AFileAnotherProgramHoldsIsToldAsHeldNotAsForbidden) {
+#ifndef _WIN32
+  GTEST_SKIP() << "only Windows lets a program keep others from a file it has open";
+#else
+  const std::string closeIt = "\n\nClose that program, then save again.";
+  const std::wstring quoted = L"\"" + save.wstring() + L"\"";
+  test::writeFile(save, original);
+  Editor e(smallBag());
+  e.openFile(save);
+  typeSavedValues(e);
+  {
+    // Open for reading and writing, the others allowed to read only.
+    const AnotherProgram game(L"read " + quoted);
+    ASSERT_EQ(game.said(), "held");
+    EXPECT_FALSE(e.actions.save());
+    ASSERT_EQ(e.window.messages.size(), 1u);
+    EXPECT_EQ(u8(e.window.messages[0]), save.string() +
+                                            " cannot be opened for writing: another program has the file open, "
+                                            "perhaps the game. Nothing was saved." + closeIt);
+  }
+  EXPECT_TRUE(test::readFile(save) == original);
+  EXPECT_FALSE(fs::exists(backup));
+  {
+    // The file the backup is first copied into, held: no backup, no save.
+    const fs::path copy = backup.string() + "." + std::to_string(::GetCurrentProcessId()) + ".tmp";
+    test::writeFile(copy, Bytes{1, 2, 3});
+    const AnotherProgram other(L"read \"" + copy.wstring() + L"\"");
+    ASSERT_EQ(other.said(), "held");
+    EXPECT_FALSE(e.actions.save());
+    ASSERT_EQ(e.window.messages.size(), 2u);
+    EXPECT_EQ(u8(e.window.messages[1]), "The backup copy " + backup.string() +
+                                            " could not be made (another program has the file open, perhaps the "
+                                            "game), so nothing was saved to " + save.string() + "." + closeIt);
+  }
+  EXPECT_TRUE(test::readFile(save) == original);
+  EXPECT_FALSE(fs::exists(backup));
+  fs::remove(backup.string() + "." + std::to_string(::GetCurrentProcessId()) + ".tmp");
+  // Free again: the save goes through (and backs up).
+  EXPECT_TRUE(e.actions.save());
+  EXPECT_TRUE(test::readFile(save) == savedBytes());
+  EXPECT_TRUE(test::readFile(backup) == original);
 #endif
 }
 

@@ -135,6 +135,23 @@ TEST(TranslatedMessages, EachMessageInEnglishAndInChinese) {
        [] { return openFailureText(kPath, {OpenFailure::Other, EIO}); },
        u"saves/game.sav cannot be opened for writing: " + strerrorText(EIO) + u". Nothing was saved.",
        u"无法打开 saves/game.sav 进行写入：输入/输出错误。未保存任何内容。"},
+      {"the open for writing fails, another program holds the file",
+       [] { return openFailureText(kPath, {OpenFailure::InUse, nativefile::kFileInUse}); },
+       u"saves/game.sav cannot be opened for writing: another program has the file open, perhaps the game. "
+       u"Nothing was saved.\n\nClose that program, then save again.",
+       u"无法打开 saves/game.sav 进行写入：另一个程序正打开着该文件，可能是游戏。未保存任何内容。"
+       u"\n\n请关闭该程序，然后再次保存。"},
+      {"checksums the file is too short for",
+       [&] {
+         return checksumsOutsideText(d, kPath,
+                                     {{1, {ChecksumKind::Crc32, 0, 0x100, 0x1FC}, ChecksumOverrun::Place},
+                                      {3, {ChecksumKind::Sum8, 0x20, 0x200, 0x10}, ChecksumOverrun::Range}},
+                                     300);
+       },
+       u"Nothing was saved to saves/game.sav: the checksum at offset 1FC lies beyond the end of this 300-byte file; "
+       u"the checksum at offset 10 covers bytes up to offset 1FF, beyond the end of this 300-byte file.",
+       u"未向 saves/game.sav 保存任何内容：偏移 1FC 处的校验和超出了此文件的末尾（文件共 300 字节）；"
+       u"偏移 10 处的校验和覆盖的字节直到偏移 1FF，超出了此文件的末尾（文件共 300 字节）。"},
       {"replaced on disk, the opened file moved",
        [] { return changedQuestion(kPath, DiskChange::Replaced, std::string("saves/old.sav")).text; },
        u"saves/game.sav is no longer the file you opened: another file has taken its name since.\n\nReload opens the "
@@ -168,6 +185,12 @@ TEST(TranslatedMessages, EachMessageInEnglishAndInChinese) {
        u"The backup copy saves/game.sav.bak could not be made (" + strerrorText(ENOSPC) +
            u"), so nothing was saved to saves/game.sav.",
        u"无法创建备份副本 saves/game.sav.bak（设备上没有剩余空间），因此未向 saves/game.sav 保存任何内容。"},
+      {"the backup fails, another program holds a file",
+       [] { return backupFailureText(kPath, nativefile::kFileInUse); },
+       u"The backup copy saves/game.sav.bak could not be made (another program has the file open, perhaps the "
+       u"game), so nothing was saved to saves/game.sav.\n\nClose that program, then save again.",
+       u"无法创建备份副本 saves/game.sav.bak（另一个程序正打开着该文件，可能是游戏），因此未向 saves/game.sav "
+       u"保存任何内容。\n\n请关闭该程序，然后再次保存。"},
       {"no room reserved", [] { return incompleteText(kPath, WriteStage::Reserve, ENOSPC, {}, {}); },
        u"Nothing was saved to saves/game.sav: the file system cannot hold the values (" + strerrorText(ENOSPC) +
            u"). No value was written.",
@@ -185,6 +208,17 @@ TEST(TranslatedMessages, EachMessageInEnglishAndInChinese) {
        u"The save of saves/game.sav is incomplete: writing failed (" + strerrorText(0xFFFF) +
            u").\n\nNo value was written.\n\nNot written: a.",
        u"saves/game.sav 的保存不完整：写入失败（" + strerrorText(0xFFFF) + u"）。\n\n没有写入任何值。\n\n未写入：a。"},
+      {"a write fails, another program holds the file",
+       [] { return incompleteText(kPath, WriteStage::Write, nativefile::kFileInUse, {u"a"}, {u"b"}); },
+       u"The save of saves/game.sav is incomplete: writing failed (another program has the file open, perhaps the "
+       u"game).\n\nWritten: a.\n\nNot written: b.\n\nClose that program, then save again.",
+       u"saves/game.sav 的保存不完整：写入失败（另一个程序正打开着该文件，可能是游戏）。\n\n已写入：a。\n\n"
+       u"未写入：b。\n\n请关闭该程序，然后再次保存。"},
+      {"a write fails, the file shortened meanwhile",
+       [] { return incompleteText(kPath, WriteStage::Write, nativefile::kPastTheEnd, {}, {u"a"}); },
+       u"The save of saves/game.sav is incomplete: writing failed (the file has become shorter since the save "
+       u"began).\n\nNo value was written.\n\nNot written: a.",
+       u"saves/game.sav 的保存不完整：写入失败（文件自保存开始后已变短）。\n\n没有写入任何值。\n\n未写入：a。"},
       {"saved one", [] { return savedText(kPath, 1, 0, false); }, u"Saved 1 value to game.sav.",
        u"已将 1 个值保存到 game.sav。"},
       {"saved several, some left, backed up", [] { return savedText(kPath, 3, 2, true); },
