@@ -5,6 +5,7 @@
 # installs still makes an editor that opens its window on a save file.
 set -euo pipefail
 build=$1
+appstream_id=$(sed -n 's/^SAVEPANE_APPSTREAM_ID:STRING=//p' "$build/CMakeCache.txt")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/xdrive.sh"
 scratch=$(mktemp -d)
@@ -22,7 +23,7 @@ contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/savepane-pack ./usr/lib/savepane/savepane ./usr/share/savepane/demo/demo.spd \
          ./usr/share/man/man1/savepane.1.gz ./usr/share/man/man1/savepane-pack.1.gz \
          ./usr/share/doc/savepane/copyright ./usr/share/doc/savepane/changelog.gz \
-         ./usr/share/metainfo/org.savepane.pack.metainfo.xml; do
+         ./usr/share/metainfo/$appstream_id.metainfo.xml; do
   grep -q " $f\$" <<<"$contents" || fail "not in the package: $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -30,6 +31,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-wqy-microhei; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+# The maintainer the build was given names the package and its changelog.
+maintainer=$(sed -n 's/^SAVEPANE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "Maintainer is not $maintainer"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/savepane/changelog.gz | gzip -d | grep -q "^ -- $maintainer  " ||
+  fail "the changelog is not signed by $maintainer"
 # The long description: lines of text, each after one space.
 description=$(dpkg-deb -f "$deb" Description | tail -n +2)
 grep -qv '^ [[:alnum:]]' <<<"$description" && fail "a description line is not text after one space:
