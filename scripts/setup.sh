@@ -12,6 +12,8 @@ packages=(
   xvfb xauth xdotool x11-utils xclip imagemagick
   qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream man-db groff-base bsdextrautils
+  # tests/packaging: the .deb checked as Debian checks packages.
+  lintian
   time
   # bench/ratios.sh: instruction counts and the save's system calls.
   valgrind strace bc

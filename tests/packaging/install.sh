@@ -4,6 +4,7 @@
 # image, the manual pages and the metainfo.
 set -euo pipefail
 build=$1
+appstream_id=$(sed -n 's/^SAVEPANE_APPSTREAM_ID:STRING=//p' "$build/CMakeCache.txt")
 description=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -12,7 +13,7 @@ prefix=$scratch/usr
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/savepane-pack lib/savepane/savepane share/savepane/demo/demo.spd share/savepane/demo/demo.sav \
-         share/man/man1/savepane.1 share/man/man1/savepane-pack.1 share/metainfo/org.savepane.pack.metainfo.xml; do
+         share/man/man1/savepane.1.gz share/man/man1/savepane-pack.1.gz share/doc/savepane/copyright share/metainfo/$appstream_id.metainfo.xml; do
   [ -f "$prefix/$f" ] || { echo "missing after install: $f" >&2; exit 1; }
 done
 [ -x "$prefix/bin/savepane-pack" ] && [ -x "$prefix/lib/savepane/savepane" ]
@@ -32,10 +33,10 @@ cmp installed.spd built.spd
 plain=$("$prefix/bin/savepane-pack" show "$prefix/lib/savepane/savepane" 2>&1 || true)
 grep -q "plain savepane program" <<<"$plain"
 
-[ "$(MANPATH=$prefix/share/man man -w savepane-pack)" = "$prefix/share/man/man1/savepane-pack.1" ]
+[ "$(MANPATH=$prefix/share/man man -w savepane-pack)" = "$prefix/share/man/man1/savepane-pack.1.gz" ]
 page=$(MANWIDTH=100 MANPATH=$prefix/share/man man savepane-pack | col -b)
 grep -q "savepane-pack desktop EDITOR" <<<"$page"
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$prefix/share/metainfo/org.savepane.pack.metainfo.xml" >/dev/null
+  appstreamcli validate --no-net "$prefix/share/metainfo/$appstream_id.metainfo.xml" >/dev/null
 fi
 echo "install tree: ok"
