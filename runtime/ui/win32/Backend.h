@@ -67,6 +67,9 @@ struct HostPeer : ControlPeer {
   bool syncSurface();
   void erase();
   void paintCycle();
+  // What the window shows (the surface over what lies behind it), drawn
+  // on a context of the caller's: the screen's or a reader's.
+  void paintWindow(::HDC dc);
   ColorRef backgroundRgb() const;
   double unitsPerPixel() const;
   void syncExtenderFromGeometry();
