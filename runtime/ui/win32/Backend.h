@@ -113,6 +113,9 @@ struct FormPeer : ControlPeer {
   bool acceptFiles = false;
   const LabelControl* pressed = nullptr;
   int scaleMode = 1;  // twips, for the custom controls it holds
+  // The reason the system was given for holding up the session's end
+  // (empty: none); kept here as well, for wine has no way to read it back.
+  std::u16string sessionEndBlock;
   HICON icon = nullptr;
   HICON smallIcon = nullptr;
   ~FormPeer() override;
