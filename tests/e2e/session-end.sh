@@ -21,9 +21,6 @@ trap cleanup EXIT
 mkdir -p "$shots"
 rm -f "$shots/e2e-session-end-failure.png"
 
-value_of() { xdrive_spd_value "$description" "$1"; }
-place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_of "${1}Width${2}") $(value_of "${1}Height${2}")"; }
-byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 fail() {
   echo "e2e: $*" >&2
   for log in manager editor; do [ -s "$work/$log.log" ] && sed "s/^/$log: /" "$work/$log.log" >&2; done
@@ -44,8 +41,8 @@ unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 for run in "cancel Escape 1 0" "discard Tab,space 0 0" "save Return 0 1"; do
   read -r name keys kept saved <<<"$run"
   cp "$demo_save" "$save"
-  base=$((16#$(value_of TextAddr$level)))
-  before=$(byte_at "$save" "$base")
+  base=$((16#$(xdrive_spd_value "$description" TextAddr$level)))
+  before=$(xdrive_byte_at "$save" "$base")
   new=$(( (before + 16) % 99 + 1 ))
 
   rm -f "$work/address"
@@ -59,7 +56,7 @@ for run in "cancel Escape 1 0" "discard Tab,space 0 0" "save Return 0 1"; do
   xdrive_until said registered || fail "the editor did not register with the session manager"
   xdrive_focus "$win" || fail "the editor did not get the keyboard"
 
-  xdrive_click_twips "$win" $(place_of Text $level)
+  xdrive_click_twips "$win" $(xdrive_spd_place "$description" Text $level)
   got=$(xdrive_wait_focused_text "$before") || fail "field $level shows '$got', expected $before"
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$new"
@@ -77,7 +74,7 @@ for run in "cancel Escape 1 0" "discard Tab,space 0 0" "save Return 0 1"; do
   xdrive_until said "save-yourself-done success=$((1 - kept))" ||
     fail "$name: the manager heard: $(tr '\n' ' ' <"$work/manager.log")"
   if [ "$saved" = 1 ]; then want=$new; else want=$before; fi
-  [ "$(byte_at "$save" "$base")" = "$want" ] || fail "$name: the level's byte is $(byte_at "$save" "$base"), expected $want"
+  [ "$(xdrive_byte_at "$save" "$base")" = "$want" ] || fail "$name: the level's byte is $(xdrive_byte_at "$save" "$base"), expected $want"
   kill -0 "$editor_pid" 2>/dev/null || fail "$name: the editor ended; the session manager decides that"
 
   kill "$editor_pid" 2>/dev/null || true

@@ -1,5 +1,7 @@
 #include "runtime/ui/win32/DibSurface.h"
 
+#include "runtime/ui/FocusRing.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -131,21 +133,11 @@ bool DibSurface::outline(int x1, int y1, int x2, int y2, ColorRef color) {
 // keeps every dot as opaque as the pixel it sits on.
 bool DibSurface::focusRect(int x1, int y1, int x2, int y2) {
   if (!bits_) return false;
-  const int l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
   flush();
-  const auto invert = [&](int x, int y) {
-    // Every other pixel, by the parity of x + y, so that the corners join.
-    if ((x + y) % 2 != 0 || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  forEachFocusRingDot(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     bits_[static_cast<std::size_t>(y) * width_ + x] ^= 0x00FFFFFFu;
-  };
-  for (int x = l; x <= r; ++x) {
-    invert(x, t);
-    if (b != t) invert(x, b);
-  }
-  for (int y = t + 1; y < b; ++y) {
-    invert(l, y);
-    if (r != l) invert(r, y);
-  }
+  });
   return true;
 }
 
