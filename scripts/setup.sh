@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-wqy-microhei fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-utils xclip imagemagick
+  # The end-to-end test's own session manager (the X session protocol).
+  libsm-dev libice-dev
   qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream man-db groff-base bsdextrautils
   # tests/packaging: the .deb checked as Debian checks packages.

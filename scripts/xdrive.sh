@@ -222,3 +222,14 @@ xdrive_screenshot() {
 xdrive_spd_value() {
   awk -v k="$2" '$1 == k { gsub(/"/, "", $3); print $3; exit }' "$1"
 }
+
+# A control's place in a description file, in twips, as xdrive_click_twips
+# takes it: "left top width height" of e.g. Text 8 (TextLeft8, TextTop8 ...).
+xdrive_spd_place() {
+  local d=$1 kind=$2 n=$3
+  echo "$(xdrive_spd_value "$d" "${kind}Left$n") $(xdrive_spd_value "$d" "${kind}Top$n")" \
+    "$(xdrive_spd_value "$d" "${kind}Width$n") $(xdrive_spd_value "$d" "${kind}Height$n")"
+}
+
+# The unsigned byte at an offset of a file.
+xdrive_byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }

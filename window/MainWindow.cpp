@@ -403,6 +403,7 @@ std::u16string answerCaption(Answer a) {
 constexpr Message kSaveChanges{u"Save the changes to {0}?", u"是否保存对 {0} 的更改？"};
 constexpr Message kLostOtherwise{u"Values typed since the last save are lost otherwise.",
                                  u"否则，上次保存后输入的值将会丢失。"};
+constexpr Message kUnsavedChanges{u"Unsaved changes to {0}", u"{0} 有未保存的更改"};
 
 }  // namespace
 
@@ -452,9 +453,12 @@ void MainWindow::markField(int n, const FieldMark& mark) {
   e->setToolTip(mark.tip);
 }
 
+std::u16string MainWindow::saveFileName() const {
+  return fromUtf8(std::filesystem::path(actions_.saveFilePath()).filename().string());
+}
+
 EditAnswer MainWindow::askAboutEdits() {
-  const std::string path = actions_.saveFilePath();
-  const std::u16string file = fromUtf8(std::filesystem::path(path).filename().string());
+  const std::u16string file = saveFileName();
   MessageBoxContent box;
   box.kind = MessageKind::Warning;
   box.title = description_.window.caption;
@@ -508,6 +512,17 @@ bool MainWindow::onCloseRequest() {
   const bool close = actions_.settleEdits(EditScope::AllFields);
   refreshTitle();
   return close;
+}
+
+// Logging off or shutting down asks as closing does, and the answer Cancel
+// keeps the session; the window stays open either way.
+bool MainWindow::onSessionEnding() {
+  if (!actions_.hasEdits()) return true;
+  setSessionEndBlock(localized(kUnsavedChanges, {saveFileName()}));
+  const bool end = actions_.settleEdits(EditScope::AllFields);
+  setSessionEndBlock({});
+  refreshTitle();
+  return end;
 }
 
 // Reaches here once the drag has finished, so a question may come up.

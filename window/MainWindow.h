@@ -8,7 +8,8 @@
 // It is the editor actions' window state: field texts and visibility, toggle
 // ticks, the record selector, the open dialog through CommonDialog, and the
 // question about unsaved edits. Nothing drops an edit without that question:
-// the open button, another record, a dropped file, closing.
+// the open button, another record, a dropped file, closing, the end of the
+// user's session.
 //
 // Keyboard: Tab runs through the fields, the record selector, the toggles
 // and the buttons, each in slot order; the first field has the focus first.
@@ -97,6 +98,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   // Form.
   void onLabelClick(const LabelControl& label) override;
   bool onCloseRequest() override;
+  bool onSessionEnding() override;
   void onFileDropped(const std::string& path) override;
 
  private:
@@ -124,6 +126,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   void setUpTabOrder();
   void clickFirstButton(ButtonAction action);
   void refreshTitle();
+  std::u16string saveFileName() const;  // of the open save file
 
   PropertyBagContents bag_;
   EditorDescription description_;

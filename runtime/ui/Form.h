@@ -82,11 +82,20 @@ class Form : public Control {
   // Asks the window to close: onCloseRequest decides. True when it closed.
   bool close();
 
+  // While the window holds up the end of the user's session to ask about
+  // it, the reason the system may show the user (Windows lists it on its
+  // shut-down screen); empty once nothing holds the end up.
+  void setSessionEndBlock(const std::u16string& reason);
+
   // --- handlers, called by the backend ---
   // A left click (press and release) on a visible label.
   virtual void onLabelClick(const LabelControl&) {}
   // The user or close() asks the window to close; false keeps it open.
   virtual bool onCloseRequest() { return true; }
+  // The user's session is ending (logging off, shutting down): false asks
+  // the system to let it go on. Called only where the platform lets the
+  // window ask the user first.
+  virtual bool onSessionEnding() { return true; }
   virtual void onFileDropped(const std::string& /*path*/) {}
 
   // For the backend: the topmost lightweight control under a client point;

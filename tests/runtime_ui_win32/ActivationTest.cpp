@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "controls/flat_button/FlatButton.h"
+#include "runtime_ui_win32/WindowPixels.h"
 
 namespace savepane {
 namespace {
@@ -141,6 +146,55 @@ TEST(Win32FocusTest, FocusGivenBeforeTheShowWaitsForItAndComesBackWithTheWindow)
     EXPECT_TRUE(second->hasFocus());
     other.hide();
   }
+  form.hide();
+}
+
+// The flat button's focus ring as its window shows it: the dots are the
+// unfocused face inverted, and nothing else changes.
+TEST(Win32FocusTest, AFocusedFlatButtonShowsItsDottedRingOnTheWindow) {
+  Form form;
+  form.setOuterWidthTwips(4500);
+  form.setOuterHeightTwips(3000);
+  auto* edit = new EditBox(&form);
+  edit->setGeometry({10, 60, 80, 22});
+  auto* button = new FlatButton(&form);
+  ASSERT_TRUE(button->load(PropertyBagContents{}));
+  button->setAmbientUserMode(true);
+  button->setCaption(u"OPEN");
+  button->setGeometry({10, 10, 80, 28});
+  edit->setFocus();
+  form.show();
+  processPendingEvents();
+  if (!edit->hasFocus()) GTEST_SKIP() << "the window did not get the keyboard focus";
+  const int w = button->width(), h = button->height();
+  const auto unfocused = test::clientPixels(hwndOf(*button), w, h);
+
+  button->setFocus();
+  processPendingEvents();
+  ASSERT_TRUE(button->hasFocus());
+  const auto focused = test::clientPixels(hwndOf(*button), w, h);
+  const int l = FlatButton::kFocusInset, t = l, r = w - 1 - l, b = h - 1 - t;
+  std::set<std::pair<int, int>> dots;
+  for (int x = l; x <= r; ++x)
+    for (int y : {t, b})
+      if ((x + y) % 2 == 0) dots.insert({x, y});
+  for (int y = t; y <= b; ++y)
+    for (int x : {l, r})
+      if ((x + y) % 2 == 0) dots.insert({x, y});
+  int changed = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + x;
+      const bool dot = dots.count({x, y}) != 0;
+      const std::uint32_t want = dot ? unfocused[i] ^ 0x00FFFFFFu : unfocused[i];
+      ASSERT_EQ(focused[i], want) << x << "," << y << (dot ? " (a dot of the ring)" : "");
+      changed += focused[i] != unfocused[i];
+    }
+  EXPECT_EQ(changed, static_cast<int>(dots.size()));
+
+  edit->setFocus();
+  processPendingEvents();
+  EXPECT_EQ(test::clientPixels(hwndOf(*button), w, h), unfocused) << "losing the focus takes the ring away";
   form.hide();
 }
 

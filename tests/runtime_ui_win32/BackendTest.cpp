@@ -14,6 +14,7 @@
 #include "runtime/ui/Timer.h"
 #include "runtime/ui/Twips.h"
 #include "runtime/ui/win32/Dpi.h"
+#include "runtime_ui_win32/WindowPixels.h"
 #include "window/FlatEdges.h"
 
 namespace savepane {
@@ -279,26 +280,9 @@ TEST(Win32LoopTest, TasksRunInOrderAndATimerTicksUntilStopped) {
 namespace savepane {
 namespace {
 
-// The form's client area as its surface paints it, read back from a DIB.
+// The form's client area as its surface paints it.
 std::vector<std::uint32_t> clientPixels(const Form& form, int w, int h) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  ::HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ::HGDIOBJ old = ::SelectObject(dc, bitmap);
-  ::SendMessageW(win32::hwndOfHandle(form.hwnd()), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  ::GdiFlush();
-  std::vector<std::uint32_t> out(static_cast<const std::uint32_t*>(bits), static_cast<const std::uint32_t*>(bits) + w * h);
-  for (auto& p : out) p |= 0xFF000000u;
-  ::SelectObject(dc, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(dc);
-  return out;
+  return test::clientPixels(win32::hwndOfHandle(form.hwnd()), w, h);
 }
 
 TEST(Win32FormSurfaceTest, LabelsAndImagesAreDrawnInOrderOnTheFace) {

@@ -1,7 +1,10 @@
 // The interface's pens, lines and edges on the real GDI calls, drawn on a
 // retained surface's device context and read back: the same cases the Qt
 // backend's suite runs over its own drawing (tests/support/GdiCases.h).
+// The interface headers before <windows.h>, whose macros share their names.
+#include "runtime/ui/Form.h"
 #include "runtime/ui/Gdi.h"
+#include "runtime/ui/UserControlHost.h"
 
 #include <windows.h>
 

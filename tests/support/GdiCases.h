@@ -1,6 +1,6 @@
 #pragma once
-// The interface's pens, lines and edges, drawn and read back: one set of
-// cases that both backends' suites run over their own surfaces.
+// The interface's pens, lines, edges and focus rings, drawn and read back:
+// one set of cases that both backends' suites run over their own surfaces.
 //
 // Include this after defining, in the same anonymous namespace, a fixture
 //   class SurfaceDC : public ::testing::Test
@@ -20,8 +20,10 @@
 
 #include <string>
 
+#include "runtime/ui/Form.h"
 #include "runtime/ui/Gdi.h"
 #include "runtime/ui/SystemColors.h"
+#include "runtime/ui/UserControlHost.h"
 
 namespace savepane {
 namespace {
@@ -115,6 +117,52 @@ TEST(InflateRect, GrowsAndShrinksEverySide) {
   ASSERT_TRUE(InflateRect(&r, 4, 0));
   EXPECT_EQ(r, (RECT{-1, 5, 13, 6}));
   EXPECT_FALSE(InflateRect(nullptr, 1, 1));
+}
+
+// The focus ring on a control's surface, read back as the control's
+// image: every other ring pixel's colour inverted, every pixel as opaque as
+// before, and a second ring the same call takes away.
+TEST(FocusRing, InvertsEveryOtherRingPixelAndKeepsTheSurfaceOpaque) {
+  Form form;
+  form.setOuterWidthTwips(4500);  // room for the whole surface
+  form.setOuterHeightTwips(3000);
+  auto* host = new UserControlHost(&form);
+  host->setAutoRedraw(true);
+  host->setGeometry({0, 0, 12, 9});
+  // A hidden window's surface takes its size when it is first needed.
+  ASSERT_EQ(host->surfaceImage().height, 9);
+  constexpr ColorRef kFace = 0x00336699;
+  constexpr std::uint32_t kFaceArgb = 0xFF996633u, kInvertedArgb = 0xFF6699CCu;
+  ASSERT_TRUE(host->setSurfaceBackColor(kFace));
+  ASSERT_TRUE(host->setSurfaceBackStyle(1));
+  host->clear();
+  ASSERT_TRUE(host->focusRect(9, 7, 2, 1));  // corners in either order
+  // '#' inverted, '.' the face, '?' anything else (a transparent dot too).
+  auto picture = [](const PixelImage& image) {
+    std::string rows;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const std::uint32_t p = image.pixel(x, y);
+        rows += p == kInvertedArgb ? '#' : p == kFaceArgb ? '.' : '?';
+      }
+      rows += '\n';
+    }
+    return rows;
+  };
+  EXPECT_EQ(picture(host->surfaceImage()),
+            "............\n"
+            "...#.#.#.#..\n"
+            "..#.........\n"
+            ".........#..\n"
+            "..#.........\n"
+            ".........#..\n"
+            "..#.........\n"
+            "...#.#.#.#..\n"
+            "............\n");
+  host->focusRect(2, 1, 9, 7);
+  std::string face;
+  for (int y = 0; y < 9; ++y) face += "............\n";
+  EXPECT_EQ(picture(host->surfaceImage()), face);
 }
 
 // Rings and their colours per edge kind: outer (top-left, bottom-right) and

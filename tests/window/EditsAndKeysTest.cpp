@@ -250,6 +250,51 @@ TEST_F(EditsAndKeysTest, ClosingWithEditsAsks) {
   EXPECT_EQ(hand.seen(), 2);
 }
 
+// Logging off or shutting down: the session manager's request asks as
+// closing does, and Cancel asks the manager to keep the session.
+TEST_F(EditsAndKeysTest, TheSessionsEndAsksAndCancelKeepsTheSession) {
+  struct StandIn : qt::SessionRequest {
+    bool interaction = true;
+    int cancels = 0;
+    bool allowsInteraction() override { return interaction; }
+    void cancel() override { ++cancels; }
+  };
+  const struct {
+    QMessageBox::StandardButton answer;
+    bool kept;            // the session
+    std::uint8_t inFile;  // field 2 afterwards
+    bool marked;          // the title's edited mark
+  } cases[] = {
+      {QMessageBox::Cancel, true, 50, true},
+      {QMessageBox::Discard, false, 50, true},
+      {QMessageBox::Save, false, 52, false},
+  };
+  for (const auto& c : cases) {
+    auto w = startWithFile();
+    type(*w, 2, "52");
+    MessageBoxHand hand({c.answer});
+    StandIn request;
+    qt::answerSessionRequest(*w, request);
+    EXPECT_EQ(hand.seen(), 1) << c.answer;
+    EXPECT_EQ(hand.texts().at(0), "Save the changes to game.sav?") << c.answer;
+    EXPECT_EQ(request.cancels, c.kept ? 1 : 0) << c.answer;
+    EXPECT_EQ(test::readFile(save)[10], c.inFile) << c.answer;
+    EXPECT_EQ(qt::widget(*w)->windowTitle().endsWith(" *"), c.marked) << c.answer;
+    EXPECT_TRUE(w->isVisible()) << "the session, not the window, decides what ends";
+  }
+
+  // Nothing edited, or no leave to ask: no question, and the session ends.
+  auto w = startWithFile();
+  MessageBoxHand hand;
+  StandIn request;
+  qt::answerSessionRequest(*w, request);
+  type(*w, 2, "53");
+  request.interaction = false;
+  qt::answerSessionRequest(*w, request);
+  EXPECT_EQ(hand.seen(), 0);
+  EXPECT_EQ(request.cancels, 0);
+}
+
 TEST_F(EditsAndKeysTest, ADroppedFileOpensThroughTheQuestion) {
   auto w = startWithFile();
   const auto other = dir / "other.sav";

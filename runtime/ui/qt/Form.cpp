@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -22,6 +23,7 @@
 #include <filesystem>
 
 #include "runtime/ui/UserControlHost.h"
+#include "runtime/ui/qt/QtAccess.h"
 #include "runtime/ui/qt/QtPeer.h"
 
 namespace savepane {
@@ -40,6 +42,16 @@ std::optional<std::string> droppedFile(const QMimeData* mime) {
   }
   return std::nullopt;
 }
+
+class QtSessionRequest : public qt::SessionRequest {
+ public:
+  explicit QtSessionRequest(QSessionManager& manager) : manager_(manager) {}
+  bool allowsInteraction() override { return manager_.allowsInteraction(); }
+  void cancel() override { manager_.cancel(); }
+
+ private:
+  QSessionManager& manager_;
+};
 
 QPixmap builtInIcon() {
   QPixmap pm(32, 32);
@@ -66,6 +78,12 @@ class FormWidget : public QWidget, public ControlPeer {
     // The custom controls read their holding window's scale: twips.
     setProperty("ScaleMode", 1);
     setAutoFillBackground(false);
+    // Logging off or shutting down asks as closing does. Qt's default is
+    // nothing at all: the session would end and take the edits with it.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+      QtSessionRequest request(manager);
+      if (this->form()) qt::answerSessionRequest(*this->form(), request);
+    });
   }
 
   Form* form() const { return static_cast<Form*>(owner); }
@@ -189,6 +207,13 @@ namespace {
 FormWidget& formWidget(ControlPeer* peer) { return *static_cast<FormWidget*>(peer); }
 }  // namespace
 
+void qt::answerSessionRequest(Form& form, SessionRequest& request) {
+  // Without the manager's leave no question may come up, and the session
+  // is not ours to keep without asking.
+  if (!request.allowsInteraction()) return;
+  if (!form.onSessionEnding()) request.cancel();
+}
+
 Form::Form(Control* owner) : Control(owner) {
   auto* w = new FormWidget(this, qt::parentWidgetOf(owner));
   peer_ = w;
@@ -257,5 +282,9 @@ void Form::setAcceptFileDrops(bool on) {
 }
 
 bool Form::close() { return peer_->widget->close(); }
+
+// The X session protocol carries no reason for a held-up end: the question
+// itself is what the user sees.
+void Form::setSessionEndBlock(const std::u16string&) {}
 
 }  // namespace savepane

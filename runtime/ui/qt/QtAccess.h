@@ -25,6 +25,7 @@ class QPaintDevice;
 
 namespace savepane {
 
+class Form;
 class UserControlHost;
 
 namespace qt {
@@ -63,6 +64,19 @@ void retargetSurfaceDC(HDC dc, QPaintDevice* device);
 void deleteSurfaceDC(HDC dc);
 // Whether the gaps of styled pens are filled (opaque) and with what colour.
 void setSurfaceDCBackground(HDC dc, bool opaque, const QColor& color);
+
+// The session manager's request to save before the session ends, as a
+// form answers it: Qt's QSessionManager behind the signal, a stand-in in
+// tests (Qt makes the only manager itself, and off a real session it never
+// lets a question come up).
+class SessionRequest {
+ public:
+  virtual ~SessionRequest() = default;
+  virtual bool allowsInteraction() = 0;
+  // Asks the manager not to end the session.
+  virtual void cancel() = 0;
+};
+void answerSessionRequest(Form& form, SessionRequest& request);
 
 // A plain child window without looks of its own, to hold controls (its
 // scale mode is a dynamic property "ScaleMode" of its widget).

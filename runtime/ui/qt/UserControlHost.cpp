@@ -20,6 +20,7 @@
 
 #include "runtime/core/Convert.h"
 #include "runtime/ui/Application.h"
+#include "runtime/ui/FocusRing.h"
 #include "runtime/ui/qt/FontConversion.h"
 #include "runtime/ui/qt/PixelLine.h"
 #include "runtime/ui/qt/QtAccess.h"
@@ -400,9 +401,7 @@ bool UserControlHost::focusRect(double x1, double y1, double x2, double y2) {
     QPainter painter(&w);
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setPen(Qt::black);
-    for (int x = l; x <= r; ++x)
-      for (int y = t; y <= b; ++y)
-        if ((x == l || x == r || y == t || y == b) && (x + y) % 2 == 0) painter.drawPoint(x, y);
+    forEachFocusRingDot(l, t, r, b, [&](int x, int y) { painter.drawPoint(x, y); });
     return true;
   }
   QImage& image = w.image;
@@ -410,8 +409,7 @@ bool UserControlHost::focusRect(double x1, double y1, double x2, double y2) {
   // In device pixels of the image; a ratio above 1 dots each logical pixel.
   const qreal ratio = image.devicePixelRatio();
   const int span = std::max(1, static_cast<int>(std::ceil(ratio)));
-  const auto invert = [&](int x, int y) {
-    if ((x + y) % 2 != 0) return;
+  forEachFocusRingDot(l, t, r, b, [&](int x, int y) {
     for (int dy = 0; dy < span; ++dy)
       for (int dx = 0; dx < span; ++dx) {
         const int px = static_cast<int>(x * ratio) + dx, py = static_cast<int>(y * ratio) + dy;
@@ -419,15 +417,7 @@ bool UserControlHost::focusRect(double x1, double y1, double x2, double y2) {
         const QRgb p = image.pixel(px, py);
         image.setPixel(px, py, qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p)));
       }
-  };
-  for (int x = l; x <= r; ++x) {
-    invert(x, t);
-    if (b != t) invert(x, b);
-  }
-  for (int y = t + 1; y < b; ++y) {
-    invert(l, y);
-    if (r != l) invert(r, y);
-  }
+  });
   w.changed();
   return true;
 }

@@ -67,6 +67,9 @@ struct HostPeer : ControlPeer {
   bool syncSurface();
   void erase();
   void paintCycle();
+  // What the window shows (the surface over what lies behind it), drawn
+  // on a context of the caller's: the screen's or a reader's.
+  void paintWindow(::HDC dc);
   ColorRef backgroundRgb() const;
   double unitsPerPixel() const;
   void syncExtenderFromGeometry();
@@ -110,6 +113,9 @@ struct FormPeer : ControlPeer {
   bool acceptFiles = false;
   const LabelControl* pressed = nullptr;
   int scaleMode = 1;  // twips, for the custom controls it holds
+  // The reason the system was given for holding up the session's end
+  // (empty: none); kept here as well, for wine has no way to read it back.
+  std::u16string sessionEndBlock;
   HICON icon = nullptr;
   HICON smallIcon = nullptr;
   ~FormPeer() override;

@@ -1,5 +1,7 @@
 #include "runtime/ui/win32/DibSurface.h"
 
+#include "runtime/ui/FocusRing.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -125,10 +127,18 @@ bool DibSurface::outline(int x1, int y1, int x2, int y2, ColorRef color) {
   return true;
 }
 
+// Not DrawFocusRect: it inverts the whole pixel, alpha byte included, and
+// the inverted alpha of a painted pixel is our transparent marker, so the
+// dots vanished into what lies behind. Inverting the colour bytes alone
+// keeps every dot as opaque as the pixel it sits on.
 bool DibSurface::focusRect(int x1, int y1, int x2, int y2) {
   if (!bits_) return false;
-  RECT r{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
-  return ::DrawFocusRect(hdc(dc_), &r) != FALSE;
+  flush();
+  forEachFocusRingDot(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    bits_[static_cast<std::size_t>(y) * width_ + x] ^= 0x00FFFFFFu;
+  });
+  return true;
 }
 
 void DibSurface::selectFont(std::uintptr_t font) {

@@ -47,7 +47,10 @@ class DibSurface {
   bool line(int x1, int y1, int x2, int y2, ColorRef color);
   // The one-pixel ring with the two points as opposite corners (inclusive).
   bool outline(int x1, int y1, int x2, int y2, ColorRef color);
-  // The system's dotted focus ring inside the inclusive corners.
+  // The dotted focus ring on the inclusive corners: every other pixel of
+  // the ring (by the parity of x + y) gets its colour inverted and keeps its
+  // transparency, so the ring shows on any face and a second call takes it
+  // away again.
   bool focusRect(int x1, int y1, int x2, int y2);
 
   // The font text is measured and drawn in (an HFONT as a number, owned by

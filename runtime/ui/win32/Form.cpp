@@ -235,6 +235,10 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
       }
       *result = 0;
       return true;
+    case WM_QUERYENDSESSION:
+      // The window may ask while the system waits; FALSE keeps the session.
+      *result = !form() || form()->onSessionEnding() ? TRUE : FALSE;
+      return true;
     case WM_DROPFILES: {
       auto drop = reinterpret_cast<HDROP>(w);
       std::optional<std::string> path;
@@ -366,6 +370,15 @@ void Form::addShortcut(std::int16_t keyCode, std::int16_t shift, std::function<v
 void Form::setAcceptFileDrops(bool on) {
   formPeer(peer_).acceptFiles = on;
   ::DragAcceptFiles(peer_->hwnd, on ? TRUE : FALSE);
+}
+
+void Form::setSessionEndBlock(const std::u16string& reason) {
+  win32::FormPeer& peer = formPeer(peer_);
+  if (reason == peer.sessionEndBlock) return;
+  if (!peer.sessionEndBlock.empty()) ::ShutdownBlockReasonDestroy(peer.hwnd);
+  peer.sessionEndBlock = reason;
+  // A system that does not take the reason still waits for the answer.
+  if (!reason.empty()) ::ShutdownBlockReasonCreate(peer.hwnd, win32::wide(reason).c_str());
 }
 
 bool Form::close() {

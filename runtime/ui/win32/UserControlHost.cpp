@@ -109,6 +109,35 @@ void HostPeer::paintCycle() {
   inPaint = was;
 }
 
+void HostPeer::paintWindow(::HDC dc) {
+  if (host()) {
+    const bool was = std::exchange(inPaint, true);
+    syncSurface();
+    host()->onSurfaceNeeded();
+    if (!host()->autoRedraw()) paintCycle();
+    inPaint = was;
+  }
+  ::RECT client;
+  ::GetClientRect(hwnd, &client);
+  ::HDC memory = ::CreateCompatibleDC(dc);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max(1L, client.right), std::max(1L, client.bottom));
+  ::HGDIOBJ old = ::SelectObject(memory, bitmap);
+  // What shows through a transparent surface: the form's own surface.
+  ::POINT origin{0, 0};
+  FormPeer* form = formPeerOf(hwnd);
+  if (form && ::GetParent(hwnd) == form->hwnd) {
+    ::MapWindowPoints(hwnd, form->hwnd, &origin, 1);
+    form->paintSurface(memory, origin, client);
+  } else {
+    ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  }
+  surface.blitTo(reinterpret_cast<std::uintptr_t>(memory), 0, 0, 0, 0, surface.width(), surface.height());
+  ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+}
+
 void HostPeer::syncExtenderFromGeometry() {
   if (placing || !host()) return;
   const double u = unitsPerPixel();
@@ -153,35 +182,13 @@ bool HostPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       ::HDC dc = ::BeginPaint(hwnd, &ps);
-      if (host()) {
-        const bool was = std::exchange(inPaint, true);
-        syncSurface();
-        host()->onSurfaceNeeded();
-        if (!host()->autoRedraw()) paintCycle();
-        inPaint = was;
-      }
-      ::RECT client;
-      ::GetClientRect(hwnd, &client);
-      ::HDC memory = ::CreateCompatibleDC(dc);
-      HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max(1L, client.right), std::max(1L, client.bottom));
-      ::HGDIOBJ old = ::SelectObject(memory, bitmap);
-      // What shows through a transparent surface: the form's own surface.
-      ::POINT origin{0, 0};
-      FormPeer* form = formPeerOf(hwnd);
-      if (form && ::GetParent(hwnd) == form->hwnd) {
-        ::MapWindowPoints(hwnd, form->hwnd, &origin, 1);
-        form->paintSurface(memory, origin, client);
-      } else {
-        ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-      }
-      surface.blitTo(reinterpret_cast<std::uintptr_t>(memory), 0, 0, 0, 0, surface.width(), surface.height());
-      ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-      ::SelectObject(memory, old);
-      ::DeleteObject(bitmap);
-      ::DeleteDC(memory);
+      paintWindow(dc);
       ::EndPaint(hwnd, &ps);
       return true;
     }
+    case WM_PRINTCLIENT:
+      paintWindow(reinterpret_cast<::HDC>(w));
+      return true;
     case WM_SIZE:
       syncExtenderFromGeometry();
       syncSurface();
