@@ -27,7 +27,10 @@ bool hasText(const OptText& text) { return text && !text->empty(); }
 CommonDialog::CommonDialog() = default;
 CommonDialog::CommonDialog(const DialogPlatform& platform) : platform_(platform) {}
 
-std::optional<std::int32_t> CommonDialog::ownerWindow() const { return activeWindowHandle(); }
+std::optional<std::int32_t> CommonDialog::ownerWindow() const {
+  if (owner_ != 0) return owner_;
+  return activeWindowHandle();
+}
 
 std::optional<DialogError> CommonDialog::prepareDialog(DialogKind kind) {
   switch (kind) {

@@ -21,7 +21,7 @@ namespace savepane {
 
 // Why an operation ended before any dialog was shown.
 enum class DialogError {
-  NoActiveWindow,   // no window of the program is active to own the dialog
+  NoActiveWindow,   // no owner was given and no window of the program is active
   InvalidArgument,  // maxFileSize is negative: no file buffer can be made
 };
 
@@ -59,6 +59,13 @@ class CommonDialog {
   // colour record at its table: the wrapper stays where it was made.
   CommonDialog(const CommonDialog&) = delete;
   CommonDialog& operator=(const CommonDialog&) = delete;
+
+  // The window that owns the dialogs. 0, the default, takes whichever of the
+  // program's windows is active at each Show; a window that shows dialogs of
+  // its own gives itself, since no window may be active just after another
+  // modal box has closed.
+  std::int32_t owner() const { return owner_; }
+  void setOwner(std::int32_t hwnd) { owner_ = hwnd; }
 
   OptText defExt() const { return defExt_; }
   void setDefExt(OptText value) { defExt_ = std::move(value); }
@@ -125,6 +132,7 @@ class CommonDialog {
   std::optional<DialogError> prepareDialog(DialogKind kind);
 
   DialogPlatform platform_;
+  std::int32_t owner_ = 0;
   FileRecord file_;
   FolderRecord folder_;
   ColorRecord color_;
