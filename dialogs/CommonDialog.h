@@ -87,7 +87,8 @@ class CommonDialog {
   // NULs would be no usable file name.
   DialogResult showSave();
   DialogResult showOpen();
-  // The chosen folder with one trailing "/".
+  // The chosen folder with one trailing path separator: "/", or a backslash
+  // on Windows.
   DialogResult showFolder();
   // An empty (or absent) appName becomes the application's title, and the
   // caller's text receives it.
@@ -112,8 +113,10 @@ class CommonDialog {
   void setFlags(std::int32_t value) { flags_ = value; }
 
   // Cuts text before the first occurrence of terminator (unchanged when it
-  // does not occur), then appends "/" when asked and not there yet. The
-  // caller's text receives the result, which is also returned.
+  // does not occur), then appends the platform's path separator when asked
+  // and the text does not end in a separator yet (a root such as / or C:\ on
+  // Windows already does). The caller's text receives the result, which is
+  // also returned.
   static std::u16string cutAtTerminator(std::u16string& text, std::u16string_view terminator,
                                         bool appendSeparator);
 
