@@ -384,6 +384,9 @@ std::u16string_view dialogErrorText(DialogError error) {
 }  // namespace
 
 std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filter) {
+  // Edits just saved by the question's Save lose their mark before the
+  // dialog covers the window.
+  refreshTitle();
   dialogs_->setFlags(kOpenExistingFile);
   dialogs_->setFilter(filter);
   const DialogResult result = dialogs_->showOpen();

@@ -300,7 +300,9 @@ TEST_F(EditsAndKeysTest, EachWayToAnotherFileAfterEachAnswer) {
       EXPECT_TRUE(test::eventually([&] { return hand.seen() == 1; }));
       const auto wanted = (a.opens ? other : save).string();
       EXPECT_TRUE(test::eventually([&] { return w->actions().saveFilePath() == wanted; }));
-      EXPECT_EQ(files.seen(), way == Way::OpenButton && a.opens ? 1 : 0);
+      // The dialog belongs to the window, whose title no longer marks edits.
+      const bool dialog = way == Way::OpenButton && a.opens;
+      EXPECT_EQ(files.ownerTitles(), dialog ? std::vector<std::string>{"Cap \u2014 game.sav"} : std::vector<std::string>{});
       EXPECT_EQ(w->fieldText(1), a.opens ? u"1" : u"99");
       EXPECT_EQ(test::readFile(save)[0], a.inFile);
       EXPECT_EQ(qt::widget(*w)->windowTitle().endsWith(" *"), !a.opens);

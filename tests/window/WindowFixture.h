@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -107,7 +108,9 @@ class MessageBoxHand {
 // Answers the file dialogs that come up while it lives, one queued path per
 // dialog (an empty one cancels); a dialog beyond the queue is cancelled and
 // counted. Unlike answerFileDialog it stops looking once it is gone, so a
-// dialog that never comes leaves nothing behind to answer a later one.
+// dialog that never comes leaves nothing behind to answer a later one. It
+// keeps the title of each dialog's owner as the dialog found it (empty for
+// a dialog without one).
 class FileDialogHand {
  public:
   explicit FileDialogHand(std::deque<QString> answers = {}) : answers_(std::move(answers)) {
@@ -116,6 +119,7 @@ class FileDialogHand {
       auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (!dlg || !dlg->isVisible()) return;
       ++seen_;
+      ownerTitles_.push_back(dlg->parentWidget() ? dlg->parentWidget()->window()->windowTitle().toStdString() : "");
       QString path;
       if (answers_.empty()) ++unexpected_;
       else path = answers_.front(), answers_.pop_front();
@@ -128,10 +132,13 @@ class FileDialogHand {
   }
   int seen() const { return seen_; }
   int unexpected() const { return unexpected_; }
+  // In UTF-8, so that a failure shows them as text.
+  const std::vector<std::string>& ownerTitles() const { return ownerTitles_; }
 
  private:
   QTimer timer_;
   std::deque<QString> answers_;
+  std::vector<std::string> ownerTitles_;
   int seen_ = 0;
   int unexpected_ = 0;
 };
