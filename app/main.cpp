@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "app/AppSetup.h"
+#include "runtime/core/Convert.h"
 #include "window/MainWindow.h"
 
 int main(int argc, char** argv) {
@@ -26,8 +27,20 @@ int main(int argc, char** argv) {
       break;
   }
   window.centreOnScreen();
-  if (args.saveFile && window.openGiven(*args.saveFile) == savepane::GivenFileOutcome::NoSuchFile)
-    std::cerr << args.programName << ": " << *args.saveFile << ": no such save file\n";
+  if (args.saveFile) {
+    switch (window.openGiven(*args.saveFile)) {
+      case savepane::GivenFileOutcome::NoSuchFile:
+        std::cerr << args.programName << ": " << *args.saveFile << ": no such save file\n";
+        break;
+      case savepane::GivenFileOutcome::Refused:
+        // The window says it too, in its message box.
+        std::cerr << args.programName << ": " << *args.saveFile << ": not opened: "
+                  << savepane::toUtf8(window.lastRefusal()) << "\n";
+        break;
+      case savepane::GivenFileOutcome::Opened:
+      case savepane::GivenFileOutcome::Kept: break;
+    }
+  }
   window.show();
   return QApplication::exec();
 }

@@ -74,8 +74,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       break;
   }
   window.centreOnScreen();
-  if (saveFile && window.openGiven(*saveFile) == savepane::GivenFileOutcome::NoSuchFile)
-    say(programName + ": " + *saveFile + ": no such save file\n");
+  if (saveFile) {
+    switch (window.openGiven(*saveFile)) {
+      case savepane::GivenFileOutcome::NoSuchFile: say(programName + ": " + *saveFile + ": no such save file\n"); break;
+      case savepane::GivenFileOutcome::Refused:
+        // The window says it too, in its message box.
+        say(programName + ": " + *saveFile + ": not opened: " + savepane::toUtf8(window.lastRefusal()) + "\n");
+        break;
+      case savepane::GivenFileOutcome::Opened:
+      case savepane::GivenFileOutcome::Kept: break;
+    }
+  }
   window.show();
 
   const int code = savepane::win32::runMessageLoop();

@@ -1,6 +1,7 @@
 #include "dialogs/CommonDialog.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "runtime/core/Convert.h"
 #include "runtime/ui/Application.h"
@@ -27,7 +28,10 @@ bool hasText(const OptText& text) { return text && !text->empty(); }
 CommonDialog::CommonDialog() = default;
 CommonDialog::CommonDialog(const DialogPlatform& platform) : platform_(platform) {}
 
-std::optional<std::int32_t> CommonDialog::ownerWindow() const { return activeWindowHandle(); }
+std::optional<std::int32_t> CommonDialog::ownerWindow() const {
+  if (owner_ != 0) return owner_;
+  return activeWindowHandle();
+}
 
 std::optional<DialogError> CommonDialog::prepareDialog(DialogKind kind) {
   switch (kind) {
@@ -90,7 +94,10 @@ std::u16string CommonDialog::cutAtTerminator(std::u16string& text, std::u16strin
                                           bool appendSeparator) {
   const std::size_t at = terminator.empty() ? std::u16string::npos : text.find(terminator);
   if (at != std::u16string::npos) text.resize(at);
-  if (appendSeparator && (text.empty() || text.back() != u'/')) text.push_back(u'/');
+  // Windows takes "/" as a separator too, so a path ending in one gets no second.
+  constexpr auto separator = static_cast<char16_t>(std::filesystem::path::preferred_separator);
+  const bool endsInSeparator = !text.empty() && (text.back() == separator || text.back() == u'/');
+  if (appendSeparator && !endsInSeparator) text.push_back(separator);
   return text;
 }
 
@@ -121,8 +128,8 @@ DialogResult CommonDialog::showFolder() {
   platform_.freeIDList(itemList);
   std::u16string buffer = fromUtf8(path);
   cutAtTerminator(buffer, std::u16string_view(u"\0", 1), false);
-  // A choice without a file-system path would come out as a lone "/", which
-  // here names the root folder: it counts as no choice.
+  // A choice without a file-system path would come out as a lone separator,
+  // which names a root folder: it counts as no choice.
   if (found == 0 || buffer.empty()) return DialogResult::truth(false);
   folderName_ = cutAtTerminator(buffer, {}, true);
   return DialogResult::truth(true);

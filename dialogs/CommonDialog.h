@@ -21,7 +21,7 @@ namespace savepane {
 
 // Why an operation ended before any dialog was shown.
 enum class DialogError {
-  NoActiveWindow,   // no window of the program is active to own the dialog
+  NoActiveWindow,   // no owner was given and no window of the program is active
   InvalidArgument,  // maxFileSize is negative: no file buffer can be made
 };
 
@@ -60,6 +60,13 @@ class CommonDialog {
   CommonDialog(const CommonDialog&) = delete;
   CommonDialog& operator=(const CommonDialog&) = delete;
 
+  // The window that owns the dialogs. 0, the default, takes whichever of the
+  // program's windows is active at each Show; a window that shows dialogs of
+  // its own gives itself, since no window may be active just after another
+  // modal box has closed.
+  std::int32_t owner() const { return owner_; }
+  void setOwner(std::int32_t hwnd) { owner_ = hwnd; }
+
   OptText defExt() const { return defExt_; }
   void setDefExt(OptText value) { defExt_ = std::move(value); }
   std::uint32_t rgbColor() const { return rgbColor_; }
@@ -80,7 +87,8 @@ class CommonDialog {
   // NULs would be no usable file name.
   DialogResult showSave();
   DialogResult showOpen();
-  // The chosen folder with one trailing "/".
+  // The chosen folder with one trailing path separator: "/", or a backslash
+  // on Windows.
   DialogResult showFolder();
   // An empty (or absent) appName becomes the application's title, and the
   // caller's text receives it.
@@ -105,8 +113,10 @@ class CommonDialog {
   void setFlags(std::int32_t value) { flags_ = value; }
 
   // Cuts text before the first occurrence of terminator (unchanged when it
-  // does not occur), then appends "/" when asked and not there yet. The
-  // caller's text receives the result, which is also returned.
+  // does not occur), then appends the platform's path separator when asked
+  // and the text does not end in a separator yet (a root such as / or C:\ on
+  // Windows already does). The caller's text receives the result, which is
+  // also returned.
   static std::u16string cutAtTerminator(std::u16string& text, std::u16string_view terminator,
                                         bool appendSeparator);
 
@@ -125,6 +135,7 @@ class CommonDialog {
   std::optional<DialogError> prepareDialog(DialogKind kind);
 
   DialogPlatform platform_;
+  std::int32_t owner_ = 0;
   FileRecord file_;
   FolderRecord folder_;
   ColorRecord color_;

@@ -12,4 +12,8 @@ bool EditTracker::edited(int field, std::u16string_view text) const {
   return valid(field) && clean_[static_cast<std::size_t>(field)] != text;
 }
 
+std::u16string EditTracker::cleanText(int field) const {
+  return valid(field) ? clean_[static_cast<std::size_t>(field)] : std::u16string();
+}
+
 }  // namespace savepane

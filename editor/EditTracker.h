@@ -17,6 +17,8 @@ class EditTracker {
   void markClean(int field, std::u16string text);
   // Before any mark a field's clean text is the empty text it starts with.
   bool edited(int field, std::u16string_view text) const;
+  // The text field n showed when it was last clean; empty for no field.
+  std::u16string cleanText(int field) const;
 
  private:
   static bool valid(int field) { return field >= 1 && field <= EditorDescription::kFields; }

@@ -63,17 +63,29 @@ void EditorActions::showRead(int n, std::optional<std::int64_t> pos) {
   }
   origins_[n] = FieldOrigin{true, pos, !read};
   if (read) {
-    const std::u16string text = *read;
-    edits_.markClean(n, text);
-    window_.setFieldText(n, text);
-    window_.markField(n, FieldMark{});
+    markClean(n, *read, FieldMark{});
     return;
   }
-  edits_.markClean(n, std::u16string());
-  window_.setFieldText(n, std::u16string());
   const auto size = file_.length();
   const ReadFailure why = !pos ? ReadFailure::NoPlace : !size ? ReadFailure::NoFile : ReadFailure::PastTheEnd;
-  window_.markField(n, FieldMark{FieldMarkKind::Unread, unreadTip(why, pos, size.value_or(0))});
+  markClean(n, std::u16string(), FieldMark{FieldMarkKind::Unread, unreadTip(why, pos, size.value_or(0))});
+}
+
+void EditorActions::markClean(int n, std::u16string text, FieldMark mark) {
+  edits_.markClean(n, text);
+  window_.setFieldText(n, text);
+  window_.markField(n, mark);
+  cleanMarks_[n] = std::move(mark);
+}
+
+void EditorActions::discardEdits(EditScope scope) {
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    if (scope == EditScope::RecordFields && !readByRecordSwitch(n)) continue;
+    if (!fieldEdited(n)) continue;
+    // An unread field is left out of a save again, as before it was typed into.
+    origins_[n].unread = cleanMarks_[n].kind == FieldMarkKind::Unread;
+    markClean(n, edits_.cleanText(n), cleanMarks_[n]);
+  }
 }
 
 bool EditorActions::tracked(int n) const {
@@ -109,19 +121,18 @@ GivenFileOutcome EditorActions::openGiven(const std::string& path) {
   if (path.empty() || ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
     return GivenFileOutcome::NoSuchFile;
   if (!settleEdits(EditScope::AllFields)) return GivenFileOutcome::Kept;
-  openFile(path);
-  return GivenFileOutcome::Opened;
+  return openFile(path) ? GivenFileOutcome::Opened : GivenFileOutcome::Refused;
 }
 
-void EditorActions::openFile(const std::string& path) {
-  if (path.empty() || openRunning_) return;
+bool EditorActions::openFile(const std::string& path) {
+  if (path.empty() || openRunning_) return false;
   // A file that does not open leaves every read failing; the path stays, so
   // a later save tries it again (and says what it finds). A file that is not
   // one this editor is for is refused before anything changes.
   file_.open(path);
   if (!identityMatches(path)) {
     file_.close();
-    return;
+    return false;
   }
   path_ = path;
   origins_ = {};
@@ -138,6 +149,7 @@ void EditorActions::openFile(const std::string& path) {
   snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, savableRanges());
   openRunning_ = false;
   file_.close();
+  return true;
 }
 
 void EditorActions::recordSwitch() {
@@ -370,7 +382,10 @@ bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedC
     } else {
       if (!nowThere.empty()) snapshot_.wrote(w.position, nowThere);
       written.push_back(&w);
-      if (w.kind == SlotKind::Field) edits_.markClean(w.number, window_.fieldText(w.number));
+      if (w.kind == SlotKind::Field) {
+        edits_.markClean(w.number, window_.fieldText(w.number));
+        cleanMarks_[w.number] = FieldMark{};  // a text that was written is storable
+      }
     }
   }
   // The sums last, over the bytes as they now are, in their order: a later
@@ -461,7 +476,9 @@ bool EditorActions::hasEdits(EditScope scope) const {
 bool EditorActions::settleEdits(EditScope scope) {
   if (!hasEdits(scope)) return true;
   switch (window_.askAboutEdits()) {
-    case EditAnswer::Discard: return true;
+    case EditAnswer::Discard:
+      discardEdits(scope);
+      return true;
     case EditAnswer::Cancel: return false;
     case EditAnswer::Save:
       // A failed save, or a text the save could not write, keeps the step

@@ -69,7 +69,9 @@ ButtonAction buttonAction(const ButtonSlot& button);
 // whose K is 1; opening another file or closing loses every field's.
 enum class EditScope { AllFields, RecordFields };
 
-enum class GivenFileOutcome { Opened, NoSuchFile, Kept };
+// What became of a file given from outside. Refused: it is not a file this
+// editor is for (the window was told why); nothing was read.
+enum class GivenFileOutcome { Opened, NoSuchFile, Refused, Kept };
 
 class EditorActions {
  public:
@@ -80,8 +82,10 @@ class EditorActions {
 
   void clickButton(int number);
   void open();
-  // Steps 5 on of the open action for a path the user already chose.
-  void openFile(const std::string& path);
+  // Steps 5 on of the open action for a path the user already chose. False
+  // when it took nothing: the file was refused (the window was told why), or
+  // an open is already running.
+  bool openFile(const std::string& path);
   // A file named on the command line or dropped on the window: as if chosen
   // in the open dialog, which offers only existing files, after asking
   // about edits. Kept when the user cancelled the question.
@@ -102,7 +106,9 @@ class EditorActions {
   bool hasEdits(EditScope scope = EditScope::AllFields) const;
   // Before a step that would drop the edits in `scope`: true when it may go
   // on, because there are none, the user let them go, or the user chose to
-  // save and the save kept every one of them.
+  // save and the save kept every one of them. Edits the user lets go are
+  // gone at once, whatever the step then does: each such field shows what
+  // was last read or saved again.
   bool settleEdits(EditScope scope);
 
   // "Caption — file name", with " *" while there are edits; the caption
@@ -128,6 +134,10 @@ class EditorActions {
   bool readByRecordSwitch(int number) const;
   // Reads field n at the position into its edit box (and the tracker).
   void showRead(int number, std::optional<std::int64_t> position);
+  // Field n now shows what the file holds, with the mark that goes with it.
+  void markClean(int number, std::u16string text, FieldMark mark);
+  // Puts back what the edited fields in `scope` showed when they were clean.
+  void discardEdits(EditScope scope);
   std::vector<ByteRange> savableRanges() const;
   bool runSave(SaveScope scope);
   // Steps of the save; each returns false when the save ends there.
@@ -157,6 +167,8 @@ class EditorActions {
 
   // Where each field's text was read, so the save writes it back there.
   std::array<FieldOrigin, EditorDescription::kFields + 1> origins_{};
+  // Each field's mark as its clean text left it: an edit let go puts it back.
+  std::array<FieldMark, EditorDescription::kFields + 1> cleanMarks_{};
   DiskSnapshot snapshot_;
   // Files backed up this session, or whose backup the user declined.
   std::set<std::string> backedUp_;

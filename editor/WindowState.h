@@ -58,7 +58,8 @@ class WindowState {
   // Asks the user for an existing save file to open, offering the filter
   // text ("description|pattern|..."; empty offers none). The window shows
   // its open dialog with flags 4100 (file must exist, hide read-only).
-  // Empty when the user cancels or the dialog fails.
+  // Empty when the user cancels or the dialog fails; a dialog that cannot
+  // be shown has told the user why.
   virtual std::optional<std::string> chooseOpenFile(const std::u16string& filter) = 0;
 
   // Tells the user why the file at path was not opened or saved (it is not

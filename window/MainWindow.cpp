@@ -15,6 +15,7 @@
 #include "runtime/ui/NoticeStrip.h"
 #include "runtime/ui/Shell.h"
 #include "runtime/ui/UserControlHost.h"
+#include "runtime/ui/WindowHandles.h"
 #include "window/FlatEdges.h"
 
 namespace savepane {
@@ -82,7 +83,11 @@ void placeUserControl(Host& c, const TwipsRect& r) {
 
 }  // namespace
 
-MainWindow::MainWindow(Control* owner) : Form(owner), actions_(description_, *this) {
+MainWindow::MainWindow(Control* owner)
+    : Form(owner), actions_(description_, *this), dialogs_(std::make_unique<CommonDialog>()) {
+  // Its own window, never "the active one": just after the question about
+  // edits has closed, no window of the program may be active yet.
+  dialogs_->setOwner(handleOf(this));
   setAcceptFileDrops(true);
   addShortcut('O', kCtrlMask, [this] { clickFirstButton(ButtonAction::Open); });
   addShortcut('S', kCtrlMask, [this] { clickFirstButton(ButtonAction::Save); });
@@ -361,11 +366,36 @@ void MainWindow::selectRecord(int index) {
   if (selector_) selector_->setCurrentIndex(index);
 }
 
+namespace {
+
+constexpr Message kNoOpenDialog{u"The open dialog cannot be shown: {0} No file was opened.",
+                                u"无法显示打开对话框：{0}未打开任何文件。"};
+constexpr Message kNoOwner{u"no window of this program is active to own it.", u"本程序没有可作为其所有者的活动窗口。"};
+constexpr Message kNoFileBuffer{u"its file name buffer cannot have a negative size.", u"其文件名缓冲区的大小不能为负数。"};
+
+std::u16string_view dialogErrorText(DialogError error) {
+  switch (error) {
+    case DialogError::NoActiveWindow: return localized(kNoOwner);
+    case DialogError::InvalidArgument: return localized(kNoFileBuffer);
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filter) {
-  if (!dialogs_) dialogs_ = std::make_unique<CommonDialog>();
+  // Edits just saved by the question's Save lose their mark before the
+  // dialog covers the window.
+  refreshTitle();
   dialogs_->setFlags(kOpenExistingFile);
   dialogs_->setFilter(filter);
-  if (!dialogs_->showOpen().chosen()) return std::nullopt;
+  const DialogResult result = dialogs_->showOpen();
+  if (result.error) {
+    // The player clicked OPEN: a dialog that does not come must say why.
+    tell(localized(kNoOpenDialog, {dialogErrorText(*result.error)}));
+    return std::nullopt;
+  }
+  if (!result.chosen()) return std::nullopt;
   const auto name = dialogs_->fileName();
   if (!name || name->empty()) return std::nullopt;
   return toUtf8(*name);

@@ -93,6 +93,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
 
   const EditorDescription& description() const { return description_; }
   const EditorActions& actions() const { return actions_; }
+  // The window's own dialogs (their owner is this window).
   CommonDialog* dialogs() const { return dialogs_.get(); }
 
   // Form.

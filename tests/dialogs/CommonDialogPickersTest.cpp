@@ -59,23 +59,6 @@ TEST_F(PickerTest, FolderComesBackWithOneTrailingSlash) {
   EXPECT_EQ(dlg.folderName(), u"/");
 }
 
-// Stand-ins for an item that has no file-system path.
-std::int32_t browseToVirtualItem(BROWSEINFOA*) { return 7; }
-std::int32_t noPathForItem(std::int32_t, char* path) {
-  path[0] = '\0';
-  return 0;
-}
-
-TEST_F(PickerTest, FolderWithoutPathIsNoChoiceRatherThanTheRoot) {
-  DialogPlatform platform;
-  platform.browseForFolder = &browseToVirtualItem;
-  platform.getPathFromIDList = &noPathForItem;
-  CommonDialog dlg(platform);
-  dlg.setFolderName(u"/home/before/");
-  EXPECT_EQ(dlg.showFolder().value, 0);
-  EXPECT_EQ(dlg.folderName(), u"/home/before/");
-}
-
 std::uint32_t rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
 TEST_F(PickerTest, ColorOffersThePaletteEveryTimeAndStartsFromTheLastChoice) {

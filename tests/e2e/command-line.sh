@@ -3,7 +3,9 @@
 # start-up (a Qt option after it changes nothing: the window still comes up
 # on this X display), typing marks the title, Ctrl+S saves (the game's
 # checksum follows), and Tab reaches
-# the buttons with a visible focus ring. Then the bare program, which has no
+# the buttons with a visible focus ring; OPEN with an edit asks, saves and
+# shows its dialog. A file the editor is not for, named on the command line,
+# is refused on standard error too. Then the bare program, which has no
 # editor description, keeps its window and says so on standard error.
 set -euo pipefail
 editor=$1 bare=$2 demo_save=$3 description=$4 shots=$5
@@ -89,6 +91,43 @@ xdrive_until ring_shown || true
 cp "$work/window.png" "$shots/e2e-focus-on-open.png"
 [ "$dot" -lt 64 ] || fail "no focus ring on OPEN after Tab (pixel $x,$y has intensity $dot)"
 
+# Typed, then OPEN: the question comes; its default answer saves, and then
+# the open dialog comes up. Without a window manager no window is active
+# just after the question has closed, so the dialog must not depend on one.
+xdrive_click_twips "$win" $(place_of Text $level)
+xdrive_wait_focused_text "$new" >/dev/null || fail "field $level did not take the focus back"
+newer=$(( new % 99 + 1 ))
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 5 "$newer"
+xdrive_until edited || fail "no edited mark after typing $newer"
+xdrive_click_twips "$win" $(place_of Command 1)
+caption=$(sed -n 's/^Caption *text "\(.*\)"$/\1/p' "$description")  # the question's title
+question=$(xdrive_wait_window "^${caption}\$") || fail "OPEN with an edit asked nothing"
+xdrive_wait_focus "$question" || fail "the question did not get the keyboard"
+xdotool key Return
+dialog=$(xdrive_wait_window "^Open\$") || fail "no open dialog after the question's Save"
+saved_newer() { [ "$(byte_at "$save" "$base")" = "$newer" ] && checksum_matches; }
+saved_newer || fail "the question's Save did not save $newer"
+edited && fail "the title still marks edits under the open dialog"
+xdrive_screenshot "$shots/e2e-open-after-save.png"
+xdrive_wait_focus "$dialog" || fail "the open dialog did not get the keyboard"
+xdotool key Escape
+xdrive_wait_title Open gone || fail "the open dialog did not close"
+
+kill "$editor_pid" 2>/dev/null || true
+wait "$editor_pid" 2>/dev/null || true
+editor_pid=""
+
+# A file that is not one of this editor's on the command line: the window
+# says why, and so does the standard error.
+head -c 10 "$save" >"$work/short.sav"
+"$editor" "$work/short.sav" -platform offscreen >"$work/short.out" 2>"$work/short.err" &
+editor_pid=$!
+refused=""
+said_refused() { refused=$(grep -m1 'short.sav: not opened: ' "$work/short.err" || true); [ -n "$refused" ]; }
+xdrive_until said_refused || { cat "$work/short.err" >&2; fail "the command line's refused file was not said"; }
+case "$refused" in *"This is not a save file for this editor"*) ;; *) fail "the line does not say why: $refused" ;; esac
+xdrive_wait_window "^${caption}\$" >/dev/null || fail "no window came up for the refused file"
 kill "$editor_pid" 2>/dev/null || true
 wait "$editor_pid" 2>/dev/null || true
 editor_pid=""
@@ -105,4 +144,5 @@ case "$line" in *"savepane-pack build"*) ;; *) fail "the line does not name save
 bare_window() { [ -n "$(xdotool search --onlyvisible --pid "$bare_pid" 2>/dev/null | head -n 1)" ]; }
 xdrive_until bare_window || fail "the bare program showed no window"
 kill -0 "$bare_pid" 2>/dev/null || fail "the bare program did not keep its window"
-echo "e2e: the command line opened game.sav, Ctrl+S saved $new; the bare program said: $line"
+echo "e2e: the command line opened game.sav, Ctrl+S saved $new, OPEN's question saved $newer and the dialog came;" \
+  "a refused file: $refused; the bare program said: $line"

@@ -126,10 +126,12 @@ TEST_F(EditTrackingTest, SettleEditsByAnswer) {
     bool goesOn;
     std::uint8_t byteInFile;
     bool stillEdited;
+    const char16_t* shows;  // field 1 afterwards
   } cases[] = {
-      {EditAnswer::Save, true, 99, false},
-      {EditAnswer::Discard, true, 11, true},  // the step that follows drops it
-      {EditAnswer::Cancel, false, 11, true},
+      {EditAnswer::Save, true, 99, false, u"99"},
+      // Gone at once, whatever the step that follows does.
+      {EditAnswer::Discard, true, 11, false, u"11"},
+      {EditAnswer::Cancel, false, 11, true, u"99"},
   };
   for (const auto& c : cases) {
     test::writeFile(save, original);
@@ -144,8 +146,48 @@ TEST_F(EditTrackingTest, SettleEditsByAnswer) {
     EXPECT_EQ(e.window.editQuestions, 1);
     EXPECT_EQ(test::readFile(save)[0], c.byteInFile);
     EXPECT_EQ(e.actions.fieldEdited(1), c.stillEdited);
-    EXPECT_EQ(e.window.text[1], u"99");
+    EXPECT_EQ(e.window.text[1], c.shows);
   }
+}
+
+// What Discard puts back is what the read left: the text, its mark, and for
+// a field the read could not fill, that a save leaves it out.
+TEST_F(EditTrackingTest, DiscardPutsBackTheReadsTextAndMark) {
+  test::writeFile(save, {11, 0, 0, 0});  // field 2, at 10, lies beyond the end
+  Editor e(smallLayout());
+  e.openFile(save);
+  const FieldMark unread = e.window.marks[2];
+  ASSERT_EQ(unread.kind, FieldMarkKind::Unread);
+  const auto typeInto = [&](int n, const char16_t* text) {
+    e.window.text[n] = text;
+    e.actions.fieldTyped(n);
+  };
+  typeInto(1, u"300");  // no byte
+  typeInto(2, u"5");
+  ASSERT_EQ(e.window.marks[1].kind, FieldMarkKind::NotStorable);
+  ASSERT_EQ(e.window.marks[2].kind, FieldMarkKind::None);
+
+  e.window.editAnswers.push_back(EditAnswer::Discard);
+  EXPECT_TRUE(e.actions.settleEdits(EditScope::AllFields));
+  EXPECT_EQ(e.window.text[1], u"11");
+  EXPECT_EQ(e.window.marks[1], FieldMark{});
+  EXPECT_EQ(e.window.text[2], u"");
+  EXPECT_EQ(e.window.marks[2], unread);
+  EXPECT_EQ(e.actions.windowTitle(), u"Cap \u2014 game.sav");
+
+  // The empty field is still no value of the file: a save writes field 1
+  // alone and asks nothing.
+  e.window.text[1] = u"12";
+  EXPECT_TRUE(e.actions.save());
+  EXPECT_TRUE(e.window.questions.empty());
+  EXPECT_EQ(test::readFile(save), (Bytes{12, 0, 0, 0}));
+
+  // A saved text is what a later Discard goes back to, unmarked.
+  typeInto(1, u"-1");
+  e.window.editAnswers.push_back(EditAnswer::Discard);
+  EXPECT_TRUE(e.actions.settleEdits(EditScope::AllFields));
+  EXPECT_EQ(e.window.text[1], u"12");
+  EXPECT_EQ(e.window.marks[1], FieldMark{});
 }
 
 TEST_F(EditTrackingTest, SaveAnswerThatKeepsNothingDoesNotGoOn) {

@@ -598,9 +598,12 @@ TEST_F(ExtensionsTest, AFileOfAnotherGameIsNotOpenedNorSaved) {
     Editor e(bagOf(keys));
     e.window.text[1] = u"before";
     e.open(dir / "other.sav");
+    // Given from outside (the command line, a drop), the outcome says the same.
+    const auto given = [&] { return e.actions.openGiven((dir / "other.sav").string()); };
     if (c.reasonPart.empty()) {
       EXPECT_TRUE(e.window.refusals.empty());
       EXPECT_EQ(e.actions.saveFilePath(), (dir / "other.sav").string());
+      EXPECT_EQ(given(), GivenFileOutcome::Opened);
       continue;
     }
     ASSERT_EQ(e.window.refusals.size(), 1u);
@@ -609,6 +612,8 @@ TEST_F(ExtensionsTest, AFileOfAnotherGameIsNotOpenedNorSaved) {
         << toUtf8(e.window.refusals[0].second);
     EXPECT_EQ(e.window.text[1], u"before");
     EXPECT_TRUE(e.actions.saveFilePath().empty());
+    EXPECT_EQ(given(), GivenFileOutcome::Refused);
+    EXPECT_EQ(e.window.refusals.size(), 2u);
   }
 
   // Opened while right, replaced by another game's file before saving.

@@ -303,17 +303,75 @@ TEST_F(EditsAndKeysTest, ADroppedFileOpensThroughTheQuestion) {
   MessageBoxHand hand({QMessageBox::Cancel, QMessageBox::Discard});
 
   drop(*w, other, centreOf(w->field(2)));  // onto a field: still the window's
-  QTRY_COMPARE(hand.seen(), 1);
+  EXPECT_TRUE(test::eventually([&] { return hand.seen() == 1; }));
   EXPECT_EQ(w->actions().saveFilePath(), save.string());
   EXPECT_EQ(w->fieldText(1), u"99");
 
   drop(*w, other, QPoint(5, 5));
-  QTRY_COMPARE(hand.seen(), 2);
-  QTRY_COMPARE(w->actions().saveFilePath(), other.string());
+  EXPECT_TRUE(test::eventually([&] { return hand.seen() == 2; }));
+  EXPECT_TRUE(test::eventually([&] { return w->actions().saveFilePath() == other.string(); }));
   EXPECT_EQ(w->fieldText(1), u"1");
   EXPECT_EQ(w->fieldText(2), u"4");
   EXPECT_EQ(test::readFile(save), kOriginal);
   EXPECT_EQ(hand.unexpected(), 0);
+}
+
+// Every way to another file, after each answer to the question about edits:
+// OPEN shows its dialog once the question has closed, a drop and a file given
+// as the command line gives it open straight away; Cancel keeps everything.
+TEST_F(EditsAndKeysTest, EachWayToAnotherFileAfterEachAnswer) {
+  enum class Way { OpenButton, Drop, Given };
+  const auto other = dir / "other.sav";
+  test::writeFile(other, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 4, 5});
+  const struct {
+    QMessageBox::StandardButton answer;
+    bool opens;
+    std::uint8_t inFile;  // field 1's byte in the first file afterwards
+  } answers[] = {{QMessageBox::Save, true, 99}, {QMessageBox::Discard, true, 11}, {QMessageBox::Cancel, false, 11}};
+  for (const Way way : {Way::OpenButton, Way::Drop, Way::Given}) {
+    for (const auto& a : answers) {
+      SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(way) << ", answer " << a.answer);
+      auto w = startWithFile();
+      type(*w, 1, "99");
+      MessageBoxHand hand({a.answer});
+      test::FileDialogHand files({QString::fromStdString(other.string())});
+      switch (way) {
+        case Way::OpenButton: QTest::mouseClick(qt::widget(*w->button(1)), Qt::LeftButton); break;
+        case Way::Drop: drop(*w, other, QPoint(5, 5)); break;
+        case Way::Given:
+          EXPECT_EQ(w->openGiven(other.string()), a.opens ? GivenFileOutcome::Opened : GivenFileOutcome::Kept);
+          break;
+      }
+      EXPECT_TRUE(test::eventually([&] { return hand.seen() == 1; }));
+      const auto wanted = (a.opens ? other : save).string();
+      EXPECT_TRUE(test::eventually([&] { return w->actions().saveFilePath() == wanted; }));
+      // The dialog belongs to the window, whose title no longer marks edits.
+      const bool dialog = way == Way::OpenButton && a.opens;
+      EXPECT_EQ(files.ownerTitles(), dialog ? std::vector<std::string>{"Cap \u2014 game.sav"} : std::vector<std::string>{});
+      EXPECT_EQ(w->fieldText(1), a.opens ? u"1" : u"99");
+      EXPECT_EQ(test::readFile(save)[0], a.inFile);
+      EXPECT_EQ(qt::widget(*w)->windowTitle().endsWith(" *"), !a.opens);
+      EXPECT_EQ(hand.unexpected(), 0);
+      EXPECT_EQ(files.unexpected(), 0);
+    }
+  }
+}
+
+// Discard lets the edits go even when the open dialog is then cancelled: the
+// field shows the file's value again, and the next OPEN asks nothing.
+TEST_F(EditsAndKeysTest, DiscardedEditsStayGoneWhenTheDialogIsCancelled) {
+  auto w = startWithFile();
+  type(*w, 1, "99");
+  MessageBoxHand hand({QMessageBox::Discard});
+  test::FileDialogHand files({QString(), QString()});
+  QTest::mouseClick(qt::widget(*w->button(1)), Qt::LeftButton);
+  EXPECT_TRUE(test::eventually([&] { return files.seen() == 1; }));
+  EXPECT_EQ(w->fieldText(1), u"11");
+  EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
+  QTest::mouseClick(qt::widget(*w->button(1)), Qt::LeftButton);
+  EXPECT_TRUE(test::eventually([&] { return files.seen() == 2; }));
+  EXPECT_EQ(hand.seen(), 1);
+  EXPECT_EQ(w->actions().saveFilePath(), save.string());
 }
 
 TEST_F(EditsAndKeysTest, EscapeClosesAnOpenDropDownAndNothingElse) {

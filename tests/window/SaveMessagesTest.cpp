@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/QtTranslations.h"
+#include "dialogs/CommonDialog.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
 #include "runtime/ui/NoticeStrip.h"
@@ -242,6 +243,33 @@ TEST_F(SaveMessagesTest, AFileThatCannotBeOpenedForWritingIsTold) {
       << answer.text().toStdString();
   EXPECT_FALSE(fs::exists(save));
   EXPECT_FALSE(w->savedSignLabel() && w->savedSignLabel()->isVisible());
+}
+
+// An open dialog that cannot come up says so, in either language, and
+// leaves the window as it was.
+TEST_F(SaveMessagesTest, AnOpenDialogThatCannotBeShownIsTold) {
+  test::writeFile(save, original);
+  auto w = start();
+  openThroughDialog(*w, save);
+  const QString gold = qt::widgetAs<QLineEdit>(*w->field(1))->text();
+  w->dialogs()->setMaxFileSize(-1);  // no file name buffer can be made
+  {
+    BoxAnswer told("OK", "open-dialog-failure");
+    w->buttonClick(1);
+    ASSERT_TRUE(told.seen());
+    EXPECT_EQ(told.text(), "The open dialog cannot be shown: its file name buffer cannot have a negative size. "
+                           "No file was opened.");
+    EXPECT_TRUE(told.parentIsWindow());
+  }
+  {
+    const InChinese chinese;
+    BoxAnswer told(chinese.qtTranslated() ? QString::fromUtf8("确定") : QStringLiteral("OK"));
+    w->buttonClick(1);
+    ASSERT_TRUE(told.seen());
+    EXPECT_EQ(told.text(), QString::fromUtf8("无法显示打开对话框：其文件名缓冲区的大小不能为负数。未打开任何文件。"));
+  }
+  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(qt::widgetAs<QLineEdit>(*w->field(1))->text(), gold);
 }
 
 TEST_F(SaveMessagesTest, AChangeOnDiskIsAskedAndReloadReadsIt) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,14 @@ class WindowTest : public ::testing::Test {
   }
 };
 
+// Lets events run until `done` holds, for up to five seconds; false when it
+// never did. (QTRY_COMPARE reports to QtTest, not to GoogleTest: a test that
+// used it would pass on a wait that timed out.)
+template <class Condition>
+bool eventually(Condition done) {
+  return QTest::qWaitFor(done, 5000);
+}
+
 // Clicks the queued buttons, one per message box, in the boxes that come up
 // while it lives; a box beyond the queue is cancelled and counted.
 class MessageBoxHand {
@@ -93,6 +102,44 @@ class MessageBoxHand {
   QTimer timer_;
   std::deque<QMessageBox::StandardButton> answers_;
   std::vector<QString> texts_;
+  int unexpected_ = 0;
+};
+
+// Answers the file dialogs that come up while it lives, one queued path per
+// dialog (an empty one cancels); a dialog beyond the queue is cancelled and
+// counted. Unlike answerFileDialog it stops looking once it is gone, so a
+// dialog that never comes leaves nothing behind to answer a later one. It
+// keeps the title of each dialog's owner as the dialog found it (empty for
+// a dialog without one).
+class FileDialogHand {
+ public:
+  explicit FileDialogHand(std::deque<QString> answers = {}) : answers_(std::move(answers)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dlg || !dlg->isVisible()) return;
+      ++seen_;
+      ownerTitles_.push_back(dlg->parentWidget() ? dlg->parentWidget()->window()->windowTitle().toStdString() : "");
+      QString path;
+      if (answers_.empty()) ++unexpected_;
+      else path = answers_.front(), answers_.pop_front();
+      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (path.isEmpty() || !name) return dlg->reject();
+      name->setText(path);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    timer_.start();
+  }
+  int seen() const { return seen_; }
+  int unexpected() const { return unexpected_; }
+  // In UTF-8, so that a failure shows them as text.
+  const std::vector<std::string>& ownerTitles() const { return ownerTitles_; }
+
+ private:
+  QTimer timer_;
+  std::deque<QString> answers_;
+  std::vector<std::string> ownerTitles_;
+  int seen_ = 0;
   int unexpected_ = 0;
 };
 

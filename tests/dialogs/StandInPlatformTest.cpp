@@ -1,0 +1,122 @@
+// The wrapper over stand-in platform functions: what reaches them and what
+// comes back. No dialog shows and no window is needed, so these run in the
+// Windows build too, where the platform's own path rules apply.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "dialogs/CommonDialog.h"
+
+namespace savepane {
+namespace {
+
+// The owner each stand-in was handed; -1 before it is called.
+struct Owners {
+  std::int32_t file = -1, folder = -1, color = -1, font = -1, about = -1;
+};
+Owners owners;
+
+std::int32_t openFileStandIn(OPENFILENAMEA* r) {
+  owners.file = r->hwndOwner;
+  std::strcpy(r->lpstrFile, "chosen.sav");
+  return 1;
+}
+std::int32_t browseStandIn(BROWSEINFOA* r) {
+  owners.folder = r->hwndOwner;
+  return 7;
+}
+std::int32_t colorStandIn(CHOOSECOLORA* r) {
+  owners.color = r->hwndOwner;
+  return 1;
+}
+std::int32_t fontStandIn(CHOOSEFONTA* r) {
+  owners.font = r->hwndOwner;
+  return 1;
+}
+std::int32_t aboutStandIn(std::int32_t hwnd, const char*, const char*, std::int32_t) {
+  owners.about = hwnd;
+  return 1;
+}
+
+// The path the folder picker's item stands for; empty: it has none.
+std::string folderPath;
+std::int32_t pathStandIn(std::int32_t, char* path) {
+  std::strcpy(path, folderPath.c_str());
+  return folderPath.empty() ? 0 : 1;
+}
+
+DialogPlatform standIns() {
+  DialogPlatform p;
+  p.getOpenFileName = &openFileStandIn;
+  p.browseForFolder = &browseStandIn;
+  p.getPathFromIDList = &pathStandIn;
+  p.chooseColor = &colorStandIn;
+  p.chooseFont = &fontStandIn;
+  p.shellAbout = &aboutStandIn;
+  return p;
+}
+
+constexpr std::int32_t kOwner = 0x1234;
+
+// No window of the test is active here: a given owner serves on its own.
+TEST(StandInPlatform, AGivenOwnerOwnsEveryDialog) {
+  owners = {};
+  folderPath = "x";
+  CommonDialog dlg(standIns());
+  EXPECT_EQ(dlg.owner(), 0);
+  dlg.setOwner(kOwner);
+  EXPECT_TRUE(dlg.showOpen().chosen());
+  EXPECT_EQ(dlg.fileName(), u"chosen.sav");
+  EXPECT_TRUE(dlg.showFolder().chosen());
+  EXPECT_TRUE(dlg.showColor().chosen());
+  EXPECT_TRUE(dlg.showFont().chosen());
+  EXPECT_FALSE(dlg.showAbout());
+  EXPECT_EQ(owners.file, kOwner);
+  EXPECT_EQ(owners.folder, kOwner);
+  EXPECT_EQ(owners.color, kOwner);
+  EXPECT_EQ(owners.font, kOwner);
+  EXPECT_EQ(owners.about, kOwner);
+  EXPECT_EQ(dlg.fileRecord().hwndOwner, kOwner);
+}
+
+TEST(StandInPlatform, AFolderEndsInOneSeparatorOfThePlatform) {
+  struct Case {
+    const char* path;
+    std::u16string folder;
+  };
+  const Case cases[] = {
+#ifdef _WIN32
+      {"C:\\Users\\Public", u"C:\\Users\\Public\\"},
+      {"C:\\", u"C:\\"},  // a root has its separator already
+      {"\\\\server\\share", u"\\\\server\\share\\"},
+      {"C:/games/", u"C:/games/"},
+      {"D:\\\u5B58\u6863", u"D:\\\u5B58\u6863\\"},
+#else
+      {"/home/player/saves", u"/home/player/saves/"},
+      {"/", u"/"},
+      {"/home/player/", u"/home/player/"},
+      {"/home/\u5B58\u6863", u"/home/\u5B58\u6863/"},
+#endif
+  };
+  CommonDialog dlg(standIns());
+  dlg.setOwner(kOwner);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    folderPath = c.path;
+    ASSERT_TRUE(dlg.showFolder().chosen());
+    EXPECT_EQ(dlg.folderName(), c.folder);
+  }
+}
+
+TEST(StandInPlatform, AFolderWithoutPathIsNoChoiceRatherThanTheRoot) {
+  folderPath.clear();
+  CommonDialog dlg(standIns());
+  dlg.setOwner(kOwner);
+  dlg.setFolderName(u"/home/before/");
+  EXPECT_EQ(dlg.showFolder().value, 0);
+  EXPECT_EQ(dlg.folderName(), u"/home/before/");
+}
+
+}  // namespace
+}  // namespace savepane
