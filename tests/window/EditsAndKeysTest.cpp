@@ -266,7 +266,7 @@ TEST_F(EditsAndKeysTest, TheSessionsEndAsksAndCancelKeepsTheSession) {
     bool marked;          // the title's edited mark
   } cases[] = {
       {QMessageBox::Cancel, true, 50, true},
-      {QMessageBox::Discard, false, 50, true},
+      {QMessageBox::Discard, false, 50, false},
       {QMessageBox::Save, false, 52, false},
   };
   for (const auto& c : cases) {
