@@ -134,7 +134,7 @@ class BackwardReader {
 
  private:
   const InputFile& file_;
-  std::vector<std::uint8_t> buffer_;
+  FindSaves::Buffer buffer_;
   std::uint64_t lo_ = 1, hi_ = 0;
 };
 

@@ -25,7 +25,7 @@ std::optional<FindSaves> FindSaves::open(const std::vector<std::string>& paths, 
       break;
     }
   const std::size_t buffer = static_cast<std::size_t>(std::min<std::uint64_t>(s.size_, kBlock + overlap));
-  s.buffers_.assign(s.files_.size(), std::vector<std::uint8_t>(buffer));
+  s.buffers_.assign(s.files_.size(), Buffer(buffer));
   return s;
 }
 

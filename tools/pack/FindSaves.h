@@ -15,7 +15,7 @@ namespace savepane::pack {
 
 class FindSaves {
  public:
-  static constexpr std::size_t kBlock = 1 << 20;
+  static constexpr std::size_t kBlock = 256 << 10;
   // Saves larger than this get a progress line on standard error.
   static constexpr std::uint64_t kProgressFrom = std::uint64_t{64} << 20;
 
@@ -41,13 +41,29 @@ class FindSaves {
   std::size_t held() const { return held_; }
   const std::uint8_t* data(std::size_t save) const { return buffers_[save].data(); }
 
+  // Bytes read into, starting on a page: the system copies into a buffer
+  // that starts elsewhere at a third of the speed.
+  class Buffer {
+   public:
+    explicit Buffer(std::size_t size) : storage_(size + kPage) {}
+    std::uint8_t* data() {
+      const auto at = reinterpret_cast<std::uintptr_t>(storage_.data());
+      return storage_.data() + ((kPage - at % kPage) % kPage);
+    }
+    const std::uint8_t* data() const { return const_cast<Buffer*>(this)->data(); }
+
+   private:
+    static constexpr std::size_t kPage = 4096;
+    std::vector<std::uint8_t> storage_;
+  };
+
  private:
   FindSaves() = default;
   void report(std::ostream& progress);
 
   std::vector<InputFile> files_;
   std::vector<std::string> names_;
-  std::vector<std::vector<std::uint8_t>> buffers_;
+  std::vector<Buffer> buffers_;
   std::uint64_t size_ = 0;
   std::size_t overlap_ = 0;
   std::uint64_t start_ = 0, nextStart_ = 0;

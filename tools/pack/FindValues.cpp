@@ -2,6 +2,7 @@
 // all saves at once.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "tools/pack/Find.h"
 #include "tools/pack/FindBest.h"
@@ -9,8 +10,8 @@
 #include "tools/pack/PackTool.h"
 #include "runtime/core/Convert.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace savepane::pack {
@@ -65,38 +66,96 @@ bool stepHolds(const SearchKind& k, Change change, const std::uint8_t* a, const 
   return false;
 }
 
-// The two-byte starts the anchor save's patterns begin with (one byte for
-// the one-byte kinds); an offset none of them starts at holds no value.
-struct Starts {
-  std::vector<std::uint8_t> single;
-  std::vector<std::pair<std::uint8_t, std::uint8_t>> pairs;
+// One byte each kind's pattern must show at some distance from the offset,
+// in the first save with a known value and (when there is one) the second:
+// offsets where no probe hits hold no value. The byte is taken where the two
+// saves differ if they do (stretches two saves share then never hit), and
+// other than 00 and FF where it can be, as those fill much of a real save.
+struct Probe {
+  std::size_t distance;
+  std::uint8_t first, second;
 };
 
-Starts startsOf(const std::vector<Active>& active, std::size_t anchor) {
-  Starts s;
+std::vector<Probe> probesOf(const std::vector<Active>& active, std::size_t anchor, std::size_t next) {
+  std::vector<Probe> probes;
   for (const Active& a : active) {
     const auto& p = a.pattern[anchor];
-    if (p.size() == 1) {
-      if (std::find(s.single.begin(), s.single.end(), p[0]) == s.single.end()) s.single.push_back(p[0]);
-    } else {
-      const std::pair<std::uint8_t, std::uint8_t> two{p[0], p[1]};
-      if (std::find(s.pairs.begin(), s.pairs.end(), two) == s.pairs.end()) s.pairs.push_back(two);
-    }
+    const auto& q = a.pattern[next];
+    const auto score = [&](std::size_t k) {
+      return (p[k] != q[k] ? 2 : 0) + (p[k] != 0 && p[k] != 0xFF && q[k] != 0 && q[k] != 0xFF ? 1 : 0);
+    };
+    std::size_t j = 0;
+    for (std::size_t k = 1; k < p.size(); ++k)
+      if (score(k) > score(j)) j = k;
+    const Probe probe{j, p[j], q[j]};
+    if (std::none_of(probes.begin(), probes.end(), [&](const Probe& o) {
+          return o.distance == probe.distance && o.first == probe.first && o.second == probe.second;
+        }))
+      probes.push_back(probe);
   }
-  // A pair whose first byte already starts a one-byte pattern adds nothing.
-  std::erase_if(s.pairs, [&](const auto& two) {
-    return std::find(s.single.begin(), s.single.end(), two.first) != s.single.end();
-  });
-  return s;
+  return probes;
 }
 
-bool startsHere(const Starts& s, const std::uint8_t* p, bool second) {
-  for (std::uint8_t b : s.single)
-    if (p[0] == b) return true;
-  if (second)
-    for (const auto& [b0, b1] : s.pairs)
-      if (p[0] == b0 && p[1] == b1) return true;
-  return false;
+// Marks in hits (one bit an offset, 32 offsets a word) the offsets
+// 0 .. 32 * words - 1 where a probe hits; a and b are the two saves' bytes,
+// readable for kWidest bytes past the last offset.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void probeWide(const std::uint8_t* a, const std::uint8_t* b, std::size_t words,
+                                               const std::vector<Probe>& probes, std::uint32_t* hits) {
+  constexpr std::size_t kMost = 32;  // one a kind at most
+  __m256i first[kMost], second[kMost];
+  std::size_t distance[kMost];
+  const std::size_t n = std::min(probes.size(), kMost);
+  for (std::size_t k = 0; k < n; ++k) {
+    first[k] = _mm256_set1_epi8(static_cast<char>(probes[k].first));
+    second[k] = _mm256_set1_epi8(static_cast<char>(probes[k].second));
+    distance[k] = probes[k].distance;
+  }
+  for (std::size_t w = 0; w < words; ++w) {
+    __m256i hit = _mm256_setzero_si256();
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t at = 32 * w + distance[k];
+      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + at));
+      const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at));
+      hit = _mm256_or_si256(hit, _mm256_and_si256(_mm256_cmpeq_epi8(x, first[k]), _mm256_cmpeq_epi8(y, second[k])));
+    }
+    hits[w] = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
+  }
+}
+
+bool hasWideVectors() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+void probeNarrow(const std::uint8_t* a, const std::uint8_t* b, std::size_t words, const std::vector<Probe>& probes,
+                 std::uint32_t* hits) {
+#if defined(__SSE2__)
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint32_t mask = 0;
+    for (std::size_t half = 0; half < 2; ++half) {
+      __m128i hit = _mm_setzero_si128();
+      for (const Probe& p : probes) {
+        const std::size_t at = 32 * w + 16 * half + p.distance;
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+        hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(p.first))),
+                                              _mm_cmpeq_epi8(y, _mm_set1_epi8(static_cast<char>(p.second)))));
+      }
+      mask |= static_cast<std::uint32_t>(_mm_movemask_epi8(hit)) << (16 * half);
+    }
+    hits[w] = mask;
+  }
+#else
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < 32; ++i)
+      for (const Probe& p : probes)
+        if (a[32 * w + i + p.distance] == p.first && b[32 * w + i + p.distance] == p.second) mask |= 1u << i;
+    hits[w] = mask;
+  }
+#endif
 }
 
 class ValueScan {
@@ -105,7 +164,10 @@ class ValueScan {
       : search_(search), active_(std::move(active)), saves_(saves), best_(search.limit) {
     for (std::size_t s = 0; s < search.values.size(); ++s)
       if (search.values[s]) known_.push_back(s);
-    if (!known_.empty()) starts_ = startsOf(active_, known_[0]);
+    if (!known_.empty()) {
+      second_ = known_.size() > 1 ? known_[1] : known_[0];
+      probes_ = probesOf(active_, known_[0], second_);
+    }
   }
 
   void block() {
@@ -115,30 +177,26 @@ class ValueScan {
         if (search_.change == Change::Unchanged || differs(i, held)) at(i);
       return;
     }
-    const std::uint8_t* p = saves_.data(known_[0]);
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen offsets at a time: the offsets whose first byte (or first two)
-    // start one of the patterns.
-    std::vector<__m128i> single, first, second;
-    for (std::uint8_t b : starts_.single) single.push_back(_mm_set1_epi8(static_cast<char>(b)));
-    for (const auto& [b0, b1] : starts_.pairs) {
-      first.push_back(_mm_set1_epi8(static_cast<char>(b0)));
-      second.push_back(_mm_set1_epi8(static_cast<char>(b1)));
-    }
-    for (; i + 16 < held && i + 16 <= length; i += 16) {
-      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-      __m128i hit = _mm_setzero_si128();
-      for (const __m128i& b : single) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(here, b));
-      for (std::size_t k = 0; k < first.size(); ++k)
-        hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(here, first[k]), _mm_cmpeq_epi8(next, second[k])));
-      for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask; mask &= mask - 1)
-        at(i + static_cast<std::size_t>(__builtin_ctz(mask)));
-    }
+    const std::uint8_t* a = saves_.data(known_[0]);
+    const std::uint8_t* b = saves_.data(second_);
+    // Whole words of 32 offsets while every probe's bytes are held; the
+    // rest one by one.
+    const std::size_t words = std::min(length, held >= 32 + kWidest ? held - 32 - kWidest : 0) / 32;
+    hits_.resize(words);
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (hasWideVectors() && probes_.size() <= 32)
+      probeWide(a, b, words, probes_, hits_.data());
+    else
 #endif
-    for (; i < length; ++i)
-      if (startsHere(starts_, p + i, i + 1 < held)) at(i);
+      probeNarrow(a, b, words, probes_, hits_.data());
+    for (std::size_t w = 0; w < words; ++w)
+      for (std::uint32_t mask = hits_[w]; mask; mask &= mask - 1) at(32 * w + static_cast<std::size_t>(__builtin_ctz(mask)));
+    for (std::size_t i = 32 * words; i < length; ++i)
+      for (const Probe& p : probes_)
+        if (i + p.distance < held && a[i + p.distance] == p.first && b[i + p.distance] == p.second) {
+          at(i);
+          break;
+        }
   }
 
   const FindBest<Place, PlaceBefore>& best() const { return best_; }
@@ -163,9 +221,12 @@ class ValueScan {
   }
 
   void at(std::size_t i) {
+    std::size_t first = 0;
+    while (first < active_.size() && !holds(active_[first], i)) ++first;
+    if (first == active_.size()) return;
     std::vector<const SearchKind*> kinds;
-    for (const Active& a : active_)
-      if (holds(a, i)) kinds.push_back(a.kind);
+    for (std::size_t k = first; k < active_.size(); ++k)
+      if (holds(active_[k], i)) kinds.push_back(active_[k].kind);
     // A signed kind where its unsigned twin holds too says nothing more.
     std::erase_if(kinds, [&](const SearchKind* k) {
       return k->family == KindFamily::Signed && std::any_of(kinds.begin(), kinds.end(), [&](const SearchKind* u) {
@@ -177,6 +238,16 @@ class ValueScan {
     std::stable_sort(kinds.begin(), kinds.end(), [&](const SearchKind* a, const SearchKind* b) {
       return widthRank(a->width, known) < widthRank(b->width, known);
     });
+    // Changes of bytes alone tell kinds of one size apart no more than that.
+    if (known_.empty() && (search_.change == Change::Changed || search_.change == Change::Unchanged)) {
+      for (std::size_t k = 1; k < kinds.size();) {
+        if (std::any_of(kinds.begin(), kinds.begin() + static_cast<std::ptrdiff_t>(k),
+                        [&](const SearchKind* before) { return before->width == kinds[k]->width; }))
+          kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(k));
+        else
+          ++k;
+      }
+    }
     const std::uint64_t offset = saves_.start() + i;
     Place place{offset, widthRank(kinds[0]->width, known), offset % kinds[0]->width == 0, std::move(kinds), {}};
     if (best_.wouldKeep(place))
@@ -189,7 +260,9 @@ class ValueScan {
   std::vector<Active> active_;
   const FindSaves& saves_;
   std::vector<std::size_t> known_;
-  Starts starts_;
+  std::size_t second_ = 0;
+  std::vector<Probe> probes_;
+  std::vector<std::uint32_t> hits_;
   FindBest<Place, PlaceBefore> best_;
 };
 
