@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/core/AppPaths.h"
+
 namespace savepane::pack {
 
 std::optional<FindSaves> FindSaves::open(const std::vector<std::string>& paths, std::size_t overlap,
@@ -9,7 +11,7 @@ std::optional<FindSaves> FindSaves::open(const std::vector<std::string>& paths, 
   FindSaves s;
   s.overlap_ = overlap;
   for (const std::string& p : paths) {
-    auto f = InputFile::open(p, error);
+    auto f = InputFile::open(pathFromUtf8(p), error);
     if (!f) return std::nullopt;
     s.files_.push_back(std::move(*f));
     s.names_.push_back(p);
