@@ -133,6 +133,10 @@ TEST(PackFind, ValuesThatCannotBeFoundSaySo) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no one field kind searched holds all of the values"), std::string::npos) << r.err;
 
+  r = pack({"find", a + "=1e400", b + "=1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("1e400 (for " + a + ") fits no field kind searched"), std::string::npos) << r.err;
+
   r = pack({"find", a + "=12", (dir / "missing.sav").string() + "=13"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("missing.sav"), std::string::npos) << r.err;

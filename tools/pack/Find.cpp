@@ -108,37 +108,53 @@ std::optional<std::uint64_t> parseOffset(const std::string& text) {
   return static_cast<std::uint64_t>(*v);
 }
 
+// A number too large for any kind ("1e400", seventeen hex digits) rather
+// than no number at all.
+bool looksNumeric(std::string text) {
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.erase(0, 1);
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    return std::all_of(text.begin() + 2, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         text.find_first_not_of("0123456789.eE+-") == std::string::npos;
+}
+
 }  // namespace
 
 const char* findUsage() {
-  return "Usage: savepane-pack find SAVE=VALUE [SAVE=VALUE ...] [--kind KIND[,KIND...]] [--limit N]\n"
-         "       savepane-pack find --changed|--unchanged|--increased|--decreased SAVE SAVE [SAVE ...]\n"
-         "       savepane-pack find --text TEXT SAVE [SAVE ...]\n"
-         "       savepane-pack find --records SAVE VALUE VALUE [VALUE ...] [--max-stride N]\n"
-         "       savepane-pack find --checksum SAVE [SAVE ...] --at OFFSET [--spd]\n"
-         "Finds where a save keeps what the game shows, by comparing saves, and prints\n"
-         "each place ready to paste into a structure file, best first.\n"
-         "SAVE=VALUE: the places where every save holds its value (decimal, 0x... or a\n"
-         "real number) in one field kind: u8 to s64 in both byte orders, f32 and f64 (the\n"
-         "nearest value the kind holds), and the hex kinds when --kind names them.\n"
-         "Wider kinds come first, then places aligned to their size; each line names the\n"
-         "value in each save and the other kinds that hold it too.\n"
-         "--changed, --unchanged, --increased, --decreased: the places whose value\n"
-         "changed (stayed, rose, fell) from each save to the next, in the order given,\n"
-         "read in every kind (reals only where they look like a game's numbers). With\n"
-         "known values (a.sav=100 b.sav=150 --increased c.sav) both must hold.\n"
-         "--text: the places where every save holds TEXT in UTF-8, UTF-16LE, GBK (936),\n"
-         "Big5 (950) or Shift-JIS (932), with a length reaching over the NULs after it\n"
-         "(64 bytes at most) and the code page.\n"
-         "--records: the first place and the stride (--max-stride, 4096 unless given) at\n"
-         "which the values of one field of records 1, 2, 3 ... stand evenly spaced.\n"
-         "--checksum: every checksum kind and range, from 0 or a multiple of 16 up to\n"
-         "OFFSET or to the end of the file, that gives the value stored at OFFSET in every\n"
-         "save, as a [[checksum]] block; --spd also prints the description lines.\n"
-         "--limit: how many places to print (20 unless given); all are counted.\n"
-         "Each save is read once, in blocks, whatever its size; saves of different sizes\n"
-         "are compared over their common part. Exit status 0 when something is found, 1\n"
-         "when nothing is or a save cannot be read.\n";
+  return "Usage: savepane-pack find SAVE=VALUE [SAVE=VALUE ...] [--kind KINDS] [--limit N]\n"
+         "Finds where saves keep what the game shows by comparing them, and prints each\n"
+         "place ready to paste into a structure file, best first. --limit caps the lines\n"
+         "(20 unless given); all places are counted.\n"
+         "\n"
+         "find SAVE=VALUE ...: the places where every save holds its value (decimal,\n"
+         "0x... or a real number) in one field kind: u8 to s64 in both byte orders, f32\n"
+         "and f64 (the nearest value the kind holds), and the hex kinds when --kind\n"
+         "(u16,u32be,...) names them. Wider kinds come first, then places aligned to\n"
+         "their size; each line shows the value in each save and the other kinds that\n"
+         "hold it too.\n"
+         "\n"
+         "find --changed|--unchanged|--increased|--decreased SAVE SAVE [SAVE ...]: the\n"
+         "places whose value changed (stayed, rose, fell) from each save to the next, in\n"
+         "the order given, read in every kind (reals only where they look like a game's\n"
+         "numbers). With known values (a.sav=100 b.sav=150 --increased c.sav) both hold.\n"
+         "\n"
+         "find --text TEXT SAVE [SAVE ...]: the places where every save holds TEXT in\n"
+         "UTF-8, UTF-16LE, GBK (936), Big5 (950) or Shift-JIS (932), with the code page\n"
+         "and a length reaching over the NULs after it (64 bytes at most).\n"
+         "\n"
+         "find --records SAVE VALUE VALUE [VALUE ...] [--max-stride N]: the first place\n"
+         "and the stride (up to --max-stride, 4096 unless given) at which the values of\n"
+         "one field of records 1, 2, 3 ... stand evenly spaced.\n"
+         "\n"
+         "find --checksum SAVE [SAVE ...] --at OFFSET [--spd]: every checksum kind and\n"
+         "range, from 0 or a multiple of 16 up to OFFSET or to the end of the file, that\n"
+         "gives the value stored at OFFSET in every save, as a [[checksum]] block; --spd\n"
+         "adds the description's SumKindN lines.\n"
+         "\n"
+         "Each save is read once, in blocks, whatever its size, with a progress line on\n"
+         "standard error beyond 64 MiB; saves of different sizes are compared over their\n"
+         "common part. Exit status 0 when something is found, 1 when nothing is or a\n"
+         "save cannot be read.\n";
 }
 
 int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -182,6 +198,10 @@ int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     r.save = a->operands[0];
     for (std::size_t i = 1; i < a->operands.size(); ++i) {
       auto v = parseSearchValue(a->operands[i]);
+      if (!v && looksNumeric(a->operands[i])) {
+        err << "savepane-pack find: " << a->operands[i] << " fits no field kind searched\n";
+        return kFailed;
+      }
       if (!v) return usage("'" + a->operands[i] + "' is not a number");
       r.values.push_back(*v);
     }
@@ -203,6 +223,11 @@ int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       continue;
     }
     auto value = parseSearchValue(op.substr(eq + 1));
+    if (!value && looksNumeric(op.substr(eq + 1))) {
+      err << "savepane-pack find: " << op.substr(eq + 1) << " (for " << op.substr(0, eq)
+          << ") fits no field kind searched\n";
+      return kFailed;
+    }
     if (!value) return usage("'" + op.substr(eq + 1) + "' (for " + op.substr(0, eq) + ") is not a number");
     v.saves.push_back(op.substr(0, eq));
     v.values.push_back(value);

@@ -321,12 +321,10 @@ int findValues(const ValueSearch& search, std::ostream& out, std::ostream& err) 
   }
   const auto& best = scan.best();
   if (best.count() == 0) {
-    err << "savepane-pack find: no place in the saves holds "
-        << (search.values.end() != std::find_if(search.values.begin(), search.values.end(), [](const auto& v) { return v.has_value(); })
-                ? "the values given"
-                : "a value that")
-        << (search.change != Change::None ? std::string(search.values.empty() ? " " : " and ") + changeWord(search.change) + " from save to save" : "")
-        << "\n";
+    const bool known = std::any_of(search.values.begin(), search.values.end(), [](const auto& v) { return v.has_value(); });
+    err << "savepane-pack find: no place in the saves holds " << (known ? "the values given" : "a value that");
+    if (search.change != Change::None) err << (known ? " and " : " ") << changeWord(search.change) << " from save to save";
+    err << "\n";
     return kFailed;
   }
   for (const Place& p : best.kept()) {
