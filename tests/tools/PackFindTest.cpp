@@ -299,6 +299,7 @@ TEST(PackFind, ChecksumKindAndRange) {
       // A header's sum over everything after it, to the end of the file.
       {ChecksumKind::Sum16Le, 0x20, 0x10000, 0x8},
       {ChecksumKind::Sum8, 0x100, 0x8000, 0x8000},
+      {ChecksumKind::Adler32Be, 0x30, 0x7777, 0x7777},
   };
   for (const auto& c : cases) {
     const std::string name(checksumKindName(c.kind));
