@@ -93,6 +93,7 @@ std::vector<Probe> probesOf(const std::vector<Active>& active, std::size_t ancho
         }))
       probes.push_back(probe);
   }
+  std::stable_sort(probes.begin(), probes.end(), [](const Probe& x, const Probe& y) { return x.distance < y.distance; });
   return probes;
 }
 
@@ -113,10 +114,13 @@ __attribute__((target("avx2"))) void probeWide(const std::uint8_t* a, const std:
   }
   for (std::size_t w = 0; w < words; ++w) {
     __m256i hit = _mm256_setzero_si256();
+    __m256i x = _mm256_setzero_si256(), y = x;
     for (std::size_t k = 0; k < n; ++k) {
-      const std::size_t at = 32 * w + distance[k];
-      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + at));
-      const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at));
+      // Probes come by distance: those at one distance share its loads.
+      if (k == 0 || distance[k] != distance[k - 1]) {
+        x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32 * w + distance[k]));
+        y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * w + distance[k]));
+      }
       hit = _mm256_or_si256(hit, _mm256_and_si256(_mm256_cmpeq_epi8(x, first[k]), _mm256_cmpeq_epi8(y, second[k])));
     }
     hits[w] = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
