@@ -278,7 +278,7 @@ TEST(PackFind, RecordsFromFourValues) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto l = lines(r.out);
   ASSERT_GE(l.size(), 2u) << r.out;
-  EXPECT_EQ(l[0], "records = { base = " + hex(kBase) + ", stride = " + hex(kStride) + ", count = 4 }");
+  EXPECT_EQ(l[0], "records = { label = \"?\", count = 4, at = " + hex(kBase) + ", stride = " + hex(kStride) + " }");
   EXPECT_EQ(l[1].rfind("{ label = \"?\", at = 0x0, kind = \"u16\" }", 0), 0u) << r.out;
 
   // Beyond the stride asked for, they are not found.

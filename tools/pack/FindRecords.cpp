@@ -108,8 +108,8 @@ int findRecords(const RecordSearch& search, std::ostream& out, std::ostream& err
   for (const Records& r : best.kept()) {
     if (!first) out << "\n";
     first = false;
-    out << "records = { base = " << hexOffset(r.base) << ", stride = " << hexOffset(r.stride) << ", count = " << records
-        << " }\n";
+    out << "records = { label = \"?\", count = " << records << ", at = " << hexOffset(r.base)
+        << ", stride = " << hexOffset(r.stride) << " }\n";
     out << "{ label = \"?\", at = 0x0, kind = \"" << r.kinds[0]->name << "\" }   # in each record";
     if (r.kinds.size() > 1) {
       out << "; also";
