@@ -15,6 +15,8 @@
 #   the full payload against a bare window showing one CJK label; peak memory
 #   as the median of wall-time runs.
 # decode: instructions of one decode of a shipped-sized payload.
+# find: savepane-pack find of a known value in two 256 MiB saves against
+#   reading both files once from the page cache (bench/tools/find-vs-read.sh).
 # Prints, last, one line per goal: NAME VALUE OP GOAL.
 # SAVE_PAIRS (300) sets the number of pairs, SAVE_CPU the CPU they run on
 # (the last one this script may use).
@@ -104,12 +106,18 @@ valgrind --tool=callgrind --callgrind-out-file="$work/dec.out" \
   --toggle-collect='savepane::PropertyBagContents::load*' "$build/bench/payload/decode_once" >/dev/null 2>"$work/dec.log"
 decode_ir=$(awk '/Collected :/ { print $NF }' "$work/dec.log")
 
+# --- find ---
+"$here/tools/find-vs-read.sh" "$build" 256 >"$work/find.log"
+grep -v '^find-vs-read ' "$work/find.log"
+find_ratio=$(awk '/^find-vs-read / { print $2 }' "$work/find.log")
+
 echo
 awk -v sr="$save_ratio" -v s="$save_us" -v r="$rewrite_us" -v fi="$full_ir" -v bi="$bare_ir" \
-    -v fk="$full_kib" -v bk="$bare_kib" -v d="$decode_ir" 'BEGIN {
+    -v fk="$full_kib" -v bk="$bare_kib" -v d="$decode_ir" -v fr="$find_ratio" 'BEGIN {
   printf "save-vs-pwrite %.2f <= 1.5\n", sr
   printf "rewrite-vs-save %.0f >= 1000\n", r / s
   printf "first-paint-vs-bare %.2f <= 1.3\n", fi / bi
   printf "peak-memory-over-bare-mib %.1f <= 15\n", (fk - bk) / 1024
   printf "decode-instructions %d <= 427000\n", d
+  printf "find-vs-read %.2f <= 2\n", fr
 }'

@@ -26,6 +26,8 @@ int runPort(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runKeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+const char* findUsage();
 
 // The reference of every payload key by family, as `keys` prints it;
 // markdown gives the README's tables.

@@ -14,10 +14,11 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// Blank lines become paragraph breaks; other lines are filled.
-std::string paragraphs(const std::vector<std::string>& lines) {
+// Blank lines become paragraph breaks (indented ones within a command's
+// entry); other lines are filled.
+std::string paragraphs(const std::vector<std::string>& lines, const char* brk = ".PP\n") {
   std::string out;
-  for (const std::string& l : lines) out += l.empty() ? ".PP\n" : roffEscape(l) + "\n";
+  for (const std::string& l : lines) out += l.empty() ? brk : roffEscape(l) + "\n";
   return out;
 }
 
@@ -70,7 +71,7 @@ std::string packManPage(const std::vector<Command>& extra) {
     std::string synopsis = usage.empty() ? c->name : usage[0];
     if (synopsis.rfind("Usage: ", 0) == 0) synopsis = synopsis.substr(7);
     out += ".TP\n.B " + roffEscape(synopsis) + "\n";
-    out += paragraphs(std::vector<std::string>(usage.begin() + (usage.empty() ? 0 : 1), usage.end()));
+    out += paragraphs(std::vector<std::string>(usage.begin() + (usage.empty() ? 0 : 1), usage.end()), ".IP\n");
   }
   out += ".SH NOTES\n" + paragraphs(notes);
   out += ".SH SEE ALSO\n.BR savepane (1)\n";

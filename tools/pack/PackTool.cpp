@@ -90,6 +90,7 @@ const std::vector<Command>& commands() {
        "unit (twips, hex, decimal), default and meaning. --markdown prints the tables\n"
        "the README carries.\n",
        runKeys},
+      {"find", "find where saves keep a value, a text, records or a checksum", findUsage(), runFind},
       {"version", "print the version of savepane-pack",
        "Usage: savepane-pack version\n"
        "Prints the version of savepane-pack, which is also the version of the savepane\n"
