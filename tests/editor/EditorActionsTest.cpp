@@ -212,10 +212,12 @@ TEST_F(EditorActionsTest, OpenAnotherFileReplacesThePathAndEveryField) {
 // A file that cannot be opened is refused with the reason, from the open
 // dialog and from outside alike, before anything changes: the file open
 // before stays, with its edit and no question about it, and a save still
-// goes into it.
+// goes into it. So is a file that opens but is not one this editor is for.
 TEST_F(EditorActionsTest, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
   const auto folder = dir / "folder";
   std::filesystem::create_directory(folder);
+  const auto tooShort = dir / "short.sav";
+  test::writeFile(tooShort, {1});
   const std::u16string noRegularFile = u"This is not a regular file: a pipe or a device cannot be a save file.";
   struct Case {
     std::string name, path;
@@ -224,6 +226,8 @@ TEST_F(EditorActionsTest, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
   std::vector<Case> cases = {
       {"missing", (dir / "missing.sav").string(), u"No file of this name exists."},
       {"folder", folder.string(), u"This is a folder, not a save file."},
+      {"another game's", tooShort.string(),
+       u"This is not a save file for this editor: it is 1 bytes long, and its save files are at least 2 bytes."},
   };
 #ifdef _WIN32
   cases.push_back({"device", "NUL", noRegularFile});
@@ -240,7 +244,7 @@ TEST_F(EditorActionsTest, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
   }
 #endif
   const PropertyBagContents bag =
-      textBag({{"Caption", "Cap"}, {"TextHeight1", "1"}, {"TextAddr1", "0"}, {"TextT1", "0"}});
+      textBag({{"Caption", "Cap"}, {"FileMinSize", "2"}, {"TextHeight1", "1"}, {"TextAddr1", "0"}, {"TextT1", "0"}});
   for (const Case& c : cases) {
     for (const bool fromDialog : {true, false}) {
       SCOPED_TRACE(c.name + (fromDialog ? ", from the dialog" : ", given from outside"));
