@@ -29,9 +29,6 @@ int main(int argc, char** argv) {
   window.centreOnScreen();
   if (args.saveFile) {
     switch (window.openGiven(*args.saveFile)) {
-      case savepane::GivenFileOutcome::NoSuchFile:
-        std::cerr << args.programName << ": " << *args.saveFile << ": no such save file\n";
-        break;
       case savepane::GivenFileOutcome::Refused:
         // The window says it too, in its message box.
         std::cerr << args.programName << ": " << *args.saveFile << ": not opened: "

@@ -76,7 +76,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   window.centreOnScreen();
   if (saveFile) {
     switch (window.openGiven(*saveFile)) {
-      case savepane::GivenFileOutcome::NoSuchFile: say(programName + ": " + *saveFile + ": no such save file\n"); break;
       case savepane::GivenFileOutcome::Refused:
         // The window says it too, in its message box.
         say(programName + ": " + *saveFile + ": not opened: " + savepane::toUtf8(window.lastRefusal()) + "\n");

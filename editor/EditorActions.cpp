@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 #include "editor/Backup.h"
 #include "editor/BitToggle.h"
@@ -116,20 +115,27 @@ void EditorActions::open() {
 }
 
 GivenFileOutcome EditorActions::openGiven(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (path.empty() || ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
-    return GivenFileOutcome::NoSuchFile;
+  // A file that would be refused is refused before the question about
+  // edits: they stay, and so does the file they belong to.
+  if (openRunning_) return GivenFileOutcome::Refused;
+  const bool acceptable = opened(path) && identityMatches(path);
+  file_.close();
+  if (!acceptable) return GivenFileOutcome::Refused;
   if (!settleEdits(EditScope::AllFields)) return GivenFileOutcome::Kept;
   return openFile(path) ? GivenFileOutcome::Opened : GivenFileOutcome::Refused;
 }
 
+bool EditorActions::opened(const std::string& path) {
+  const OpenResult r = file_.open(path);
+  if (!r) window_.fileRefused(path, notOpenedText(r));
+  return static_cast<bool>(r);
+}
+
 bool EditorActions::openFile(const std::string& path) {
-  if (path.empty() || openRunning_) return false;
-  // A file that does not open leaves every read failing; the path stays, so
-  // a later save tries it again (and says what it finds). A file that is not
-  // one this editor is for is refused before anything changes.
-  file_.open(path);
+  if (openRunning_) return false;
+  // A file that cannot be read, or is not one this editor is for, is refused
+  // before anything changes.
+  if (!opened(path)) return false;
   if (!identityMatches(path)) {
     file_.close();
     return false;

@@ -69,9 +69,10 @@ ButtonAction buttonAction(const ButtonSlot& button);
 // whose K is 1; opening another file or closing loses every field's.
 enum class EditScope { AllFields, RecordFields };
 
-// What became of a file given from outside. Refused: it is not a file this
-// editor is for (the window was told why); nothing was read.
-enum class GivenFileOutcome { Opened, NoSuchFile, Refused, Kept };
+// What became of a file given from outside. Refused: it cannot be opened
+// (missing, a folder, unreadable, no regular file) or is not a file this
+// editor is for; the window was told why, and nothing was read.
+enum class GivenFileOutcome { Opened, Refused, Kept };
 
 class EditorActions {
  public:
@@ -84,11 +85,12 @@ class EditorActions {
   void open();
   // Steps 5 on of the open action for a path the user already chose. False
   // when it took nothing: the file was refused (the window was told why), or
-  // an open is already running.
+  // an open is already running. A refused file leaves the one open before,
+  // and everything shown of it, as it was.
   bool openFile(const std::string& path);
   // A file named on the command line or dropped on the window: as if chosen
-  // in the open dialog, which offers only existing files, after asking
-  // about edits. Kept when the user cancelled the question.
+  // in the open dialog, after asking about edits. One that would be refused
+  // is refused before the question. Kept when the user cancelled it.
   GivenFileOutcome openGiven(const std::string& path);
   void recordSwitch();
   // True only when every value the save should have written was written:
@@ -125,6 +127,9 @@ class EditorActions {
 
  private:
   std::optional<std::int32_t> readInto(std::int64_t position, FieldWidth width);
+  // True when the file at path is open to be read; otherwise tells the
+  // window why it cannot be.
+  bool opened(const std::string& path);
   // True when the open file may be used; otherwise tells the window why.
   bool identityMatches(const std::string& path);
   std::optional<RecordPlace> selectorPlace() const;

@@ -119,10 +119,11 @@ std::optional<std::int32_t> toInteger(const RawValue& value, FieldWidth width) {
   return integerOfWidth(value.toNumber(), width);
 }
 
-bool SaveFileAccess::open(const std::string& path) {
-  if (open_) return false;
-  open_ = files().open(kFileNumber, path);
-  return open_;
+OpenResult SaveFileAccess::open(const std::string& path) {
+  if (open_) return {OpenFailure::Other, EBUSY};
+  const OpenResult r = files().open(kFileNumber, path);
+  open_ = static_cast<bool>(r);
+  return r;
 }
 
 void SaveFileAccess::close() {

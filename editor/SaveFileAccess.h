@@ -84,10 +84,11 @@ class SaveFileAccess {
   SaveFileAccess(const SaveFileAccess&) = delete;
   SaveFileAccess& operator=(const SaveFileAccess&) = delete;
 
-  // Opens an existing file (never creates one) for binary read and write, or
-  // read only where writing is refused. Fails when file number 1 is taken,
-  // this object's own open included.
-  bool open(const std::string& path);
+  // Opens an existing regular file (never creates one) for binary read and
+  // write, or read only where writing is refused, and says why when it
+  // cannot. Fails when file number 1 is taken, this object's own open
+  // included.
+  OpenResult open(const std::string& path);
   void close();  // only closes what this object opened
   bool isOpen() const { return open_; }
 

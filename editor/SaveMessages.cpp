@@ -121,6 +121,13 @@ constexpr Message kPermission{u"you do not have permission to change it", u"您�
 constexpr Message kNotRegular{u"it is not a regular file", u"它不是普通文件"};
 constexpr Message kReadOnly{u"it is on a read-only file system", u"它位于只读文件系统上"};
 
+constexpr Message kNoSuchFile{u"No file of this name exists.", u"不存在这个名称的文件。"};
+constexpr Message kIsAFolder{u"This is a folder, not a save file.", u"这是一个文件夹，不是存档文件。"};
+constexpr Message kNoRegularFile{u"This is not a regular file: a pipe or a device cannot be a save file.",
+                                 u"这不是普通文件：管道或设备不能作为存档文件。"};
+constexpr Message kCannotBeRead{u"This file cannot be read: {0}.", u"无法读取此文件：{0}。"};
+constexpr Message kPermissionDenied{u"permission denied", u"权限不够"};
+
 constexpr Message kReplaced{
     u"{0} is no longer the file you opened: another file has taken its name since.\n\n"
     u"Reload opens the file now at this name; your values there are replaced by its own. "
@@ -228,6 +235,20 @@ std::u16string openFailureText(const std::string& path, const OpenResult& result
   std::u16string text = localized(kOpenFailure, {fileText(path), why});
   if (result.failure == OpenFailure::InUse) text += localized(kCloseItFirst);
   return text;
+}
+
+std::u16string notOpenedText(const OpenResult& result) {
+  switch (result.failure) {
+    case OpenFailure::Missing: return std::u16string(localized(kNoSuchFile));
+    case OpenFailure::NotRegular:
+      return std::u16string(localized(result.code == EISDIR ? kIsAFolder : kNoRegularFile));
+    case OpenFailure::Permission: return localized(kCannotBeRead, {localized(kPermissionDenied)});
+    case OpenFailure::InUse: return localized(kCannotBeRead, {errorText(nativefile::kFileInUse)});
+    case OpenFailure::ReadOnlyFileSystem:  // reading needs no writing
+    case OpenFailure::Other: return localized(kCannotBeRead, {errorText(result.code)});
+    case OpenFailure::None: break;
+  }
+  return {};
 }
 
 Question changedQuestion(const std::string& path, DiskChange change, const std::optional<std::string>& openedNowAt) {

@@ -24,6 +24,9 @@ std::u16string errorText(int code);
 Question unstorableQuestion(const EditorDescription& d, const std::string& path, const std::vector<RefusedSlot>& refused,
                             bool othersToSave);
 std::u16string openFailureText(const std::string& path, const OpenResult& result);
+// Why a file cannot be opened to be read, as the window's refusal says it
+// (the window names the file).
+std::u16string notOpenedText(const OpenResult& result);
 Question changedQuestion(const std::string& path, DiskChange change, const std::optional<std::string>& openedNowAt);
 Question largeBackupQuestion(const std::string& path, std::int64_t size);
 std::u16string backupFailureText(const std::string& path, int code);

@@ -62,8 +62,9 @@ class WindowState {
   // be shown has told the user why.
   virtual std::optional<std::string> chooseOpenFile(const std::u16string& filter) = 0;
 
-  // Tells the user why the file at path was not opened or saved (it is not
-  // a save file this editor is for). Nothing was read or written.
+  // Tells the user why the file at path was not opened or saved: it cannot
+  // be opened to be read, or it is not a save file this editor is for.
+  // Nothing was read or written.
   virtual void fileRefused(const std::string& path, const std::u16string& reason) = 0;
 
   // The save's conversation with the user. ask() and tell() are modal

@@ -7,6 +7,7 @@
 #include "controls/border_frame/BorderFrame.h"
 #include "dialogs/CommonDialog.h"
 #include "editor/PlaceRules.h"
+#include "editor/SaveMessages.h"
 #include "payload/PayloadReader.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
@@ -342,13 +343,14 @@ void MainWindow::setToggleValue(int n, int value) {
   if (CheckBox* c = toggle(n); c && n > 0) c->setValue(value);
 }
 
-void MainWindow::fileRefused(const std::string&, const std::u16string& reason) {
+void MainWindow::fileRefused(const std::string& path, const std::u16string& reason) {
   lastRefusal_ = reason;
-  // Window-modal and not waited for: the action has already ended.
+  // Window-modal and not waited for: the action has already ended. The
+  // file comes first, as the reason speaks of it.
   MessageBoxContent box;
   box.kind = MessageKind::Warning;
   box.title = caption();
-  box.text = reason;
+  box.text = fileText(path) + u"\n\n" + reason;
   box.buttons = {{StandardButton::Ok, {}}};
   openMessageBox(this, box);
 }

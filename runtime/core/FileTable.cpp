@@ -26,16 +26,42 @@ const FileTable::Slot* FileTable::slot(int number) const {
   return &slots_[number];
 }
 
-bool FileTable::open(int number, const std::string& path) {
+namespace {
+OpenResult openFailureOf(int error) {
+  switch (error) {
+    case 0: case EISDIR: return {OpenFailure::NotRegular, error};
+    case ENOENT: case ENOTDIR: return {OpenFailure::Missing, error};
+    case EACCES: case EPERM: case ETXTBSY: return {OpenFailure::Permission, error};
+    case EROFS: return {OpenFailure::ReadOnlyFileSystem, error};
+    case nativefile::kFileInUse: return {OpenFailure::InUse, error};
+    default: return {OpenFailure::Other, error};
+  }
+}
+
+// A descriptor of the file, or -1 with `why` saying what kept it shut.
+int openExistingFile(const std::string& path, bool& writable, OpenResult& why) {
+  if (path.empty()) {
+    why = {OpenFailure::Missing, ENOENT};
+    return -1;
+  }
+  int e = 0;
+  const int fd = nativefile::openExisting(path, writable, e);
+  if (fd < 0) why = openFailureOf(e);
+  return fd;
+}
+}  // namespace
+
+OpenResult FileTable::open(int number, const std::string& path) {
   Slot* s = slot(number);
-  if (!s || s->fd >= 0 || path.empty()) return false;
+  if (!s || s->fd >= 0) return {OpenFailure::Other, EBADF};
+  OpenResult why;
   bool writable = false;
-  const int fd = nativefile::openExisting(path, writable);
-  if (fd < 0) return false;
+  const int fd = openExistingFile(path, writable, why);
+  if (fd < 0) return why;
   s->fd = fd;
   s->writable = writable;
   s->pos = 1;
-  return true;
+  return {};
 }
 
 OpenResult FileTable::openForWriting(int number, const std::string& path) {
@@ -44,17 +70,7 @@ OpenResult FileTable::openForWriting(int number, const std::string& path) {
   int e = 0;
   FileStatus status;
   const int fd = nativefile::openForWriting(path, e, status);
-  if (fd < 0) {
-    switch (e) {
-      case 0: return {OpenFailure::NotRegular, 0};
-      case ENOENT: case ENOTDIR: return {OpenFailure::Missing, e};
-      case EACCES: case EPERM: case ETXTBSY: return {OpenFailure::Permission, e};
-      case EISDIR: return {OpenFailure::NotRegular, e};
-      case EROFS: return {OpenFailure::ReadOnlyFileSystem, e};
-      case nativefile::kFileInUse: return {OpenFailure::InUse, e};
-      default: return {OpenFailure::Other, e};
-    }
-  }
+  if (fd < 0) return openFailureOf(e);
   *s = Slot{fd, true, 1, -1, -1, std::nullopt};
   // What the open saw is the file's status until the slot changes it.
   s->size = status.size;

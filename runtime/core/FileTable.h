@@ -13,8 +13,9 @@
 
 namespace savepane {
 
-// Why a file could not be opened for writing; `code` keeps the errno value.
-// InUse: another program holds the file open and shuts writers out (Windows).
+// Why a file could not be opened; `code` keeps the errno value (EISDIR with
+// NotRegular for a folder, 0 for another kind of file that is no regular one).
+// InUse: another program holds the file open and shuts this one out (Windows).
 enum class OpenFailure { None, Missing, Permission, NotRegular, ReadOnlyFileSystem, InUse, Other };
 struct OpenResult {
   OpenFailure failure = OpenFailure::None;
@@ -34,9 +35,10 @@ class FileTable {
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
-  // Opens an existing file for binary read and write; when writing is refused
-  // (read-only file, running image, read-only mount) it opens for reading.
-  bool open(int number, const std::string& path);
+  // Opens an existing regular file for binary read and write; when writing
+  // is refused (read-only file, running image, read-only mount) it opens for
+  // reading. Says why when it cannot do either.
+  OpenResult open(int number, const std::string& path);
   // Opens an existing regular file for writing only if it can be written;
   // never falls back to reading, and says why not.
   OpenResult openForWriting(int number, const std::string& path);

@@ -29,8 +29,11 @@ namespace savepane::nativefile {
 
 // Opens an existing regular file for reading and writing, or for reading
 // alone when writing is refused (read-only file, running image, read-only
-// mount). Never creates a file and never waits on a pipe. -1 on failure.
-int openExisting(const std::string& path, bool& writable);
+// mount). Never creates a file, and opens nothing but a regular file: a pipe
+// or a device is refused by its type before any open. -1 on failure, with
+// `error` the errno value of the failed open, EISDIR for a folder, or 0 for
+// anything else that is no regular file.
+int openExisting(const std::string& path, bool& writable, int& error);
 void close(int handle);
 std::optional<std::int64_t> size(int handle);
 // All n bytes at the 0-based offset, or false.

@@ -11,19 +11,35 @@
 
 namespace savepane::nativefile {
 
-int openExisting(const std::string& path, bool& writable) {
+int openExisting(const std::string& path, bool& writable, int& error) {
+  error = 0;
+  writable = false;
+  // The type first: opening a device can do something of its own, and a
+  // FIFO is no save file however it opens.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = errno;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) error = EISDIR;
+    return -1;
+  }
   // Never O_CREAT: a path that has gone missing must not turn into a new,
   // empty file that later writes would grow.
-  // O_NONBLOCK so that a FIFO given as a path cannot stall the open; only
-  // regular files are kept, for which the flag means nothing.
+  // O_NONBLOCK so that a FIFO put in the file's place since the look cannot
+  // stall the open; for a regular file the flag means nothing.
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   writable = fd >= 0;
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EPERM)) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   }
-  if (fd < 0) return -1;
-  struct stat st {};
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) error = EISDIR;
     ::close(fd);
     return -1;
   }

@@ -45,21 +45,34 @@ HANDLE osHandle(int handle) { return reinterpret_cast<HANDLE>(::_get_osfhandle(h
 
 }  // namespace
 
-int openExisting(const std::string& path, bool& writable) {
+int openExisting(const std::string& path, bool& writable, int& error) {
+  error = 0;
   const std::u16string text = fromUtf8(path);
   const std::wstring wide(text.begin(), text.end());
+  // A folder cannot be opened this way at all, and its refusal is a mere
+  // denial: its attributes say what it is.
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    writable = false;
+    error = EISDIR;
+    return -1;
+  }
   // OPEN_EXISTING: a missing path stays missing. A running image refuses
   // writing with a sharing violation, a read-only file or medium with a
-  // denial; a folder cannot be opened this way at all.
+  // denial.
   HANDLE h = openWide(wide, GENERIC_READ | GENERIC_WRITE);
   writable = h != INVALID_HANDLE_VALUE;
   if (!writable) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_WRITE_PROTECT) {
+    DWORD failure = ::GetLastError();
+    if (failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION || failure == ERROR_WRITE_PROTECT) {
       h = openWide(wide, GENERIC_READ);
+      if (h == INVALID_HANDLE_VALUE) failure = ::GetLastError();
+    }
+    if (h == INVALID_HANDLE_VALUE) {
+      error = errnoOf(failure);
+      return -1;
     }
   }
-  if (h == INVALID_HANDLE_VALUE) return -1;
   BY_HANDLE_FILE_INFORMATION info {};
   if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -67,7 +80,10 @@ int openExisting(const std::string& path, bool& writable) {
     return -1;
   }
   const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_BINARY | (writable ? _O_RDWR : _O_RDONLY));
-  if (fd < 0) ::CloseHandle(h);
+  if (fd < 0) {
+    ::CloseHandle(h);
+    error = EMFILE;
+  }
   return fd;
 }
 

@@ -5,8 +5,9 @@
 # checksum follows), and Tab reaches
 # the buttons with a visible focus ring; OPEN with an edit asks, saves and
 # shows its dialog. A file the editor is not for, named on the command line,
-# is refused on standard error too. Then the bare program, which has no
-# editor description, keeps its window and says so on standard error.
+# and a folder are refused in a box and on standard error. Then the bare
+# program, which has no editor description, keeps its window and says so on
+# standard error.
 set -euo pipefail
 editor=$1 bare=$2 demo_save=$3 description=$4 shots=$5
 here=$(cd "$(dirname "$0")" && pwd)
@@ -118,19 +119,36 @@ kill "$editor_pid" 2>/dev/null || true
 wait "$editor_pid" 2>/dev/null || true
 editor_pid=""
 
-# A file that is not one of this editor's on the command line: the window
-# says why, and so does the standard error.
+# Files the editor does not open, on the command line: one it is not for,
+# and a folder. The window says why in a box of its own (a second window of
+# the caption's title, which Return closes), and so does the standard error.
 head -c 10 "$save" >"$work/short.sav"
-"$editor" "$work/short.sav" -platform offscreen >"$work/short.out" 2>"$work/short.err" &
-editor_pid=$!
+mkdir "$work/folder.sav"
 refused=""
-said_refused() { refused=$(grep -m1 'short.sav: not opened: ' "$work/short.err" || true); [ -n "$refused" ]; }
-xdrive_until said_refused || { cat "$work/short.err" >&2; fail "the command line's refused file was not said"; }
-case "$refused" in *"This is not a save file for this editor"*) ;; *) fail "the line does not say why: $refused" ;; esac
-xdrive_wait_window "^${caption}\$" >/dev/null || fail "no window came up for the refused file"
-kill "$editor_pid" 2>/dev/null || true
-wait "$editor_pid" 2>/dev/null || true
-editor_pid=""
+refused_on_command_line() {  # the file, what its line must say
+  local file=$1 why=$2 name
+  name=$(basename "$file")
+  "$editor" "$file" -platform offscreen >"$work/$name.out" 2>"$work/$name.err" &
+  editor_pid=$!
+  refused=""
+  said_refused() { refused=$(grep -m1 "$name: not opened: " "$work/$name.err" || true); [ -n "$refused" ]; }
+  xdrive_until said_refused || { cat "$work/$name.err" >&2; fail "the command line's refused $name was not said"; }
+  case "$refused" in *"$why"*) ;; *) fail "the line does not say why: $refused" ;; esac
+  titled() { xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | wc -l; }
+  box_up() { [ "$(titled)" -ge 2 ]; }
+  xdrive_until box_up || fail "no box beside the window for the refused $name"
+  xdrive_screenshot "$shots/e2e-refused-$name.png"
+  xdotool key Return
+  box_gone() { [ "$(titled)" -eq 1 ]; }
+  xdrive_until box_gone || fail "Return did not close the box for $name"
+  kill "$editor_pid" 2>/dev/null || true
+  wait "$editor_pid" 2>/dev/null || true
+  editor_pid=""
+}
+refused_on_command_line "$work/short.sav" "This is not a save file for this editor"
+refused_short=$refused
+refused_on_command_line "$work/folder.sav" "This is a folder, not a save file."
+refused="$refused_short; $refused"
 
 # The bare program: one line on standard error, and the window stays.
 "$bare" >"$work/bare.out" 2>"$work/bare.err" &

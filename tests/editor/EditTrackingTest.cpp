@@ -231,11 +231,11 @@ TEST_F(EditTrackingTest, OpeningAnotherFileAsksFirst) {
   EXPECT_EQ(e.window.text[2], u"51");
   EXPECT_EQ(e.actions.saveFilePath(), save.string());
 
-  // A file given from outside: missing ones and folders are refused before
-  // any question, as the open dialog offers only existing files.
-  EXPECT_EQ(e.actions.openGiven((dir / "missing.sav").string()), GivenFileOutcome::NoSuchFile);
-  EXPECT_EQ(e.actions.openGiven(dir.path().string()), GivenFileOutcome::NoSuchFile);
-  EXPECT_EQ(e.actions.openGiven(""), GivenFileOutcome::NoSuchFile);
+  // A file given from outside that would be refused is refused before any
+  // question (AFileThatCannotBeOpenedIsRefusedWithTheReason has the rest).
+  EXPECT_EQ(e.actions.openGiven(dir.path().string()), GivenFileOutcome::Refused);
+  EXPECT_EQ(e.actions.openGiven(""), GivenFileOutcome::Refused);
+  EXPECT_EQ(e.window.refusals.size(), 2u);
   EXPECT_EQ(e.window.editQuestions, 1);
   EXPECT_EQ(e.actions.openGiven(other.string()), GivenFileOutcome::Kept);
   EXPECT_EQ(e.window.editQuestions, 2);

@@ -8,7 +8,13 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "editor/EditorDescription.h"
+#include "runtime/core/Convert.h"
 #include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/FileTable.h"
 #include "support/ShippedLayout.h"
@@ -201,6 +207,69 @@ TEST_F(EditorActionsTest, OpenAnotherFileReplacesThePathAndEveryField) {
   EXPECT_EQ(e.actions.saveFilePath(), other.string());
   EXPECT_EQ(e.window.selected, 0);
   for (int n = 1; n <= 25; ++n) EXPECT_EQ(e.window.text[n], num(b[kBase + n - 1])) << n;
+}
+
+// A file that cannot be opened is refused with the reason, from the open
+// dialog and from outside alike, before anything changes: the file open
+// before stays, with its edit and no question about it, and a save still
+// goes into it. So is a file that opens but is not one this editor is for.
+TEST_F(EditorActionsTest, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
+  const auto folder = dir / "folder";
+  std::filesystem::create_directory(folder);
+  const auto tooShort = dir / "short.sav";
+  test::writeFile(tooShort, {1});
+  const std::u16string noRegularFile = u"This is not a regular file: a pipe or a device cannot be a save file.";
+  struct Case {
+    std::string name, path;
+    std::u16string reason;
+  };
+  std::vector<Case> cases = {
+      {"missing", (dir / "missing.sav").string(), u"No file of this name exists."},
+      {"folder", folder.string(), u"This is a folder, not a save file."},
+      {"another game's", tooShort.string(),
+       u"This is not a save file for this editor: it is 1 bytes long, and its save files are at least 2 bytes."},
+  };
+#ifdef _WIN32
+  cases.push_back({"device", "NUL", noRegularFile});
+#else
+  const auto pipe = dir / "pipe.sav";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  cases.push_back({"pipe", pipe.string(), noRegularFile});
+  cases.push_back({"device", "/dev/null", noRegularFile});
+  if (::geteuid() != 0) {  // root reads a file whatever its mode says
+    const auto locked = dir / "locked.sav";
+    test::writeFile(locked, {1, 2});
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    cases.push_back({"unreadable", locked.string(), u"This file cannot be read: permission denied."});
+  }
+#endif
+  const PropertyBagContents bag =
+      textBag({{"Caption", "Cap"}, {"FileMinSize", "2"}, {"TextHeight1", "1"}, {"TextAddr1", "0"}, {"TextT1", "0"}});
+  for (const Case& c : cases) {
+    for (const bool fromDialog : {true, false}) {
+      SCOPED_TRACE(c.name + (fromDialog ? ", from the dialog" : ", given from outside"));
+      test::writeFile(save, {11, 22});
+      Editor e(bag);
+      e.openFile(save);
+      e.type(1, u"33");
+      if (fromDialog) {
+        e.window.answers.push_back(c.path);
+        e.actions.open();
+      } else {
+        EXPECT_EQ(e.actions.openGiven(c.path), GivenFileOutcome::Refused);
+      }
+      ASSERT_EQ(e.window.refusals.size(), 1u);
+      EXPECT_EQ(e.window.refusals[0].first, c.path);
+      EXPECT_EQ(toUtf8(e.window.refusals[0].second), toUtf8(c.reason));
+      EXPECT_EQ(e.window.editQuestions, 0);
+      EXPECT_EQ(e.actions.saveFilePath(), save.string());
+      EXPECT_EQ(e.window.text[1], u"33");
+      EXPECT_EQ(e.window.marks[1].kind, FieldMarkKind::None);
+      EXPECT_EQ(toUtf8(e.actions.windowTitle()), "Cap \u2014 game.sav *");
+      EXPECT_TRUE(e.actions.save());
+      EXPECT_EQ(test::readFile(save), (Bytes{33, 22}));
+    }
+  }
 }
 
 TEST_F(EditorActionsTest, ButtonsFollowChooseType) {

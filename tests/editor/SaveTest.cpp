@@ -218,17 +218,6 @@ TEST_F(SaveTest, UnreadFieldsSayWhyAndHaveNothingToSave) {
   e.actions.save();
   EXPECT_TRUE(e.window.questions.empty());  // field 3 was never typed into
   EXPECT_EQ(e.window.signs.size(), 1u);
-
-  // A directory chosen as the save file: every field says so, the save says why.
-  const fs::path folder = dir / "folder";
-  fs::create_directory(folder);
-  e.openFile(folder);
-  EXPECT_EQ(e.window.marks[1].kind, FieldMarkKind::Unread);
-  EXPECT_TRUE(contains(e.window.marks[1].tip, "could not be read"));
-  e.type(1, u"1");
-  e.actions.save();
-  ASSERT_EQ(e.window.messages.size(), 1u);
-  EXPECT_TRUE(contains(e.window.messages[0], "folder cannot be opened for writing: it is not a regular file")) << u8(e.window.messages[0]);
 }
 
 TEST_F(SaveTest, AFileThatCannotBeOpenedForWritingIsNamedWithTheReason) {

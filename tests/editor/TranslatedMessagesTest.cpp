@@ -141,6 +141,17 @@ TEST(TranslatedMessages, EachMessageInEnglishAndInChinese) {
        u"Nothing was saved.\n\nClose that program, then save again.",
        u"无法打开 saves/game.sav 进行写入：另一个程序正打开着该文件，可能是游戏。未保存任何内容。"
        u"\n\n请关闭该程序，然后再次保存。"},
+      {"not opened: missing", [] { return notOpenedText({OpenFailure::Missing, ENOENT}); },
+       u"No file of this name exists.", u"不存在这个名称的文件。"},
+      {"not opened: a folder", [] { return notOpenedText({OpenFailure::NotRegular, EISDIR}); },
+       u"This is a folder, not a save file.", u"这是一个文件夹，不是存档文件。"},
+      {"not opened: a pipe or a device", [] { return notOpenedText({OpenFailure::NotRegular, 0}); },
+       u"This is not a regular file: a pipe or a device cannot be a save file.",
+       u"这不是普通文件：管道或设备不能作为存档文件。"},
+      {"not opened: no permission", [] { return notOpenedText({OpenFailure::Permission, EACCES}); },
+       u"This file cannot be read: permission denied.", u"无法读取此文件：权限不够。"},
+      {"not opened: the system's reason", [] { return notOpenedText({OpenFailure::Other, EIO}); },
+       u"This file cannot be read: " + strerrorText(EIO) + u".", u"无法读取此文件：输入/输出错误。"},
       {"checksums the file is too short for",
        [&] {
          return checksumsOutsideText(d, kPath,

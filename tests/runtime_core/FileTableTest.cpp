@@ -1,6 +1,9 @@
 #include "runtime/core/FileTable.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <utility>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -43,12 +46,18 @@ TEST_F(FileTableTest, ReadsAndWritesLittleEndianAtOneBasedPositions) {
 
 TEST_F(FileTableTest, RefusesWhatWouldMisbehave) {
   const auto path = make({1, 2, 3});
-  EXPECT_FALSE(table.open(1, (dir / "missing").string()));
+  // Each refusal says why: the open action tells the user.
+  const auto why = [&](const std::string& p) {
+    const OpenResult r = table.open(1, p);
+    return std::pair(r.failure, r.code);
+  };
+  EXPECT_EQ(why((dir / "missing").string()), std::pair(OpenFailure::Missing, ENOENT));
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));  // opening never creates
-  EXPECT_FALSE(table.open(1, dir.path().string()));        // a folder is no file
+  EXPECT_EQ(why(dir.path().string()), std::pair(OpenFailure::NotRegular, EISDIR));  // a folder is no file
 #ifndef _WIN32  // Windows keeps no pipes in its file system
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-  EXPECT_FALSE(table.open(1, (dir / "pipe").string()));    // nor is a pipe, and opening it does not wait
+  // Nor is a pipe, and opening it does not wait.
+  EXPECT_EQ(why((dir / "pipe").string()), std::pair(OpenFailure::NotRegular, 0));
 #endif
   ASSERT_TRUE(table.open(1, path));
   EXPECT_FALSE(table.open(1, path));  // number in use

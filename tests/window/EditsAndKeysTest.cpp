@@ -3,6 +3,8 @@
 // the keyboard's ways to the buttons, and files dropped on the window.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -354,6 +356,49 @@ TEST_F(EditsAndKeysTest, EachWayToAnotherFileAfterEachAnswer) {
       EXPECT_EQ(hand.unexpected(), 0);
       EXPECT_EQ(files.unexpected(), 0);
     }
+  }
+}
+
+// A file that cannot be opened is told in a box of the window's own that
+// names it and says why, whichever way it came. The file open before stays
+// with its edit; a given file is refused before any question about it.
+TEST_F(EditsAndKeysTest, AFileThatCannotBeOpenedIsToldEachWay) {
+  enum class Way { OpenButton, Drop, Given };
+  const auto pipe = dir / "pipe.sav";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto folder = dir / "folder";
+  std::filesystem::create_directory(folder);
+  const struct {
+    Way way;
+    std::filesystem::path file;
+    const char* reason;
+  } cases[] = {
+      {Way::OpenButton, pipe, "This is not a regular file"},
+      {Way::Drop, pipe, "This is not a regular file"},
+      {Way::Drop, dir / "missing.sav", "No file of this name exists."},
+      {Way::Given, folder, "This is a folder, not a save file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(c.way) << ", " << c.file);
+    auto w = startWithFile();
+    // OPEN with an edit would ask about it before the dialog.
+    if (c.way != Way::OpenButton) type(*w, 1, "99");
+    MessageBoxHand hand({QMessageBox::Ok});
+    test::FileDialogHand files({QString::fromStdString(c.file.string())});
+    switch (c.way) {
+      case Way::OpenButton: QTest::mouseClick(qt::widget(*w->button(1)), Qt::LeftButton); break;
+      case Way::Drop: drop(*w, c.file, QPoint(5, 5)); break;
+      case Way::Given: EXPECT_EQ(w->openGiven(c.file.string()), GivenFileOutcome::Refused); break;
+    }
+    ASSERT_TRUE(test::eventually([&] { return hand.seen() == 1; }));
+    const QString text = hand.texts()[0];
+    EXPECT_TRUE(text.startsWith(QString::fromStdString(c.file.string()) + "\n\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+    EXPECT_EQ(w->actions().saveFilePath(), save.string());
+    EXPECT_EQ(w->fieldText(1), c.way == Way::OpenButton ? u"11" : u"99");
+    EXPECT_EQ(qt::widget(*w)->windowTitle().endsWith(" *"), c.way != Way::OpenButton);
+    EXPECT_EQ(files.seen(), c.way == Way::OpenButton ? 1 : 0);
+    EXPECT_EQ(hand.unexpected(), 0);
   }
 }
 
