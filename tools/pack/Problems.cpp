@@ -14,6 +14,7 @@
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/PictureCheck.h"
 #include "runtime/core/PictureFormat.h"
 
 namespace savepane::pack {
@@ -369,7 +370,8 @@ class Checker {
     }
   }
 
-  // Every picture in the bag, wherever it is read: a format the window here
+  // Every picture in the bag, wherever it is read: one whose counts, lengths
+  // or places lie (both platforms refuse it), a format the window here
   // cannot show, and PNG, which this build shows but the classic picture
   // loader of the editors' first platform does not.
   void pictures() {
@@ -384,7 +386,10 @@ class Checker {
       const std::string slot = icon ? "window" : slotPicture ? "picture " + std::to_string(m->number) : "entry";
       const std::string keyName = icon ? "FormIco" : slotPicture ? "PicPicture" + std::to_string(m->number) : stored;
       const std::string what = std::string(pictureFormatName(format));
-      if (!showsOnThisBuild(format))
+      const auto fault = format == PictureFormat::Unknown ? std::nullopt : pictureFault(p->data);
+      if (fault)
+        add(slot, keyName, what + " picture that does not hold together: " + *fault + "; no platform shows it");
+      else if (!showsOnThisBuild(format))
         add(slot, keyName,
             format == PictureFormat::Unknown ? "picture data of no known image format; this build cannot show it"
                                              : what + " picture; this build cannot show it");
