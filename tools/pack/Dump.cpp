@@ -1,7 +1,9 @@
 // dump: a finished editor's payload as a description, verified to build back
 // to the same bytes before anything is written.
+#include <cstdio>
 #include <map>
 #include <set>
+#include <span>
 
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
@@ -10,6 +12,7 @@
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/DescriptionPrinter.h"
 #include "tools/pack/FileIo.h"
+#include "tools/pack/OutputFile.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Source.h"
 
@@ -28,6 +31,31 @@ std::string safeFilePart(std::u16string_view name) {
     out += ok ? static_cast<char>(c) : '_';
   }
   return out.empty() ? "picture" : out;
+}
+
+// A picture's file name stays far inside a folder's limit, with room for the
+// temporary name made beside it and a "-2" that tells two apart.
+constexpr std::size_t kMaxPictureName = 100;  // bytes, extension included
+
+// The name's start and a hash of all of it, when it is too long: two cut
+// names differ wherever the whole names do.
+std::string cutName(const std::string& base, std::size_t room) {
+  if (base.size() <= room) return base;
+  std::uint32_t hash = 2166136261u;
+  for (char c : base) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  char tail[10];
+  std::snprintf(tail, sizeof tail, "-%08x", hash);
+  std::size_t keep = room - (sizeof tail - 1);
+  while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;  // whole characters
+  return base.substr(0, keep) + tail;
+}
+
+// Names that one file system tells apart and another may not: compared
+// without regard to case.
+std::string folded(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
 }
 
 }  // namespace
@@ -62,16 +90,19 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::filesystem::path folder =
       outPath && outPath->has_parent_path() ? outPath->parent_path() : std::filesystem::path(".");
   const std::string stem = pathToUtf8(outPath ? outPath->stem() : editorPath.filename());
+  // Every name is decided before anything is written.
   std::vector<std::string> pictureFiles(description->entries.size());
   std::map<std::string, const std::vector<std::uint8_t>*> pictures;
+  std::set<std::string> taken;
   for (std::size_t i = 0; i < description->entries.size(); ++i) {
     const BagEntry& e = description->entries[i];
     const Picture* p = e.value.pictureValue();
     if (!p || p->data.empty()) continue;
-    const std::string base = stem + "-" + safeFilePart(e.name);
     const std::string ext = pictureExtension(p->data);
+    const std::string base = cutName(stem + "-" + safeFilePart(e.name), kMaxPictureName - ext.size() - 4);
     std::string name = base + ext;
-    for (int n = 2; pictures.count(name); ++n) name = base + "-" + std::to_string(n) + ext;
+    for (int n = 2; taken.count(folded(name)); ++n) name = base + "-" + std::to_string(n) + ext;
+    taken.insert(folded(name));
     pictureFiles[i] = name;
     pictures[name] = &p->data;
   }
@@ -96,20 +127,32 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       err << "savepane-pack dump: " << *clash << "\n";
       return kFailed;
     }
-  // Pictures first, so that a written description never names a missing file.
-  for (const auto& [name, data] : pictures) {
-    if (!writeFileAtomically(folder / pathFromUtf8(name), *data, 0644, error)) {
-      err << "savepane-pack dump: " << error << "\n";
-      return kFailed;
-    }
-  }
+  // Whole or not at all: every file is written and flushed under a
+  // temporary name before any takes its own, so a failure or a kill leaves
+  // none of them; then all are renamed together, the description last, so
+  // that it never names a missing picture.
+  std::vector<OutputFile> files;
+  const auto stage = [&](const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    auto file = OutputFile::create(path, 0644, error);
+    if (!file || !file->write(bytes, error)) return false;
+    files.push_back(std::move(*file));
+    return true;
+  };
+  const auto failed = [&] {
+    err << "savepane-pack dump: " << error << "\n";
+    return kFailed;
+  };
+  for (const auto& [name, data] : pictures)
+    if (!stage(folder / pathFromUtf8(name), *data)) return failed();
+  const std::span<const std::uint8_t> textBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (outPath && !stage(*outPath, textBytes)) return failed();
+  for (OutputFile& file : files)
+    if (!file.prepare(error)) return failed();
+  for (OutputFile& file : files)
+    if (!file.commit(error)) return failed();
   if (!outPath) {
     out << text;
     return out ? kOk : kFailed;
-  }
-  if (!writeFileAtomically(*outPath, std::vector<std::uint8_t>(text.begin(), text.end()), 0644, error)) {
-    err << "savepane-pack dump: " << error << "\n";
-    return kFailed;
   }
   return kOk;
 }
