@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "runtime/core/ByteArrayHeader.h"
 #include "runtime/core/LittleEndian.h"
@@ -543,7 +544,31 @@ std::uint64_t encodedBagSize(std::span<const BagEntry> entries, const BagStreame
   return at;
 }
 
+std::vector<std::uint64_t> encodedEntrySizes(std::span<const BagEntry> entries, const BagStreamedPictures& streamed) {
+  std::vector<std::uint64_t> sizes;
+  sizes.reserve(entries.size());
+  std::uint64_t at = 8;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    sizes.push_back(layOut(entries[i], streamedSize(streamed, i), at, i + 1 == entries.size()).size());
+    at += sizes.back();
+  }
+  return sizes;
+}
+
+bool bagLinksReach(std::span<const std::uint64_t> entrySizes) {
+  constexpr std::uint64_t kForward = std::numeric_limits<std::int32_t>::max();
+  constexpr std::uint64_t kBack = std::uint64_t{1} << 31;  // the last link is 8 - start
+  std::uint64_t at = 8;
+  for (std::size_t i = 0; i < entrySizes.size(); ++i) {
+    const bool last = i + 1 == entrySizes.size();
+    if (last ? at - 8 > kBack : entrySizes[i] > kForward) return false;
+    at += entrySizes[i];
+  }
+  return at <= std::numeric_limits<std::uint32_t>::max();
+}
+
 bool encodeBag(std::span<const BagEntry> entries, const BagSink& sink, const BagStreamedPictures& streamed) {
+  if (!bagLinksReach(encodedEntrySizes(entries, streamed))) return false;
   std::vector<std::uint8_t> header;
   le::append32(header, PropertyBagContents::kSignature);
   le::append32(header, static_cast<std::uint32_t>(encodedBagSize(entries, streamed)));

@@ -89,6 +89,15 @@ struct BagStreamedPictures {
   std::function<bool(std::size_t entry)> write;
 };
 std::uint64_t encodedBagSize(std::span<const BagEntry> entries, const BagStreamedPictures& streamed = {});
+// Each entry's encoded size, in order.
+std::vector<std::uint64_t> encodedEntrySizes(std::span<const BagEntry> entries,
+                                             const BagStreamedPictures& streamed = {});
+// Whether entries of these sizes can be linked: each entry's link is a signed
+// 32-bit distance to the next, the last one's leads back to the first entry,
+// and the whole bag's length is a 32-bit count. Beyond that a bag would
+// encode to bytes no reader takes back.
+bool bagLinksReach(std::span<const std::uint64_t> entrySizes);
+// Stops at once, writing nothing, when the links cannot reach.
 bool encodeBag(std::span<const BagEntry> entries, const BagSink& sink, const BagStreamedPictures& streamed = {});
 
 }  // namespace savepane

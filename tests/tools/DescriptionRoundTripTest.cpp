@@ -191,6 +191,26 @@ TEST(DumpBuild, LongPictureNamesAreCutApartAndStillBuildBack) {
   EXPECT_TRUE(std::filesystem::exists(dir / "out" / longest));
 }
 
+TEST(DumpBuild, BuildRefusesAPayloadItsLinksCannotSpan) {
+  // Two pictures of 1.2 GiB each, sparse files, so nothing is read before the
+  // refusal: the entry after them would start past the last link's reach.
+  TempDir dir;
+  for (const char* name : {"a.bmp", "b.bmp"}) {
+    writeFile(dir / name, {'B', 'M'});
+    std::filesystem::resize_file(dir / name, (std::uint64_t{6} << 30) / 5);
+  }
+  writeText(dir / "ed.spd", "picpicture1 picture \"a.bmp\"\npicpicture2 picture \"b.bmp\"\ncaption text \"x\"\n");
+  writeFile(dir / "prog", programImage());
+  const PackRun r = pack({"build", (dir / "ed.spd").string(), "-o", (dir / "editor").string(), "--program",
+                          (dir / "prog").string()});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("more than its 32-bit links can span"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the largest entries: picpicture1 (1288490248 bytes), picpicture2 (1288490248 bytes), caption"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "editor"));
+}
+
 // Names outside ASCII, as the tool is given them (UTF-8): on Windows a path
 // made from such a text in the ANSI code page names another file.
 TEST(DumpBuild, NamesOutsideAsciiNameTheFilesGiven) {
