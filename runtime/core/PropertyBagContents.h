@@ -29,6 +29,19 @@ struct BagEntry {
 std::uint32_t nameHash(std::u16string_view name);
 std::u16string lowerName(std::u16string_view name);
 
+// Where a bag's contents are read from: memory, or a file piece by piece, so
+// that a large picture is read once, straight into its place.
+class BagSource {
+ public:
+  virtual ~BagSource() = default;
+  virtual std::uint64_t size() const = 0;
+  // The n bytes at `at`, valid until the next call; nullopt when they are not
+  // all there (or cannot be read).
+  virtual std::optional<std::span<const std::uint8_t>> view(std::uint64_t at, std::size_t n) = 0;
+  // Exactly into.size() bytes at `at`, copied into place.
+  virtual bool copy(std::uint64_t at, std::span<std::uint8_t> into) = 0;
+};
+
 class PropertyBagContents {
  public:
   static constexpr std::uint32_t kSignature = 0x0000B293;
@@ -36,7 +49,10 @@ class PropertyBagContents {
   // Replaces the entries with the decoded bytes. Bytes that do not decode
   // leave the store empty and return false.
   bool load(std::span<const std::uint8_t> bytes);
+  bool load(BagSource& source);
   void clear();
+  // The entries, moved out; the store is empty afterwards.
+  std::vector<BagEntry> takeEntries();
 
   const std::vector<BagEntry>& entries() const { return entries_; }
   bool empty() const { return entries_.empty(); }

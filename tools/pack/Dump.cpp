@@ -1,5 +1,6 @@
 // dump: a finished editor's payload as a description, verified to build back
 // to the same bytes before anything is written.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -58,6 +59,41 @@ std::string folded(std::string s) {
   return s;
 }
 
+using PictureBytes = std::map<std::string, const std::vector<std::uint8_t>*>;
+
+// Whether the description encodes to the editor's payload, compared piece by
+// piece with the payload where it lies; false with error set when the file
+// cannot be read.
+bool encodesToPayload(const Description& d, const PictureBytes& pictures, const EditorPayload& editor,
+                      std::string& error) {
+  std::uint64_t at = 0;
+  std::vector<std::uint8_t> chunk;
+  const BagSink compare = [&](std::span<const std::uint8_t> bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const std::size_t n = std::min<std::size_t>(bytes.size() - done, 1 << 20);
+      if (n > editor.place.size - at) return false;
+      chunk.resize(n);
+      if (!editor.file.readAt(editor.place.offset + at, chunk, error) ||
+          !std::equal(chunk.begin(), chunk.end(), bytes.begin() + static_cast<std::ptrdiff_t>(done)))
+        return false;
+      at += n;
+      done += n;
+    }
+    return true;
+  };
+  BagStreamedPictures streamed;
+  streamed.size = [&](std::size_t entry) -> std::optional<std::uint32_t> {
+    const auto it = d.pictureFiles.find(entry);
+    if (it == d.pictureFiles.end()) return std::nullopt;
+    return static_cast<std::uint32_t>(it->second.size);
+  };
+  streamed.write = [&](std::size_t entry) {
+    const auto it = pictures.find(pathToUtf8(d.pictureFiles.at(entry).path));
+    return it != pictures.end() && compare(*it->second);
+  };
+  return encodeBag(d.entries, compare, streamed) && compare(d.trailing) && at == editor.place.size;
+}
+
 }  // namespace
 
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -75,13 +111,18 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       return kFailed;
     }
   std::string error;
-  const auto payload = loadEditorPayload(editorPath, error);
-  if (!payload) {
+  const auto editor = openEditorPayload(editorPath, error);
+  if (!editor) {
     err << "savepane-pack dump: " << error << "\n";
     return kFailed;
   }
-  const auto description = decodePayload(*payload);
+  // Decoded where it lies, so the payload is held once, as the description.
+  const auto description = decodePayload(editor->file, editor->place.offset, editor->place.size, error);
   if (!description) {
+    if (!error.empty()) {
+      err << "savepane-pack dump: " << error << "\n";
+      return kFailed;
+    }
     err << "savepane-pack dump: " << pathToUtf8(editorPath)
         << ": the payload is not property-bag contents; 'port' still moves it unchanged\n";
     return kFailed;
@@ -92,7 +133,7 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::string stem = pathToUtf8(outPath ? outPath->stem() : editorPath.filename());
   // Every name is decided before anything is written.
   std::vector<std::string> pictureFiles(description->entries.size());
-  std::map<std::string, const std::vector<std::uint8_t>*> pictures;
+  PictureBytes pictures;
   std::set<std::string> taken;
   for (std::size_t i = 0; i < description->entries.size(); ++i) {
     const BagEntry& e = description->entries[i];
@@ -109,14 +150,22 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::string text = printDescription(*description, pictureFiles);
 
   // The promise of dump is that build gives back the same payload; check it
-  // here rather than let an author find out later.
-  const PictureLoader fromMemory = [&](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
+  // here rather than let an author find out later. The pictures are named,
+  // not copied: as build does with picture files, the encoder is handed each
+  // one's bytes where it belongs.
+  const PictureLoader byName = [&](const std::string& name) -> std::optional<PictureSource> {
     auto it = pictures.find(name);
     if (it == pictures.end()) return std::nullopt;
-    return *it->second;
+    return PictureSource{PictureFile{pathFromUtf8(name), it->second->size(), 0, 0}};
   };
-  auto reparsed = parseDescription(text, "(dump)", fromMemory);
-  if (!std::holds_alternative<Description>(reparsed) || encodePayload(std::get<Description>(reparsed)) != *payload) {
+  auto reparsed = parseDescription(text, "(dump)", byName);
+  const bool same = std::holds_alternative<Description>(reparsed) &&
+                    encodesToPayload(std::get<Description>(reparsed), pictures, *editor, error);
+  if (!error.empty()) {
+    err << "savepane-pack dump: " << error << "\n";
+    return kFailed;
+  }
+  if (!same) {
     err << "savepane-pack dump: " << pathToUtf8(editorPath)
         << ": this payload cannot be written as a description without loss; 'port' moves it unchanged\n";
     return kFailed;

@@ -1,5 +1,7 @@
 #include "tools/pack/Problems.h"
 
+#include "tools/pack/Description.h"
+
 #include <cmath>
 #include <cstdio>
 #include <tuple>
@@ -97,7 +99,10 @@ class Checker {
  public:
   Checker(const PropertyBagContents& bag, std::optional<std::int64_t> saveLength,
           std::optional<std::filesystem::path> saveFile = std::nullopt)
-      : bag_(bag), d_(buildEditorDescription(bag)), saveLength_(saveLength), saveFile_(std::move(saveFile)) {}
+      : bag_(bag),
+        d_(buildEditorDescription(withoutPictureBytes(bag))),  // the pictures are read from the bag
+        saveLength_(saveLength),
+        saveFile_(std::move(saveFile)) {}
 
   CheckReport run() {
     window();
