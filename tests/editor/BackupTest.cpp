@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #ifdef _WIN32
 #include <windows.h>
+#include <tlhelp32.h>
 #else
 #include <sys/file.h>
 #include <unistd.h>
@@ -43,6 +44,19 @@ Bytes pattern(std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 31 + 7);
   return b;
 }
+
+#ifdef _WIN32
+DWORD anotherRunningProcess() {
+  HANDLE all = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W p{};
+  p.dwSize = sizeof p;
+  DWORD found = 0;
+  for (BOOL more = ::Process32FirstW(all, &p); more && !found; more = ::Process32NextW(all, &p))
+    if (p.th32ProcessID != 0 && p.th32ProcessID != ::GetCurrentProcessId()) found = p.th32ProcessID;
+  ::CloseHandle(all);
+  return found;
+}
+#endif
 
 int backUp(const fs::path& save) {
 #ifdef _WIN32
@@ -95,10 +109,10 @@ TEST(BackupTest, TheNextBackupRemovesOnlyItsOwnLeftovers) {
   const fs::path save = dir / "game.sav";
   test::writeFile(save, pattern(5000));
 #ifdef _WIN32
-  // By process: one that ended (no process has this id), and this one,
-  // whose backup may still be running.
+  // By process: one that ended (no process has this id), and another that
+  // runs, whose backup may still be going on.
   const std::string ended = "game.sav.bak.4294967290.tmp";
-  const std::string running = "game.sav.bak." + std::to_string(::GetCurrentProcessId()) + ".tmp";
+  const std::string running = "game.sav.bak." + std::to_string(anotherRunningProcess()) + ".tmp";
   const Names others{"game.sav.bak.12x.tmp", "game.sav.bak.tmp", "other.sav.bak.77.tmp", running};
 #else
   // By lock: one no backup holds, and one a running backup holds.

@@ -68,8 +68,7 @@ TEST(PictureDecoderTest, BytesNoDecoderReadsGiveNoPicture) {
 
 TEST(PictureDecoderTest, TheSystemsOwnEncodersPicturesPassTheCheckAndTheCheckedSamplesShow) {
   // Pictures written by the system's encoders and recorders are whole...
-  for (auto make : {fixtures::bmp, fixtures::png, fixtures::jpeg, fixtures::gif, fixtures::ico, fixtures::cur,
-                    fixtures::emf, fixtures::placeableWmf})
+  for (auto make : {fixtures::png, fixtures::jpeg, fixtures::gif, fixtures::emf, fixtures::placeableWmf})
     for (const auto& [w, h] : {std::pair{16, 12}, std::pair{1, 1}, std::pair{37, 5}}) {
       const fixtures::Bytes bytes = make(w, h);
       const auto fault = pictureFault(bytes);

@@ -220,15 +220,9 @@ inline void wmfRecord(Bytes& b, std::uint16_t function, const std::vector<std::u
   put16(b, function);
   for (std::uint16_t p : params) put16(b, p);
 }
-// A placeable metafile of w by h units at 96 a inch: a red rectangle on the left half.
-inline Bytes placeableWmf(int w, int h) {
-  Bytes records;
-  wmfRecord(records, 0x020B, {0, 0});                                      // window origin
-  wmfRecord(records, 0x020C, {static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(w)});  // window extent
-  wmfRecord(records, 0x02FC, {0, 0x00FF, 0x0000, 0});                     // a solid red brush
-  wmfRecord(records, 0x012D, {0});                                         // select it
-  wmfRecord(records, 0x041B, {static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(w / 2), 0, 0});  // rectangle
-  wmfRecord(records, 0x0000, {});                                          // end
+// The placeable header before a metafile's own bytes: key, handle, bounds
+// of w by h units at 96 a inch, reserved, and the XOR of its first ten words.
+inline Bytes placeable(int w, int h, const Bytes& metafile) {
   Bytes b;
   put32(b, 0x9AC6CDD7u);
   put16(b, 0);
@@ -241,15 +235,29 @@ inline Bytes placeableWmf(int w, int h) {
   std::uint16_t sum = 0;
   for (std::size_t i = 0; i < 20; i += 2) sum ^= static_cast<std::uint16_t>(b[i] | (b[i + 1] << 8));
   put16(b, sum);
-  put16(b, 1);  // in memory
-  put16(b, 9);
-  put16(b, 0x300);
-  put32(b, static_cast<std::uint32_t>((18 + records.size()) / 2));
-  put16(b, 1);   // objects
-  put32(b, 7);   // the longest record, in words
-  put16(b, 0);
-  b.insert(b.end(), records.begin(), records.end());
+  b.insert(b.end(), metafile.begin(), metafile.end());
   return b;
+}
+
+// A placeable metafile: a red rectangle on the left half.
+inline Bytes placeableWmf(int w, int h) {
+  Bytes records;
+  wmfRecord(records, 0x020B, {0, 0});                                      // window origin
+  wmfRecord(records, 0x020C, {static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(w)});  // window extent
+  wmfRecord(records, 0x02FC, {0, 0x00FF, 0x0000, 0});                     // a solid red brush
+  wmfRecord(records, 0x012D, {0});                                         // select it
+  wmfRecord(records, 0x041B, {static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(w / 2), 0, 0});  // rectangle
+  wmfRecord(records, 0x0000, {});                                          // end
+  Bytes m;
+  put16(m, 1);  // in memory
+  put16(m, 9);
+  put16(m, 0x300);
+  put32(m, static_cast<std::uint32_t>((18 + records.size()) / 2));
+  put16(m, 1);  // objects
+  put32(m, 7);  // the longest record, in words
+  put16(m, 0);
+  m.insert(m.end(), records.begin(), records.end());
+  return placeable(w, h, m);
 }
 
 // An enhanced metafile with a frame of w by h pixels at 96 a inch (in 0.01 mm).
