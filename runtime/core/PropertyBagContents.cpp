@@ -408,7 +408,7 @@ void PropertyBagContents::rebuildIndex() {
 
 namespace {
 
-class MemorySource : public BagSource {
+class MemorySource final : public BagSource {
  public:
   explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::uint64_t size() const override { return bytes_.size(); }
@@ -430,7 +430,8 @@ class MemorySource : public BagSource {
 // A standard picture's data read straight from the source into the value:
 // the entry's value starts at `valueAt` and may use the bytes up to `end`.
 // False (nothing read) when the value is not such a picture.
-bool readPictureValue(BagSource& source, std::uint16_t vt, std::uint64_t valueAt, std::uint64_t end, RawValue& out,
+template <class Source>
+bool readPictureValue(Source& source, std::uint16_t vt, std::uint64_t valueAt, std::uint64_t end, RawValue& out,
                       std::uint64_t& valueEnd) {
   constexpr std::size_t kHead = 16 + 4 + 4;  // class id, stream signature, byte count
   if ((vt != VT_DISPATCH && vt != VT_UNKNOWN) || end - valueAt < kHead) return false;
@@ -447,20 +448,14 @@ bool readPictureValue(BagSource& source, std::uint16_t vt, std::uint64_t valueAt
   return true;
 }
 
-}  // namespace
-
-bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
-  MemorySource source(bytes);
-  return load(source);
-}
-
-bool PropertyBagContents::load(BagSource& source) {
-  clear();
+// The walk over the contents, for either kind of source; the memory source
+// is named as itself, so that its calls are direct on the editor's start-up path.
+template <class Source>
+bool decodeBag(Source& source, std::vector<BagEntry>& decoded) {
   const auto header = source.view(0, 8);
   if (!header) return false;
   const std::uint32_t sig = le::load32(header->data()), total = le::load32(header->data() + 4);
-  if (sig != kSignature || total < 8 || total > source.size()) return false;
-  std::vector<BagEntry> decoded;
+  if (sig != PropertyBagContents::kSignature || total < 8 || total > source.size()) return false;
   decoded.reserve(std::min<std::size_t>(total / 40 + 1, 4096));  // a short text entry takes about 40 bytes
   std::uint64_t at = 8;
   // Links must move forward (so the walk is bounded by the contents) except
@@ -506,15 +501,32 @@ bool PropertyBagContents::load(BagSource& source) {
     const bool plainPadding = gap->size() < 4 && (valueEnd + 3) / 4 * 4 == next &&
                               std::all_of(gap->begin(), gap->end(), [](std::uint8_t b) { return b == 0; });
     if (!plainPadding) e.fill.assign(gap->begin(), gap->end());
-    if (last) {
-      entries_ = std::move(decoded);
-      rebuildIndex();
-      return true;
-    }
+    if (last) return true;
     at = next;
   }
   // Ran off the end without the ring closing; only an empty bag may do that.
   return decoded.empty() && total == 8;
+}
+
+}  // namespace
+
+bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
+  MemorySource source(bytes);
+  std::vector<BagEntry> decoded;
+  return adopt(decodeBag(source, decoded), decoded);
+}
+
+bool PropertyBagContents::load(BagSource& source) {
+  std::vector<BagEntry> decoded;
+  return adopt(decodeBag(source, decoded), decoded);
+}
+
+bool PropertyBagContents::adopt(bool whole, std::vector<BagEntry>& decoded) {
+  clear();
+  if (!whole) return false;
+  entries_ = std::move(decoded);
+  rebuildIndex();
+  return true;
 }
 
 std::vector<BagEntry> PropertyBagContents::takeEntries() {

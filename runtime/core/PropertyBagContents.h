@@ -87,6 +87,8 @@ class PropertyBagContents {
   static std::size_t foldHash(std::u16string_view s);
   static bool foldEqual(std::u16string_view a, std::u16string_view b);
   std::optional<std::size_t> find(std::u16string_view name) const;
+  // The entries a load decoded when it decoded the whole contents; else none.
+  bool adopt(bool whole, std::vector<BagEntry>& decoded);
   void indexEntry(std::size_t i);
   void rebuildIndex();
   std::vector<BagEntry> entries_;
