@@ -143,13 +143,14 @@ int createTemporary(const std::string& backup, std::string& temp) {
       return fd;
     }
   }
-  for (;;) {
+  for (int attempt = 0;; ++attempt) {
     temp = backup + kTempMark + std::string(kTempSuffix, 'X');
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return -1;
-    // Another editor's clean-up may have taken it between the two calls.
+    // Another editor's clean-up may have taken it between the two calls. (A
+    // file system without locks keeps every clean-up off it anyway.)
     struct stat st {};
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    if (::flock(fd, LOCK_EX) != 0 || attempt == 8 || (::fstat(fd, &st) == 0 && st.st_nlink > 0)) return fd;
     ::close(fd);
   }
 }
