@@ -2,7 +2,7 @@
 // never crash, hang or allocate without bound, and whatever decodes must
 // encode, decode and encode again to the same bytes (the very bytes it came
 // from, when its length keeps to the 4-byte grid).
-#include <unistd.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,12 +15,12 @@
 
 using namespace savepane;
 
-static std::string scratchFile() {
-  static std::string path = [] {
-    char templ[] = "/tmp/savepane-fuzz-XXXXXX";
-    const int fd = ::mkstemp(templ);
-    if (fd >= 0) ::close(fd);
-    return std::string(templ);
+// The file walk reads a file by name. A memory file's name under /proc
+// serves, and leaves nothing behind however the run ends.
+static const std::string& scratchFile() {
+  static const std::string path = [] {
+    const int fd = ::memfd_create("savepane-fuzz", MFD_CLOEXEC);
+    return fd < 0 ? std::string() : "/proc/self/fd/" + std::to_string(fd);
   }();
   return path;
 }
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   exercise(input);
   if (auto located = locatePayload(input)) exercise(located->bytes);
 
-  const std::string path = scratchFile();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+  const std::string& path = scratchFile();
+  if (FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     const auto bytes = PayloadReader::read(path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "runtime/core/ByteArrayHeader.h"
 #include "runtime/core/LittleEndian.h"
@@ -405,28 +406,69 @@ void PropertyBagContents::rebuildIndex() {
   for (std::size_t i = 0; i < entries_.size(); ++i) indexEntry(i);
 }
 
-bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
-  clear();
-  Cursor head(bytes, 0);
-  std::uint32_t sig = 0, total = 0;
-  if (!head.u32(sig) || !head.u32(total) || sig != kSignature) return false;
-  if (total < 8 || total > bytes.size()) return false;
-  const auto contents = bytes.first(total);
-  std::vector<BagEntry> decoded;
-  decoded.reserve(total / 40 + 1);  // a short text entry takes about 40 bytes
-  std::size_t at = 8;
+namespace {
+
+class MemorySource final : public BagSource {
+ public:
+  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::optional<std::span<const std::uint8_t>> view(std::uint64_t at, std::size_t n) override {
+    if (at > bytes_.size() || n > bytes_.size() - at) return std::nullopt;
+    return bytes_.subspan(static_cast<std::size_t>(at), n);
+  }
+  bool copy(std::uint64_t at, std::span<std::uint8_t> into) override {
+    const auto from = view(at, into.size());
+    if (!from) return false;
+    std::copy(from->begin(), from->end(), into.begin());
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// A standard picture's data read straight from the source into the value:
+// the entry's value starts at `valueAt` and may use the bytes up to `end`.
+// False (nothing read) when the value is not such a picture.
+template <class Source>
+bool readPictureValue(Source& source, std::uint16_t vt, std::uint64_t valueAt, std::uint64_t end, RawValue& out,
+                      std::uint64_t& valueEnd) {
+  constexpr std::size_t kHead = 16 + 4 + 4;  // class id, stream signature, byte count
+  if ((vt != VT_DISPATCH && vt != VT_UNKNOWN) || end - valueAt < kHead) return false;
+  const auto head = source.view(valueAt, kHead);
+  if (!head || !std::equal(kPictureClsid.begin(), kPictureClsid.end(), head->begin()) ||
+      le::load32(head->data() + 16) != kPictureStreamSignature)
+    return false;
+  const std::uint32_t count = le::load32(head->data() + 20);
+  if (count > end - valueAt - kHead) return false;  // kept opaque, as the decoder does
+  std::vector<std::uint8_t> data(count);
+  if (!source.copy(valueAt + kHead, data)) return false;
+  out = RawValue::picture(Picture{std::move(data)}, static_cast<RawValue::ObjectType>(vt));
+  valueEnd = valueAt + kHead + count;
+  return true;
+}
+
+// The walk over the contents, for either kind of source; the memory source
+// is named as itself, so that its calls are direct on the editor's start-up path.
+template <class Source>
+bool decodeBag(Source& source, std::vector<BagEntry>& decoded) {
+  const auto header = source.view(0, 8);
+  if (!header) return false;
+  const std::uint32_t sig = le::load32(header->data()), total = le::load32(header->data() + 4);
+  if (sig != PropertyBagContents::kSignature || total < 8 || total > source.size()) return false;
+  decoded.reserve(std::min<std::size_t>(total / 40 + 1, 4096));  // a short text entry takes about 40 bytes
+  std::uint64_t at = 8;
   // Links must move forward (so the walk is bounded by the contents) except
-  // the last one, which must lead back to the first entry.
+  // the last one, which must lead back to the first entry. An entry is read
+  // whole and decoded where it lies, but for a picture's data, which goes
+  // straight into its value.
   while (at < total) {
-    Cursor c(contents, at);
-    std::uint16_t vt = 0, nameLen = 0;
-    std::uint32_t hash = 0, rawLink = 0;
-    // Decoded where it is kept: no entry is built and then moved.
-    BagEntry& e = decoded.emplace_back();
-    if (!c.u16(vt) || !c.u16(nameLen) || !c.u32(hash) || !c.u32(rawLink) || !c.utf16(nameLen, e.name)) return false;
-    e.hash = hash;
-    const auto link = static_cast<std::int32_t>(rawLink);
-    std::size_t next = 0;
+    const auto head = source.view(at, static_cast<std::size_t>(std::min<std::uint64_t>(12, total - at)));
+    if (!head || head->size() < 12) return false;
+    const std::uint16_t vt = le::load16(head->data()), nameLen = le::load16(head->data() + 2);
+    const std::uint32_t hash = le::load32(head->data() + 4);
+    const auto link = static_cast<std::int32_t>(le::load32(head->data() + 8));
+    std::uint64_t next = 0;
     bool last = false;
     if (link < 0 || (link == 0 && at == 8)) {
       // The ring closes here (a one-entry bag links to itself).
@@ -434,32 +476,63 @@ bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
       last = true;
       next = total;  // the last entry's fill runs to the end of the contents
     } else {
-      next = at + static_cast<std::size_t>(link);
+      next = at + static_cast<std::uint64_t>(link);
       if (link == 0 || (link % 4) != 0 || next >= total) return false;
     }
-    if (c.at() > next) return false;
-    // The value is read within its entry: what the link bounds is all it may use.
-    Cursor value(contents.first(next), c.at());
-    if (!decodeValue(vt, value, e.value)) return false;
-    const std::size_t valueEnd = value.at();
+    const std::uint64_t valueAt = at + 12 + 2 * std::uint64_t{nameLen};
+    if (valueAt > next) return false;
+    BagEntry& e = decoded.emplace_back();
+    e.hash = hash;
+    const auto name = source.view(at + 12, 2 * std::size_t{nameLen});
+    if (!name || !Cursor(*name, 0).utf16(nameLen, e.name)) return false;
+    std::uint64_t valueEnd = 0;
+    if (!readPictureValue(source, vt, valueAt, next, e.value, valueEnd)) {
+      // The value is read within its entry: what the link bounds is all it may use.
+      const auto value = source.view(valueAt, static_cast<std::size_t>(next - valueAt));
+      if (!value) return false;
+      Cursor c(*value, 0);
+      if (!decodeValue(vt, c, e.value)) return false;
+      valueEnd = valueAt + c.at();
+    }
     // Plain zero padding to the next multiple of 4 is what encode() writes
     // anyway; only a gap that differs from it is kept.
-    const bool plainPadding = next - valueEnd < 4 && (valueEnd + 3) / 4 * 4 == next &&
-                              std::all_of(contents.begin() + static_cast<std::ptrdiff_t>(valueEnd),
-                                          contents.begin() + static_cast<std::ptrdiff_t>(next),
-                                          [](std::uint8_t b) { return b == 0; });
-    if (!plainPadding)
-      e.fill.assign(contents.begin() + static_cast<std::ptrdiff_t>(valueEnd),
-                    contents.begin() + static_cast<std::ptrdiff_t>(next));
-    if (last) {
-      entries_ = std::move(decoded);
-      rebuildIndex();
-      return true;
-    }
+    const auto gap = source.view(valueEnd, static_cast<std::size_t>(next - valueEnd));
+    if (!gap) return false;
+    const bool plainPadding = gap->size() < 4 && (valueEnd + 3) / 4 * 4 == next &&
+                              std::all_of(gap->begin(), gap->end(), [](std::uint8_t b) { return b == 0; });
+    if (!plainPadding) e.fill.assign(gap->begin(), gap->end());
+    if (last) return true;
     at = next;
   }
   // Ran off the end without the ring closing; only an empty bag may do that.
   return decoded.empty() && total == 8;
+}
+
+}  // namespace
+
+bool PropertyBagContents::load(std::span<const std::uint8_t> bytes) {
+  MemorySource source(bytes);
+  std::vector<BagEntry> decoded;
+  return adopt(decodeBag(source, decoded), decoded);
+}
+
+bool PropertyBagContents::load(BagSource& source) {
+  std::vector<BagEntry> decoded;
+  return adopt(decodeBag(source, decoded), decoded);
+}
+
+bool PropertyBagContents::adopt(bool whole, std::vector<BagEntry>& decoded) {
+  clear();
+  if (!whole) return false;
+  entries_ = std::move(decoded);
+  rebuildIndex();
+  return true;
+}
+
+std::vector<BagEntry> PropertyBagContents::takeEntries() {
+  std::vector<BagEntry> out = std::move(entries_);
+  clear();
+  return out;
 }
 
 const RawValue& PropertyBagContents::read(std::u16string_view name) const {
@@ -543,7 +616,31 @@ std::uint64_t encodedBagSize(std::span<const BagEntry> entries, const BagStreame
   return at;
 }
 
+std::vector<std::uint64_t> encodedEntrySizes(std::span<const BagEntry> entries, const BagStreamedPictures& streamed) {
+  std::vector<std::uint64_t> sizes;
+  sizes.reserve(entries.size());
+  std::uint64_t at = 8;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    sizes.push_back(layOut(entries[i], streamedSize(streamed, i), at, i + 1 == entries.size()).size());
+    at += sizes.back();
+  }
+  return sizes;
+}
+
+bool bagLinksReach(std::span<const std::uint64_t> entrySizes) {
+  constexpr std::uint64_t kForward = std::numeric_limits<std::int32_t>::max();
+  constexpr std::uint64_t kBack = std::uint64_t{1} << 31;  // the last link is 8 - start
+  std::uint64_t at = 8;
+  for (std::size_t i = 0; i < entrySizes.size(); ++i) {
+    const bool last = i + 1 == entrySizes.size();
+    if (last ? at - 8 > kBack : entrySizes[i] > kForward) return false;
+    at += entrySizes[i];
+  }
+  return at <= std::numeric_limits<std::uint32_t>::max();
+}
+
 bool encodeBag(std::span<const BagEntry> entries, const BagSink& sink, const BagStreamedPictures& streamed) {
+  if (!bagLinksReach(encodedEntrySizes(entries, streamed))) return false;
   std::vector<std::uint8_t> header;
   le::append32(header, PropertyBagContents::kSignature);
   le::append32(header, static_cast<std::uint32_t>(encodedBagSize(entries, streamed)));

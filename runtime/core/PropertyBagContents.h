@@ -29,6 +29,19 @@ struct BagEntry {
 std::uint32_t nameHash(std::u16string_view name);
 std::u16string lowerName(std::u16string_view name);
 
+// Where a bag's contents are read from: memory, or a file piece by piece, so
+// that a large picture is read once, straight into its place.
+class BagSource {
+ public:
+  virtual ~BagSource() = default;
+  virtual std::uint64_t size() const = 0;
+  // The n bytes at `at`, valid until the next call; nullopt when they are not
+  // all there (or cannot be read).
+  virtual std::optional<std::span<const std::uint8_t>> view(std::uint64_t at, std::size_t n) = 0;
+  // Exactly into.size() bytes at `at`, copied into place.
+  virtual bool copy(std::uint64_t at, std::span<std::uint8_t> into) = 0;
+};
+
 class PropertyBagContents {
  public:
   static constexpr std::uint32_t kSignature = 0x0000B293;
@@ -36,7 +49,10 @@ class PropertyBagContents {
   // Replaces the entries with the decoded bytes. Bytes that do not decode
   // leave the store empty and return false.
   bool load(std::span<const std::uint8_t> bytes);
+  bool load(BagSource& source);
   void clear();
+  // The entries, moved out; the store is empty afterwards.
+  std::vector<BagEntry> takeEntries();
 
   const std::vector<BagEntry>& entries() const { return entries_; }
   bool empty() const { return entries_.empty(); }
@@ -71,6 +87,8 @@ class PropertyBagContents {
   static std::size_t foldHash(std::u16string_view s);
   static bool foldEqual(std::u16string_view a, std::u16string_view b);
   std::optional<std::size_t> find(std::u16string_view name) const;
+  // The entries a load decoded when it decoded the whole contents; else none.
+  bool adopt(bool whole, std::vector<BagEntry>& decoded);
   void indexEntry(std::size_t i);
   void rebuildIndex();
   std::vector<BagEntry> entries_;
@@ -89,6 +107,15 @@ struct BagStreamedPictures {
   std::function<bool(std::size_t entry)> write;
 };
 std::uint64_t encodedBagSize(std::span<const BagEntry> entries, const BagStreamedPictures& streamed = {});
+// Each entry's encoded size, in order.
+std::vector<std::uint64_t> encodedEntrySizes(std::span<const BagEntry> entries,
+                                             const BagStreamedPictures& streamed = {});
+// Whether entries of these sizes can be linked: each entry's link is a signed
+// 32-bit distance to the next, the last one's leads back to the first entry,
+// and the whole bag's length is a 32-bit count. Beyond that a bag would
+// encode to bytes no reader takes back.
+bool bagLinksReach(std::span<const std::uint64_t> entrySizes);
+// Stops at once, writing nothing, when the links cannot reach.
 bool encodeBag(std::span<const BagEntry> entries, const BagSink& sink, const BagStreamedPictures& streamed = {});
 
 }  // namespace savepane

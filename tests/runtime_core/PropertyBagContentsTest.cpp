@@ -243,5 +243,43 @@ TEST(PropertyBag, MalformedContentsGiveAnEmptyStore) {
   }
 }
 
+TEST(PropertyBag, LinksReachNoFurtherThanTheirThirtyTwoBits) {
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  const struct {
+    std::vector<std::uint64_t> sizes;
+    bool reach;
+  } cases[] = {
+      {{}, true},
+      {{2 * kGiB - 1, 16}, true},           // the longest forward link
+      {{2 * kGiB, 16}, false},              // one more
+      {{kGiB, kGiB, 16}, true},             // the last entry starts exactly 2 GiB past the first
+      {{kGiB, kGiB + 4, 16}, false},        // and 4 bytes further, its link back overflows
+      {{kGiB, kGiB, 2 * kGiB - 8}, false},  // more than a 32-bit length in all
+  };
+  for (const auto& c : cases) EXPECT_EQ(bagLinksReach(c.sizes), c.reach) << c.sizes.size();
+
+  // Pictures a writer streams from their files, stated only by size: the
+  // encoding stops before its first byte.
+  PropertyBagContents bag;
+  bag.write("PicPicture1", RawValue::picture(Picture{}));
+  bag.write("PicPicture2", RawValue::picture(Picture{}));
+  bag.write("Caption", RawValue::text(u"x"));
+  BagStreamedPictures streamed;
+  streamed.size = [](std::size_t entry) -> std::optional<std::uint32_t> {
+    if (entry < 2) return static_cast<std::uint32_t>(kGiB + kGiB / 4);
+    return std::nullopt;
+  };
+  streamed.write = [](std::size_t) { return true; };
+  int written = 0;
+  EXPECT_FALSE(encodeBag(bag.entries(), [&](std::span<const std::uint8_t>) { return ++written, true; }, streamed));
+  EXPECT_EQ(written, 0);
+  EXPECT_FALSE(bagLinksReach(encodedEntrySizes(bag.entries(), streamed)));
+  streamed.size = [](std::size_t entry) -> std::optional<std::uint32_t> {
+    if (entry < 2) return static_cast<std::uint32_t>(kGiB - 64);
+    return std::nullopt;
+  };
+  EXPECT_TRUE(bagLinksReach(encodedEntrySizes(bag.entries(), streamed)));
+}
+
 }  // namespace
 }  // namespace savepane

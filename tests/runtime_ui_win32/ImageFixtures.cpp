@@ -6,70 +6,14 @@
 
 #include <cstring>
 
+#include "support/PictureSamples.h"
+
 namespace savepane::win32::fixtures {
 namespace {
 
 constexpr std::uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;  // 0xAARRGGBB
 
 std::uint32_t at(int x, int w) { return x < w / 2 ? kRed : kBlue; }
-
-void put16(Bytes& b, std::uint16_t v) {
-  b.push_back(v & 0xFF);
-  b.push_back(v >> 8);
-}
-void put32(Bytes& b, std::uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-
-// A bitmap info header and bottom-up rows of `bits` bits per pixel.
-void dib(Bytes& b, int w, int h, int bits, int storedHeight) {
-  put32(b, 40);
-  put32(b, static_cast<std::uint32_t>(w));
-  put32(b, static_cast<std::uint32_t>(storedHeight));
-  put16(b, 1);
-  put16(b, static_cast<std::uint16_t>(bits));
-  put32(b, 0);  // BI_RGB
-  put32(b, 0);
-  put32(b, 3780);
-  put32(b, 3780);
-  put32(b, 0);
-  put32(b, 0);
-  const int rowBytes = (w * bits / 8 + 3) & ~3;
-  for (int y = h - 1; y >= 0; --y) {
-    Bytes row;
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t c = at(x, w);
-      row.push_back(c & 0xFF);
-      row.push_back((c >> 8) & 0xFF);
-      row.push_back((c >> 16) & 0xFF);
-      if (bits == 32) row.push_back(0xFF);
-    }
-    row.resize(rowBytes, 0);
-    b.insert(b.end(), row.begin(), row.end());
-  }
-}
-
-Bytes iconLike(int w, int h, std::uint16_t type) {
-  Bytes image;
-  dib(image, w, h, 32, 2 * h);
-  const int maskRow = ((w + 31) / 32) * 4;
-  image.resize(image.size() + static_cast<std::size_t>(maskRow) * h, 0);  // all opaque
-  Bytes b;
-  put16(b, 0);
-  put16(b, type);
-  put16(b, 1);
-  b.push_back(static_cast<std::uint8_t>(w));
-  b.push_back(static_cast<std::uint8_t>(h));
-  b.push_back(0);
-  b.push_back(0);
-  put16(b, type == 1 ? 1 : 0);   // planes, or the hot spot's x
-  put16(b, type == 1 ? 32 : 0);  // bits, or the hot spot's y
-  put32(b, static_cast<std::uint32_t>(image.size()));
-  put32(b, 22);
-  b.insert(b.end(), image.begin(), image.end());
-  return b;
-}
 
 Bytes streamBytes(IStream* stream) {
   HGLOBAL global = nullptr;
@@ -143,22 +87,12 @@ void paintHalves(HDC dc, int w, int h) {
 
 }  // namespace
 
-Bytes bmp(int w, int h) {
-  Bytes image;
-  dib(image, w, h, 24, h);
-  Bytes b{'B', 'M'};
-  put32(b, static_cast<std::uint32_t>(14 + image.size()));
-  put32(b, 0);
-  put32(b, 14 + 40);
-  b.insert(b.end(), image.begin(), image.end());
-  return b;
-}
-
+Bytes bmp(int w, int h) { return test::pictures::bmp(w, h); }
 Bytes png(int w, int h) { return encode(GUID_ContainerFormatPng, w, h, false); }
 Bytes jpeg(int w, int h) { return encode(GUID_ContainerFormatJpeg, w, h, false); }
 Bytes gif(int w, int h) { return encode(GUID_ContainerFormatGif, w, h, true); }
-Bytes ico(int w, int h) { return iconLike(w, h, 1); }
-Bytes cur(int w, int h) { return iconLike(w, h, 2); }
+Bytes ico(int w, int h) { return test::pictures::ico(w, h); }
+Bytes cur(int w, int h) { return test::pictures::cur(w, h); }
 
 Bytes emf(int w, int h) {
   HDC screen = ::GetDC(nullptr);
@@ -188,22 +122,7 @@ Bytes placeableWmf(int w, int h) {
   Bytes records(::GetMetaFileBitsEx(meta, 0, nullptr));
   ::GetMetaFileBitsEx(meta, static_cast<UINT>(records.size()), records.data());
   ::DeleteMetaFile(meta);
-  // The placeable header: key, handle, bounds, units per inch, reserved,
-  // and the XOR of its first ten words.
-  Bytes b;
-  put32(b, 0x9AC6CDD7u);
-  put16(b, 0);
-  put16(b, 0);
-  put16(b, 0);
-  put16(b, static_cast<std::uint16_t>(w));
-  put16(b, static_cast<std::uint16_t>(h));
-  put16(b, 96);
-  put32(b, 0);
-  std::uint16_t sum = 0;
-  for (int i = 0; i < 10; ++i) sum ^= static_cast<std::uint16_t>(b[2 * i] | b[2 * i + 1] << 8);
-  put16(b, sum);
-  b.insert(b.end(), records.begin(), records.end());
-  return b;
+  return test::pictures::placeable(w, h, records);
 }
 
 }  // namespace savepane::win32::fixtures

@@ -1,7 +1,8 @@
 #pragma once
 // Small images in every format the picture decoder reads, made at run time
-// with the system's own encoders (WIC, the metafile recorders) from one
-// picture: a red left half and a blue right half, `w` by `h` pixels.
+// from one picture, a red left half and a blue right half, `w` by `h`
+// pixels: PNG, JPEG, GIF and the metafiles with the system's own encoders
+// (WIC, the metafile recorders), the bitmap and icons field by field.
 #include <cstdint>
 #include <vector>
 

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/core/PictureCheck.h"
 #include "runtime/core/PictureFormat.h"
 #include "runtime_ui_win32/ImageFixtures.h"
+#include "support/PictureSamples.h"
 
 namespace savepane::win32 {
 namespace {
@@ -62,6 +64,30 @@ TEST(PictureDecoderTest, BytesNoDecoderReadsGiveNoPicture) {
       fixtures::Bytes(png.begin(), png.begin() + 16),   // a PNG's signature and no more
   };
   for (const auto& bytes : cases) EXPECT_FALSE(decodePicture(bytes, 96).has_value()) << bytes.size();
+}
+
+TEST(PictureDecoderTest, TheSystemsOwnEncodersPicturesPassTheCheckAndTheCheckedSamplesShow) {
+  // Pictures written by the system's encoders and recorders are whole...
+  for (auto make : {fixtures::png, fixtures::jpeg, fixtures::gif, fixtures::emf, fixtures::placeableWmf})
+    for (const auto& [w, h] : {std::pair{16, 12}, std::pair{1, 1}, std::pair{37, 5}}) {
+      const fixtures::Bytes bytes = make(w, h);
+      const auto fault = pictureFault(bytes);
+      EXPECT_FALSE(fault.has_value()) << pictureFormatName(pictureFormatOf(bytes)) << " " << w << "x" << h << ": "
+                                      << fault.value_or("");
+    }
+  // ...and the samples the check's own tests pass are read by the system.
+  namespace pictures = test::pictures;
+  for (auto make : {pictures::bmp, pictures::ico, pictures::cur, pictures::png, pictures::gif, pictures::jpeg,
+                    pictures::placeableWmf, pictures::emf}) {
+    const auto picture = decodePicture(make(16, 12), 96);
+    EXPECT_TRUE(picture.has_value()) << pictureFormatName(pictureFormatOf(make(1, 1)));
+  }
+}
+
+TEST(PictureDecoderTest, BrokenPicturesOfEveryFormatNeverReachTheSystemsLoaders) {
+  // The first of them made the classic loader fault at start-up.
+  for (const auto& broken : test::pictures::brokenPictures())
+    EXPECT_FALSE(decodePicture(broken.bytes, 96).has_value()) << broken.name;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <limits>
+#include <set>
 
 #include "PackTestSupport.h"
 #include "runtime/core/AppPaths.h"
@@ -152,6 +154,61 @@ TEST(DumpBuild, PicturesBecomeFilesBesideTheDescription) {
   EXPECT_NE(text.find("nuls text \"ab\\0\\0\\0\""), std::string::npos);
   EXPECT_NE(text.find("caption text \"\u6280\u80FD\u4FEE\u6539\""), std::string::npos);
   EXPECT_NE(text.find("font font face=\"\u5B8B\u4F53\" charset=134"), std::string::npos);
+}
+
+TEST(DumpBuild, LongPictureNamesAreCutApartAndStillBuildBack) {
+  TempDir dir;
+  PropertyBagContents bag = everyValueType();
+  // Two names that differ only past any cut, and one that differs from
+  // another only in case.
+  const std::u16string longName(300, u'p');
+  for (const std::u16string& name : {longName + u"1", longName + u"2", std::u16string(u"PicPicture2")})
+    bag.append(BagEntry{name, RawValue::picture(Picture{{'B', 'M', 1}}), nameHash(name), {}});
+  writeFile(dir / "original", appendPayload(programImage(), bag.encode()));
+  writeFile(dir / "prog", programImage());
+  std::filesystem::create_directory(dir / "out");
+  const PackRun dumped = pack({"dump", (dir / "original").string(), "-o", (dir / "out" / "ed.spd").string()});
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "out")) {
+    const std::string name = e.path().filename().string();
+    EXPECT_LE(name.size(), 100u) << name;
+    std::string folded = name;
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.insert(folded);
+  }
+  EXPECT_EQ(names.size(), 6u) << "the description and five pictures, none in place of another";
+  const PackRun built = pack({"build", (dir / "out" / "ed.spd").string(), "-o", (dir / "rebuilt").string(),
+                              "--program", (dir / "prog").string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(payloadBehind(dir / "rebuilt"), bag.encode());
+
+  // A description's own name near the longest a folder takes: its pictures'
+  // names are cut, and so is the temporary name it is written under.
+  const std::string longest = std::string(246, 'd') + ".spd";
+  const PackRun nearLimit = pack({"dump", (dir / "original").string(), "-o", (dir / "out" / longest).string()});
+  ASSERT_EQ(nearLimit.status, 0) << nearLimit.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / longest));
+}
+
+TEST(DumpBuild, BuildRefusesAPayloadItsLinksCannotSpan) {
+  // Two pictures of 1.2 GiB each, sparse files, so nothing is read before the
+  // refusal: the entry after them would start past the last link's reach.
+  TempDir dir;
+  for (const char* name : {"a.bmp", "b.bmp"}) {
+    writeFile(dir / name, {'B', 'M'});
+    std::filesystem::resize_file(dir / name, (std::uint64_t{6} << 30) / 5);
+  }
+  writeText(dir / "ed.spd", "picpicture1 picture \"a.bmp\"\npicpicture2 picture \"b.bmp\"\ncaption text \"x\"\n");
+  writeFile(dir / "prog", programImage());
+  const PackRun r = pack({"build", (dir / "ed.spd").string(), "-o", (dir / "editor").string(), "--program",
+                          (dir / "prog").string()});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("more than its 32-bit links can span"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the largest entries: picpicture1 (1288490248 bytes), picpicture2 (1288490248 bytes), caption"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "editor"));
 }
 
 // Names outside ASCII, as the tool is given them (UTF-8): on Windows a path

@@ -8,6 +8,9 @@
 #include "PackTestSupport.h"
 #include "editor/DescriptionKeys.h"
 #include "editor/EditorDescription.h"
+#include "runtime/core/PictureCheck.h"
+#include "runtime/core/PictureFormat.h"
+#include "support/PictureSamples.h"
 #include "support/RuntimeBags.h"
 #include "support/ShippedLayout.h"
 
@@ -196,13 +199,13 @@ TEST(Check, FindsEachProblemWithSlotAndKey) {
 
 TEST(Check, WarnsAboutPicturesThatWillNotShow) {
   PropertyBagContents bag = cleanEditor();
-  bag.write("FormIco", RawValue::picture(Picture{{0x89, 'P', 'N', 'G', 13, 10, 26, 10}}));
+  bag.write("FormIco", RawValue::picture(Picture{test::pictures::png(16, 16)}));
   bag.write("PicHeight1", RawValue::text(u"100"));
-  bag.write("PicPicture1", RawValue::picture(Picture{{0xD7, 0xCD, 0xC6, 0x9A, 0, 0}}, RawValue::ObjectType::Unknown));
+  bag.write("PicPicture1", RawValue::picture(Picture{test::pictures::placeableWmf(16, 16)}, RawValue::ObjectType::Unknown));
   bag.write("PicHeight2", RawValue::text(u"100"));
   bag.write("PicPicture2", RawValue::picture(Picture{{'n', 'o', 'n', 'e'}}));
   bag.write("PicHeight3", RawValue::text(u"100"));
-  bag.write("PicPicture3", RawValue::picture(Picture{{'G', 'I', 'F', '8', '9', 'a'}}));
+  bag.write("PicPicture3", RawValue::picture(Picture{test::pictures::gif(16, 16)}));
   TempDir dir;
   writeFile(dir / "editor", appendPayload(programImage(), bag.encode()));
   const PackRun r = pack({"check", (dir / "editor").string()});
@@ -211,6 +214,24 @@ TEST(Check, WarnsAboutPicturesThatWillNotShow) {
                                "picture 1 (PicPicture1): WMF picture; this build cannot show it",
                                "picture 2 (PicPicture2): picture data of no known image format", "3 problems"})
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST(Check, NamesEveryPictureThatDoesNotHoldTogether) {
+  TempDir dir;
+  for (const auto& broken : test::pictures::brokenPictures()) {
+    PropertyBagContents bag = cleanEditor();
+    bag.write("PicHeight1", RawValue::text(u"100"));
+    bag.write("PicPicture1", RawValue::picture(Picture{broken.bytes}));
+    bag.write("FormIco", RawValue::picture(Picture{broken.bytes}));
+    writeFile(dir / "editor", appendPayload(programImage(), bag.encode()));
+    const PackRun r = pack({"check", (dir / "editor").string()});
+    EXPECT_EQ(r.status, 1) << broken.name;
+    const std::string format(pictureFormatName(pictureFormatOf(broken.bytes)));
+    for (const std::string where : {"window (FormIco): ", "picture 1 (PicPicture1): "})
+      EXPECT_NE(r.out.find(where + format + " picture that does not hold together: " + *pictureFault(broken.bytes)),
+                std::string::npos)
+          << broken.name << "\n" << r.out;
+  }
 }
 
 TEST(Show, ListsEveryEntryWhateverItsKind) {

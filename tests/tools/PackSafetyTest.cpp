@@ -237,6 +237,21 @@ TEST(PackSafety, AKilledBuildLeavesTheFolderAsItWas) {
   EXPECT_EQ(snapshot(dir.path()).size(), before.size() - 1);
 }
 
+TEST(PackSafety, AKilledDumpLeavesNoneOfItsFiles) {
+  TempDir dir;
+  if (!folderHasUnnamedFiles(dir.path())) GTEST_SKIP() << "the scratch folder's file system has no unnamed files";
+  PropertyBagContents bag;
+  bag.write("Caption", RawValue::text(std::u16string(400, u'x')));
+  bag.write("FormIco", RawValue::picture(Picture{Bytes(50, 1)}));
+  bag.write("PicPicture1", RawValue::picture(Picture{Bytes(50, 2)}));
+  writeFile(dir / "editor", appendPayload(programImage(), bag.encode()));
+  std::filesystem::create_directory(dir / "out");
+  // Past both pictures, inside the description.
+  const int status = runKilledAfter({"dump", (dir / "editor").string(), "-o", (dir / "out" / "ed.spd").string()}, 100);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_TRUE(snapshot(dir / "out").empty());
+}
+
 TEST(PackSafety, OutputFileWritesAllOrNothingEitherWay) {
   for (auto temporary : {pack::OutputFile::Temporary::Unnamed, pack::OutputFile::Temporary::Named}) {
     SCOPED_TRACE(temporary == pack::OutputFile::Temporary::Named ? "named" : "unnamed");

@@ -20,6 +20,8 @@
 #include "runtime/ui/WindowHandles.h"
 #include "runtime/ui/WindowStyles.h"
 #include "runtime/ui/qt/QtAccess.h"
+#include "runtime/core/PictureFormat.h"
+#include "support/PictureSamples.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"
 #include "window/WindowFixture.h"
@@ -192,6 +194,33 @@ TEST_F(MainWindowTest, ThePayloadsIconReplacesTheBuiltInOne) {
   EXPECT_EQ(qt::widget(*start(withIcon))->windowIcon().pixmap(32).toImage().pixelColor(16, 16), QColor(Qt::green));
   EXPECT_EQ(qt::widget(*start(emptyIcon))->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
   EXPECT_EQ(qt::widget(*start(notAPicture))->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
+}
+
+TEST_F(MainWindowTest, BrokenPicturesShowNothingAndWholeOnesOfEveryFormatShow) {
+  // What the toolkit reads of the formats, made field by field: each shows
+  // at its size. Metafiles it does not read.
+  namespace pictures = test::pictures;
+  for (auto make : {pictures::bmp, pictures::ico, pictures::cur, pictures::png, pictures::gif, pictures::jpeg}) {
+    PropertyBagContents bag;
+    bag.write("PicWidth1", RawValue::text(u"100"));
+    bag.write("PicHeight1", RawValue::text(u"100"));
+    bag.write("PicPicture1", RawValue::picture(Picture{make(24, 16)}));
+    EXPECT_EQ(qt::qSize(start(bag)->picture(1)->rect.size()), QSize(24, 16)) << pictureFormatName(pictureFormatOf(make(1, 1)));
+  }
+  const QColor builtIn =
+      qt::widget(*start(PropertyBagContents()))->windowIcon().pixmap(32).toImage().pixelColor(16, 16);
+  for (const auto& broken : pictures::brokenPictures()) {
+    SCOPED_TRACE(broken.name);
+    PropertyBagContents bag;
+    bag.write("FormIco", RawValue::picture(Picture{broken.bytes}));
+    bag.write("PicWidth1", RawValue::text(u"600"));
+    bag.write("PicHeight1", RawValue::text(u"300"));
+    bag.write("PicPicture1", RawValue::picture(Picture{broken.bytes}));
+    auto w = start(bag);
+    EXPECT_TRUE(w->picture(1)->picture.isNull());
+    EXPECT_EQ(qt::qSize(w->picture(1)->rect.size()), QSize(40, 20)) << "the slot keeps its own size";
+    EXPECT_EQ(qt::widget(*w)->windowIcon().pixmap(32).toImage().pixelColor(16, 16), builtIn);
+  }
 }
 
 TEST_F(MainWindowTest, ButtonsDispatchByChooseType) {

@@ -1,6 +1,9 @@
 // build and port: the savepane program followed by a payload, built from a
 // description or taken unchanged from another editor.
+#include <algorithm>
+
 #include "runtime/core/AppPaths.h"
+#include "runtime/core/Convert.h"
 #include "tools/pack/Commands.h"
 #include "tools/pack/FileIo.h"
 #include "tools/pack/PackTool.h"
@@ -27,6 +30,22 @@ bool copyPicture(const PictureFile& picture, OutputFile& out, std::string& error
   return out.copyFrom(*input, 0, picture.size, error);
 }
 
+// Why a payload is refused whose entries the format's links cannot span,
+// with the entries that take the most room.
+std::string linksMessage(const Description& d, const std::vector<std::uint64_t>& sizes) {
+  std::uint64_t total = 8;
+  for (std::uint64_t s : sizes) total += s;
+  std::vector<std::size_t> order(sizes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+  std::string largest;
+  for (std::size_t k = 0; k < std::min<std::size_t>(3, order.size()); ++k)
+    largest += (k ? ", " : "") + toUtf8(d.entries[order[k]].name) + " (" + std::to_string(sizes[order[k]]) + " bytes)";
+  return "the payload would be " + std::to_string(total) +
+         " bytes, more than its 32-bit links can span (its last entry must start within 2 GiB, and all of it "
+         "fit in 4 GiB); the largest entries: " + largest;
+}
+
 // The payload streamed: the bag's entries piece by piece, each picture copied
 // from its file, so no picture is ever held whole.
 bool writeBuiltEditor(const std::filesystem::path& output, const Description& d, const InputFile& image,
@@ -37,11 +56,12 @@ bool writeBuiltEditor(const std::filesystem::path& output, const Description& d,
     if (it == d.pictureFiles.end()) return std::nullopt;
     return static_cast<std::uint32_t>(it->second.size);  // the parser kept it under 2 GiB
   };
-  const std::uint64_t bagSize = encodedBagSize(d.entries, streamed);
-  if (bagSize > 0xFFFFFFFFu) {
-    error = "the payload would be " + std::to_string(bagSize) + " bytes, more than its 32-bit length can state";
+  const std::vector<std::uint64_t> sizes = encodedEntrySizes(d.entries, streamed);
+  if (!bagLinksReach(sizes)) {
+    error = linksMessage(d, sizes);
     return false;
   }
+  const std::uint64_t bagSize = encodedBagSize(d.entries, streamed);
   const auto writePayload = [&](OutputFile& out, std::string& error) {
     streamed.write = [&](std::size_t entry) { return copyPicture(d.pictureFiles.at(entry), out, error); };
     const BagSink sink = [&](std::span<const std::uint8_t> b) { return out.write(b, error); };

@@ -13,6 +13,8 @@
 
 namespace savepane::pack {
 
+class InputFile;
+
 // A picture the description names, left in its file so that building copies
 // it from there instead of holding it. Identity and size as first seen: a file
 // replaced or changed in size since is noticed, not half copied.
@@ -39,9 +41,21 @@ std::vector<std::uint8_t> encodePayload(const Description& description);
 
 // Nullopt when the bytes are not property-bag contents.
 std::optional<Description> decodePayload(std::span<const std::uint8_t> payload);
+// The same for a payload where it lies in a file, read piece by piece: each
+// picture once, straight into its entry, so a large payload is held once.
+// Nullopt with error set when the file cannot be read.
+std::optional<Description> decodePayload(const InputFile& file, std::uint64_t offset, std::uint64_t size,
+                                         std::string& error);
 
-// The entries as a store the editor core can read.
+// The entries as a store the editor core can read (moved, not copied, from
+// a description that is no longer needed).
 PropertyBagContents toBag(const Description& description);
+PropertyBagContents toBag(Description&& description);
+
+// The same entries with every picture's bytes left out, for a reader that
+// copies each picture it reads (the editor description) where only the
+// other entries matter: a large payload's pictures are then held once.
+PropertyBagContents withoutPictureBytes(const PropertyBagContents& bag);
 
 // True when the fill is what encoding would write anyway (zeros up to the
 // next multiple of 4), so a description need not spell it out.

@@ -1,7 +1,10 @@
 // dump: a finished editor's payload as a description, verified to build back
 // to the same bytes before anything is written.
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
+#include <span>
 
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
@@ -10,6 +13,7 @@
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/DescriptionPrinter.h"
 #include "tools/pack/FileIo.h"
+#include "tools/pack/OutputFile.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Source.h"
 
@@ -30,6 +34,66 @@ std::string safeFilePart(std::u16string_view name) {
   return out.empty() ? "picture" : out;
 }
 
+// A picture's file name stays far inside a folder's limit, with room for the
+// temporary name made beside it and a "-2" that tells two apart.
+constexpr std::size_t kMaxPictureName = 100;  // bytes, extension included
+
+// The name's start and a hash of all of it, when it is too long: two cut
+// names differ wherever the whole names do.
+std::string cutName(const std::string& base, std::size_t room) {
+  if (base.size() <= room) return base;
+  std::uint32_t hash = 2166136261u;
+  for (char c : base) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  char tail[10];
+  std::snprintf(tail, sizeof tail, "-%08x", hash);
+  std::size_t keep = room - (sizeof tail - 1);
+  while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;  // whole characters
+  return base.substr(0, keep) + tail;
+}
+
+// Names that one file system tells apart and another may not: compared
+// without regard to case.
+std::string folded(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+using PictureBytes = std::map<std::string, const std::vector<std::uint8_t>*>;
+
+// Whether the description encodes to the editor's payload, compared piece by
+// piece with the payload where it lies; false with error set when the file
+// cannot be read.
+bool encodesToPayload(const Description& d, const PictureBytes& pictures, const EditorPayload& editor,
+                      std::string& error) {
+  std::uint64_t at = 0;
+  std::vector<std::uint8_t> chunk;
+  const BagSink compare = [&](std::span<const std::uint8_t> bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const std::size_t n = std::min<std::size_t>(bytes.size() - done, 1 << 20);
+      if (n > editor.place.size - at) return false;
+      chunk.resize(n);
+      if (!editor.file.readAt(editor.place.offset + at, chunk, error) ||
+          !std::equal(chunk.begin(), chunk.end(), bytes.begin() + static_cast<std::ptrdiff_t>(done)))
+        return false;
+      at += n;
+      done += n;
+    }
+    return true;
+  };
+  BagStreamedPictures streamed;
+  streamed.size = [&](std::size_t entry) -> std::optional<std::uint32_t> {
+    const auto it = d.pictureFiles.find(entry);
+    if (it == d.pictureFiles.end()) return std::nullopt;
+    return static_cast<std::uint32_t>(it->second.size);
+  };
+  streamed.write = [&](std::size_t entry) {
+    const auto it = pictures.find(pathToUtf8(d.pictureFiles.at(entry).path));
+    return it != pictures.end() && compare(*it->second);
+  };
+  return encodeBag(d.entries, compare, streamed) && compare(d.trailing) && at == editor.place.size;
+}
+
 }  // namespace
 
 int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -47,13 +111,18 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       return kFailed;
     }
   std::string error;
-  const auto payload = loadEditorPayload(editorPath, error);
-  if (!payload) {
+  const auto editor = openEditorPayload(editorPath, error);
+  if (!editor) {
     err << "savepane-pack dump: " << error << "\n";
     return kFailed;
   }
-  const auto description = decodePayload(*payload);
+  // Decoded where it lies, so the payload is held once, as the description.
+  const auto description = decodePayload(editor->file, editor->place.offset, editor->place.size, error);
   if (!description) {
+    if (!error.empty()) {
+      err << "savepane-pack dump: " << error << "\n";
+      return kFailed;
+    }
     err << "savepane-pack dump: " << pathToUtf8(editorPath)
         << ": the payload is not property-bag contents; 'port' still moves it unchanged\n";
     return kFailed;
@@ -62,30 +131,41 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::filesystem::path folder =
       outPath && outPath->has_parent_path() ? outPath->parent_path() : std::filesystem::path(".");
   const std::string stem = pathToUtf8(outPath ? outPath->stem() : editorPath.filename());
+  // Every name is decided before anything is written.
   std::vector<std::string> pictureFiles(description->entries.size());
-  std::map<std::string, const std::vector<std::uint8_t>*> pictures;
+  PictureBytes pictures;
+  std::set<std::string> taken;
   for (std::size_t i = 0; i < description->entries.size(); ++i) {
     const BagEntry& e = description->entries[i];
     const Picture* p = e.value.pictureValue();
     if (!p || p->data.empty()) continue;
-    const std::string base = stem + "-" + safeFilePart(e.name);
     const std::string ext = pictureExtension(p->data);
+    const std::string base = cutName(stem + "-" + safeFilePart(e.name), kMaxPictureName - ext.size() - 4);
     std::string name = base + ext;
-    for (int n = 2; pictures.count(name); ++n) name = base + "-" + std::to_string(n) + ext;
+    for (int n = 2; taken.count(folded(name)); ++n) name = base + "-" + std::to_string(n) + ext;
+    taken.insert(folded(name));
     pictureFiles[i] = name;
     pictures[name] = &p->data;
   }
   const std::string text = printDescription(*description, pictureFiles);
 
   // The promise of dump is that build gives back the same payload; check it
-  // here rather than let an author find out later.
-  const PictureLoader fromMemory = [&](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
+  // here rather than let an author find out later. The pictures are named,
+  // not copied: as build does with picture files, the encoder is handed each
+  // one's bytes where it belongs.
+  const PictureLoader byName = [&](const std::string& name) -> std::optional<PictureSource> {
     auto it = pictures.find(name);
     if (it == pictures.end()) return std::nullopt;
-    return *it->second;
+    return PictureSource{PictureFile{pathFromUtf8(name), it->second->size(), 0, 0}};
   };
-  auto reparsed = parseDescription(text, "(dump)", fromMemory);
-  if (!std::holds_alternative<Description>(reparsed) || encodePayload(std::get<Description>(reparsed)) != *payload) {
+  auto reparsed = parseDescription(text, "(dump)", byName);
+  const bool same = std::holds_alternative<Description>(reparsed) &&
+                    encodesToPayload(std::get<Description>(reparsed), pictures, *editor, error);
+  if (!error.empty()) {
+    err << "savepane-pack dump: " << error << "\n";
+    return kFailed;
+  }
+  if (!same) {
     err << "savepane-pack dump: " << pathToUtf8(editorPath)
         << ": this payload cannot be written as a description without loss; 'port' moves it unchanged\n";
     return kFailed;
@@ -96,20 +176,32 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       err << "savepane-pack dump: " << *clash << "\n";
       return kFailed;
     }
-  // Pictures first, so that a written description never names a missing file.
-  for (const auto& [name, data] : pictures) {
-    if (!writeFileAtomically(folder / pathFromUtf8(name), *data, 0644, error)) {
-      err << "savepane-pack dump: " << error << "\n";
-      return kFailed;
-    }
-  }
+  // Whole or not at all: every file is written and flushed under a
+  // temporary name before any takes its own, so a failure or a kill leaves
+  // none of them; then all are renamed together, the description last, so
+  // that it never names a missing picture.
+  std::vector<OutputFile> files;
+  const auto stage = [&](const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    auto file = OutputFile::create(path, 0644, error);
+    if (!file || !file->write(bytes, error)) return false;
+    files.push_back(std::move(*file));
+    return true;
+  };
+  const auto failed = [&] {
+    err << "savepane-pack dump: " << error << "\n";
+    return kFailed;
+  };
+  for (const auto& [name, data] : pictures)
+    if (!stage(folder / pathFromUtf8(name), *data)) return failed();
+  const std::span<const std::uint8_t> textBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (outPath && !stage(*outPath, textBytes)) return failed();
+  for (OutputFile& file : files)
+    if (!file.prepare(error)) return failed();
+  for (OutputFile& file : files)
+    if (!file.commit(error)) return failed();
   if (!outPath) {
     out << text;
     return out ? kOk : kFailed;
-  }
-  if (!writeFileAtomically(*outPath, std::vector<std::uint8_t>(text.begin(), text.end()), 0644, error)) {
-    err << "savepane-pack dump: " << error << "\n";
-    return kFailed;
   }
   return kOk;
 }

@@ -37,6 +37,9 @@ class OutputFile {
   bool copyFrom(const InputFile& input, std::uint64_t offset, std::uint64_t count, std::string& error);
   // Flushes, names and renames the file over the target.
   bool commit(std::string& error);
+  // All of commit but the rename, for outputs that appear together: each is
+  // made ready, then all are renamed. commit() afterwards only renames.
+  bool prepare(std::string& error);
 
   bool unnamed() const { return temp_.empty(); }
   std::uint64_t written() const { return written_; }
@@ -54,6 +57,9 @@ class OutputFile {
   OutputFile(Handle handle, std::filesystem::path path, TempName temp, mode_t mode)
       : handle_(handle), path_(std::move(path)), temp_(std::move(temp)), mode_(mode) {}
   static std::filesystem::path folderOf(const std::filesystem::path& path);
+  // How much of the target's name a temporary name keeps (bytes or UTF-16
+  // units): with its marks it stays well inside a folder's 255.
+  static constexpr std::size_t kTempNameKeeps = 200;
   // For the tests only: the process kills itself once this many bytes of an
   // output are written, so a test can see what an interrupted run leaves.
   static std::optional<std::uint64_t> killAfterBytes();

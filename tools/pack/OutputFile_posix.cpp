@@ -25,7 +25,13 @@ mode_t withoutUmask(mode_t mode) {
 }  // namespace
 
 std::string OutputFile::tempName(const std::filesystem::path& path, const std::string& suffix) {
-  return (folderOf(path) / ("." + path.filename().string() + ".tmp-" + suffix)).string();
+  // A target name near the longest a folder takes leaves no room for the
+  // marks around it: the temporary name keeps only its start.
+  std::string name = path.filename().string();
+  std::size_t keep = std::min<std::size_t>(name.size(), kTempNameKeeps);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  name.resize(keep);
+  return (folderOf(path) / ("." + name + ".tmp-" + suffix)).string();
 }
 
 std::optional<OutputFile> OutputFile::create(const std::filesystem::path& path, mode_t mode, std::string& error,
@@ -94,7 +100,7 @@ bool OutputFile::linkUnnamed(std::string& linked, std::string& error) {
   return fail("cannot name the written file", error);
 }
 
-bool OutputFile::commit(std::string& error) {
+bool OutputFile::prepare(std::string& error) {
   if (::fchmod(handle_, withoutUmask(mode_)) != 0) return fail("cannot set permissions", error);
   if (::fsync(handle_) != 0) return fail("cannot flush", error);
   if (temp_.empty()) {
@@ -104,6 +110,11 @@ bool OutputFile::commit(std::string& error) {
   }
   const int fd = std::exchange(handle_, kNoHandle);
   if (::close(fd) != 0) return fail("close failed", error);
+  return true;
+}
+
+bool OutputFile::commit(std::string& error) {
+  if (handle_ != kNoHandle && !prepare(error)) return false;
   if (::rename(temp_.c_str(), path_.c_str()) != 0) return fail("cannot replace", error);
   temp_.clear();
   return true;

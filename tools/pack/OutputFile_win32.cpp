@@ -26,7 +26,13 @@ std::optional<OutputFile> OutputFile::create(const std::filesystem::path& path, 
     static constexpr wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
     std::wstring suffix;
     for (int i = 0; i < 8; ++i) suffix += kDigits[random() % 36];
-    std::wstring temp = (folder / (L"." + path.filename().wstring() + L".tmp-" + suffix)).wstring();
+    // A target name near the longest a folder takes leaves no room for the
+    // marks around it: the temporary name keeps only its start.
+    std::wstring name = path.filename().wstring();
+    std::size_t keep = std::min<std::size_t>(name.size(), kTempNameKeeps);
+    if (keep > 0 && keep < name.size() && name[keep] >= 0xDC00 && name[keep] <= 0xDFFF) --keep;  // not half a pair
+    name.resize(keep);
+    std::wstring temp = (folder / (L"." + name + L".tmp-" + suffix)).wstring();
     HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h != INVALID_HANDLE_VALUE) return OutputFile(h, path, std::move(temp), mode);
     code = ::GetLastError();
@@ -65,11 +71,16 @@ bool OutputFile::write(std::span<const std::uint8_t> bytes, std::string& error) 
   return true;
 }
 
-bool OutputFile::commit(std::string& error) {
+bool OutputFile::prepare(std::string& error) {
   if (!::FlushFileBuffers(handle_)) return fail("cannot flush", error);
   if (!::CloseHandle(std::exchange(handle_, kNoHandle))) return fail("close failed", error);
   // The result takes the temporary file's attributes: it must not stay hidden.
   if (!::SetFileAttributesW(temp_.c_str(), FILE_ATTRIBUTE_NORMAL)) return fail("cannot set attributes", error);
+  return true;
+}
+
+bool OutputFile::commit(std::string& error) {
+  if (handle_ != kNoHandle && !prepare(error)) return false;
   if (!::MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return fail("cannot replace", error);
   temp_.clear();

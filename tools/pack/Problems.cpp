@@ -1,5 +1,7 @@
 #include "tools/pack/Problems.h"
 
+#include "tools/pack/Description.h"
+
 #include <cmath>
 #include <cstdio>
 #include <tuple>
@@ -14,6 +16,7 @@
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/PictureCheck.h"
 #include "runtime/core/PictureFormat.h"
 
 namespace savepane::pack {
@@ -96,7 +99,10 @@ class Checker {
  public:
   Checker(const PropertyBagContents& bag, std::optional<std::int64_t> saveLength,
           std::optional<std::filesystem::path> saveFile = std::nullopt)
-      : bag_(bag), d_(buildEditorDescription(bag)), saveLength_(saveLength), saveFile_(std::move(saveFile)) {}
+      : bag_(bag),
+        d_(buildEditorDescription(withoutPictureBytes(bag))),  // the pictures are read from the bag
+        saveLength_(saveLength),
+        saveFile_(std::move(saveFile)) {}
 
   CheckReport run() {
     window();
@@ -369,7 +375,8 @@ class Checker {
     }
   }
 
-  // Every picture in the bag, wherever it is read: a format the window here
+  // Every picture in the bag, wherever it is read: one whose counts, lengths
+  // or places lie (both platforms refuse it), a format the window here
   // cannot show, and PNG, which this build shows but the classic picture
   // loader of the editors' first platform does not.
   void pictures() {
@@ -384,7 +391,10 @@ class Checker {
       const std::string slot = icon ? "window" : slotPicture ? "picture " + std::to_string(m->number) : "entry";
       const std::string keyName = icon ? "FormIco" : slotPicture ? "PicPicture" + std::to_string(m->number) : stored;
       const std::string what = std::string(pictureFormatName(format));
-      if (!showsOnThisBuild(format))
+      const auto fault = format == PictureFormat::Unknown ? std::nullopt : pictureFault(p->data);
+      if (fault)
+        add(slot, keyName, what + " picture that does not hold together: " + *fault + "; no platform shows it");
+      else if (!showsOnThisBuild(format))
         add(slot, keyName,
             format == PictureFormat::Unknown ? "picture data of no known image format; this build cannot show it"
                                              : what + " picture; this build cannot show it");

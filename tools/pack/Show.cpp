@@ -92,14 +92,21 @@ int countPresent(const Slots& s) {
   return n;
 }
 
-std::string describe(const EditorDescription& d) {
+// The editor description is read without the pictures' bytes; their sizes
+// come from the bag.
+std::string describe(const PropertyBagContents& bag) {
+  const EditorDescription d = buildEditorDescription(withoutPictureBytes(bag));
+  const auto pictureSize = [&](const std::string& key) {
+    const Picture* p = bag.read(key).pictureValue();
+    return !p || p->data.empty() ? std::string("empty") : std::to_string(p->data.size()) + " bytes";
+  };
   std::ostringstream o;
   const WindowSettings& w = d.window;
   o << "Window\n"
     << "  caption  " << q(w.caption) << "\n"
     << "  size     " << toUtf8(singleToText(w.formWidth)) << " x " << toUtf8(singleToText(w.formHeight))
     << " twips\n"
-    << "  icon     " << (w.icon.data.empty() ? "empty" : std::to_string(w.icon.data.size()) + " bytes") << "\n"
+    << "  icon     " << pictureSize("FormIco") << "\n"
     << "  filter   " << q(w.filter) << "\n";
 
   o << "\nLabels: " << countPresent(d.labels) << "\n";
@@ -150,8 +157,8 @@ std::string describe(const EditorDescription& d) {
   for (int n = 1; n <= EditorDescription::kPictures; ++n) {
     const PictureSlot& s = d.pictures[n];
     if (!s.present) continue;
-    o << "  " << n << "  " << box(s.top, s.left, s.width, s.height) << "  "
-      << (s.picture.data.empty() ? "empty" : std::to_string(s.picture.data.size()) + " bytes") << "\n";
+    o << "  " << n << "  " << box(s.top, s.left, s.width, s.height) << "  " << pictureSize("PicPicture" + std::to_string(n))
+      << "\n";
   }
   o << "\nFrames: " << countPresent(d.frames) << "\n";
   for (int n = 1; n <= EditorDescription::kFrames; ++n) {
@@ -203,7 +210,7 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   auto a = commandArguments("show", args, {}, 1, out, err, status);
   if (!a) return status;
   std::string error;
-  const auto source = loadSource(pathFromUtf8(a->operands[0]), error);
+  auto source = loadSource(pathFromUtf8(a->operands[0]), error);
   if (!source) {
     err << "savepane-pack show: " << error << "\n";
     return kFailed;
@@ -211,7 +218,8 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (source->fromEditor)
     out << "Program\n  " << (source->programVersion ? "savepane " + *source->programVersion : "not a savepane program image")
         << "\n\n";
-  out << describe(buildEditorDescription(toBag(source->description))) << listEntries(source->description);
+  const std::string entries = listEntries(source->description);
+  out << describe(toBag(std::move(source->description))) << entries;
   return kOk;
 }
 
@@ -220,7 +228,7 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
   auto a = commandArguments("check", args, {"--save"}, 1, out, err, status);
   if (!a) return status;
   std::string error;
-  const auto source = loadSource(pathFromUtf8(a->operands[0]), error);
+  auto source = loadSource(pathFromUtf8(a->operands[0]), error);
   if (!source) {
     err << "savepane-pack check: " << error << "\n";
     return kFailed;
@@ -235,7 +243,7 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     saveFile = pathFromUtf8(*save);
   }
-  const CheckReport report = checkEditor(toBag(source->description), saveFile);
+  const CheckReport report = checkEditor(toBag(std::move(source->description)), saveFile);
   const auto& problems = report.problems;
   for (const Problem& p : problems) out << a->operands[0] << ": " << p.toString() << "\n";
   for (const std::string& note : report.notes) out << a->operands[0] << ": " << note << "\n";

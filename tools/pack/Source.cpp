@@ -27,8 +27,8 @@ std::optional<Description> parseFile(const std::filesystem::path& path, const st
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem::path& path, std::string& error) {
-  // Only the payload is read, not the program in front of it.
+std::optional<EditorPayload> openEditorPayload(const std::filesystem::path& path, std::string& error) {
+  // Only the payload's place is read, not the program in front of it.
   auto editor = InputFile::open(path, error);
   if (!editor) return std::nullopt;
   std::string readError;
@@ -43,9 +43,25 @@ std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem
     }
     return std::nullopt;
   }
-  std::vector<std::uint8_t> payload(place->size);
-  if (!editor->readAt(place->offset, payload, error)) return std::nullopt;
+  return EditorPayload{std::move(*editor), *place};
+}
+
+std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem::path& path, std::string& error) {
+  auto editor = openEditorPayload(path, error);
+  if (!editor) return std::nullopt;
+  std::vector<std::uint8_t> payload(editor->place.size);
+  if (!editor->file.readAt(editor->place.offset, payload, error)) return std::nullopt;
   return payload;
+}
+
+std::optional<Description> loadEditorDescription(const EditorPayload& editor, std::string& error) {
+  std::string readError;
+  auto d = decodePayload(editor.file, editor.place.offset, editor.place.size, readError);
+  if (!d)
+    error = !readError.empty() ? readError
+                               : pathToUtf8(editor.file.path()) +
+                                     ": the payload behind this editor is not property-bag contents";
+  return d;
 }
 
 std::optional<Description> loadDescriptionFile(const std::filesystem::path& path, std::string& error,
@@ -56,16 +72,24 @@ std::optional<Description> loadDescriptionFile(const std::filesystem::path& path
 }
 
 std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::string& error) {
-  auto bytes = readWholeFile(path, error);
-  if (!bytes) return std::nullopt;
-  if (auto located = locatePayload(*bytes)) {
-    auto d = decodePayload(located->bytes);
-    if (!d) {
-      error = pathToUtf8(path) + ": the payload behind this editor is not property-bag contents";
+  // An editor's payload is decoded where it lies, never read whole first.
+  {
+    auto editor = InputFile::open(path, error);
+    if (!editor) return std::nullopt;
+    std::string readError;
+    if (const auto place = findPayload(*editor, readError)) {
+      const EditorPayload payload{std::move(*editor), *place};
+      auto d = loadEditorDescription(payload, error);
+      if (!d) return std::nullopt;
+      return LoadedSource{std::move(*d), true, programVersionOf(payload.file)};
+    }
+    if (!readError.empty()) {
+      error = readError;
       return std::nullopt;
     }
-    return LoadedSource{std::move(*d), true, programVersionOf(*bytes)};
   }
+  auto bytes = readWholeFile(path, error);
+  if (!bytes) return std::nullopt;
   // A program image is never a description: say why it has no payload.
   if (const auto reason = missingPayloadReason(*bytes)) {
     error = pathToUtf8(path) + ": " + *reason;

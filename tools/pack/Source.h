@@ -7,6 +7,8 @@
 #include <string>
 
 #include "tools/pack/Description.h"
+#include "tools/pack/InputFile.h"
+#include "tools/pack/ProgramImage.h"
 
 namespace savepane::pack {
 
@@ -19,8 +21,17 @@ struct LoadedSource {
 // Nullopt with a message (file name, and line and column for descriptions).
 std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::string& error);
 
-// A finished editor's payload bytes; nullopt when no payload is found.
+// A finished editor open, and where its payload lies; nullopt when no
+// payload is found.
+struct EditorPayload {
+  InputFile file;
+  PayloadPlace place;
+};
+std::optional<EditorPayload> openEditorPayload(const std::filesystem::path& path, std::string& error);
+// Its payload bytes.
 std::optional<std::vector<std::uint8_t>> loadEditorPayload(const std::filesystem::path& path, std::string& error);
+// Its payload decoded where it lies; nullopt when it is not property-bag contents.
+std::optional<Description> loadEditorDescription(const EditorPayload& editor, std::string& error);
 
 // A description file, pictures read from its folder (or, with
 // leavePicturesInFiles, only looked at: see Description::pictureFiles).

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 
+#include "runtime/core/PictureCheck.h"
 #include "runtime/ui/UserControlHost.h"
 #include "runtime/ui/qt/QtAccess.h"
 #include "runtime/ui/qt/QtPeer.h"
@@ -252,7 +253,7 @@ void Form::setCaption(const std::u16string& caption) { peer_->widget->setWindowT
 
 bool Form::setIcon(std::span<const std::uint8_t> data) {
   QPixmap pm;
-  if (data.empty() || !pm.loadFromData(data.data(), static_cast<uint>(data.size()))) return false;
+  if (data.empty() || pictureFault(data) || !pm.loadFromData(data.data(), static_cast<uint>(data.size()))) return false;
   peer_->widget->setWindowIcon(QIcon(pm));
   return true;
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "runtime/core/PictureCheck.h"
 #include "runtime/ui/qt/QtPeer.h"
 
 namespace savepane {
@@ -24,6 +25,8 @@ const char* builtInFormat(std::span<const std::uint8_t> d) {
 }  // namespace
 
 std::optional<PixelImage> decodePicture(std::span<const std::uint8_t> data) {
+  // The same check as on Windows, so a picture shows on both or on neither.
+  if (data.empty() || pictureFault(data)) return std::nullopt;
   QImage img;
   if (const char* format = builtInFormat(data)) {
     QByteArray bytes =
@@ -35,7 +38,7 @@ std::optional<PixelImage> decodePicture(std::span<const std::uint8_t> data) {
     img = reader.read();
   }
   // Anything else, or bytes the named format does not take, as before.
-  if (img.isNull() && (data.empty() || !img.loadFromData(data.data(), static_cast<int>(data.size()))))
+  if (img.isNull() && !img.loadFromData(data.data(), static_cast<int>(data.size())))
     return std::nullopt;
   return qt::pixelImageOf(img);
 }

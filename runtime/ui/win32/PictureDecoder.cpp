@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "runtime/core/PictureCheck.h"
 #include "runtime/core/PictureFormat.h"
 #include "runtime/ui/win32/DibSurface.h"
 
@@ -150,29 +151,15 @@ std::optional<DecodedPicture> decodeClassic(std::span<const std::uint8_t> bytes,
   return out;
 }
 
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-// Whether a bitmap's two headers and the start of its pixels lie inside
-// the bytes. The classic picture object has been seen to accept a bitmap
-// cut inside its header and show whatever followed.
-bool bitmapHeadersFit(std::span<const std::uint8_t> b) {
-  constexpr std::size_t kFileHeader = 14;
-  if (b.size() < kFileHeader + 4) return false;
-  const std::uint32_t infoSize = le32(b, kFileHeader), pixelsAt = le32(b, 10);
-  return infoSize >= 12 && infoSize <= b.size() - kFileHeader && pixelsAt < b.size();
-}
-
 }  // namespace
 
 std::optional<DecodedPicture> decodePicture(std::span<const std::uint8_t> bytes, int dpi) {
   if (bytes.empty() || bytes.size() > INT_MAX || !comReady()) return std::nullopt;
-  const PictureFormat format = pictureFormatOf(bytes);
-  if (format == PictureFormat::Png) return decodePng(bytes);
-  if (format == PictureFormat::Unknown || format == PictureFormat::None) return std::nullopt;
-  if (format == PictureFormat::Bmp && !bitmapHeadersFit(bytes)) return std::nullopt;
-  return decodeClassic(bytes, dpi);
+  // The system's loaders trust what a picture says of its own layout (an
+  // icon directory's count has made the classic one read past the bytes),
+  // so nothing reaches them that does not hold together.
+  if (pictureFault(bytes)) return std::nullopt;
+  return pictureFormatOf(bytes) == PictureFormat::Png ? decodePng(bytes) : decodeClassic(bytes, dpi);
 }
 
 }  // namespace savepane::win32
