@@ -286,14 +286,17 @@ class Layouter {
       moveTo(c.box, **p, dx, dy);
       c.spot = (*p)->spot;
       handPlaced_.push_back(i);
-      for (PlacedControl& o : out_.controls) {
-        if (&o == &c) continue;
+      for (std::size_t j = 0; j < out_.controls.size(); ++j) {
+        PlacedControl& o = out_.controls[j];
+        if (j == i) continue;
         const bool label = follower != ControlRole::Frame && o.role == follower && o.group == c.group && o.item == c.item;
         const bool inside = c.role == ControlRole::Frame && o.group == c.group && o.role != ControlRole::Frame;
-        if (label || inside) {
-          o.box.left += dx;
-          o.box.top += dy;
-        }
+        if (!label && !inside) continue;
+        o.box.left += dx;
+        o.box.top += dy;
+        // Where it went is the place's doing: messages point there.
+        o.spot = c.spot;
+        handPlaced_.push_back(j);
       }
     }
   }
@@ -308,13 +311,20 @@ class Layouter {
   // holds controls; it only may not cross another frame).
   bool fits() {
     const auto& cs = out_.controls;
-    for (std::size_t i = 0; i < cs.size(); ++i) {
+    // The hand-placed first: theirs is the mistake when they leave the window.
+    std::vector<std::size_t> order = handPlaced_;
+    for (std::size_t i = 0; i < cs.size(); ++i)
+      if (!handPlaced(i)) order.push_back(i);
+    for (std::size_t i : order) {
       const PixelBox& b = cs[i].box;
       if (b.left < 0 || b.top < 0 || b.right() > out_.clientWidth || b.bottom() > out_.clientHeight)
         return fail(cs[i].spot, describe(cs[i]) + " (" + std::to_string(b.left) + ", " + std::to_string(b.top) + ", " +
                                     std::to_string(b.width) + " x " + std::to_string(b.height) +
                                     ") lies outside the window's " + std::to_string(out_.clientWidth) + " x " +
                                     std::to_string(out_.clientHeight) + " px: move it with place = { left = ..., top = ... }");
+    }
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+      const PixelBox& b = cs[i].box;
       for (std::size_t j = 0; j < i; ++j) {
         if ((cs[i].role == ControlRole::Frame) != (cs[j].role == ControlRole::Frame)) continue;
         if (!overlap(b, cs[j].box)) continue;

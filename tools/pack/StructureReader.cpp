@@ -133,7 +133,7 @@ class Reader {
         std::string known;
         for (const StructureKey& c : kStructureKeys)
           if (c.table == where) known += (known.empty() ? "" : ", ") + std::string(c.name);
-        fail(spotOf(key->source()), "unknown key \"" + std::string(key->str()) + "\" in " + std::string(info.word) +
+        fail(spotOf(key->source()), "unknown key \"" + std::string(key->str()) + (where == S::Top ? "\" at " : "\" in ") + std::string(info.word) +
                                         (near ? "; did you mean \"" + std::string(*near) + "\"?" : "; known: " + known));
         return std::nullopt;
       }
