@@ -333,3 +333,27 @@ TEST(StructureDemo, BuildsAnEditorCheckFindsNothingIn) {
 
 }  // namespace
 }  // namespace savepane::test
+
+namespace savepane::test {
+namespace {
+
+TEST(StructureNew, WritesAStarterThatBuildsAndLeavesAnExistingFileAlone) {
+  TempDir dir;
+  writeFile(dir / "program", programImage());
+  const auto file = (dir / "game.toml").string();
+  ASSERT_EQ(pack({"new", file}).status, 0);
+  const PackRun built = pack({"build", file, "-o", (dir / "editor").string(), "--program", (dir / "program").string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  const PackRun checked = pack({"check", (dir / "editor").string()});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  const EditorDescription d = buildEditorDescription(pack::toBag(*pack::decodePayload(payloadBehind(dir / "editor"))));
+  EXPECT_TRUE(d.fields[3].present && d.toggles[2].present);
+
+  writeText(file, "mine");
+  EXPECT_EQ(pack({"new", file}).status, 1);
+  EXPECT_EQ(readText(file), "mine");
+  EXPECT_EQ(pack({"new", (dir / "game.spd").string()}).status, 2);
+}
+
+}  // namespace
+}  // namespace savepane::test

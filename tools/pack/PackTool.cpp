@@ -46,10 +46,18 @@ const std::vector<Command>& commands() {
        "description goes to standard output and pictures to the current folder.\n"
        "Building the description again gives the same payload, byte for byte.\n",
        runDump},
+      {"new", "write a structure file to start an editor from",
+       "Usage: savepane-pack new FILE.toml\n"
+       "Writes FILE.toml, a commented structure description of a small save (a group\n"
+       "of fields, a flag and a toggle, with a records group, the file identity and a\n"
+       "checksum shown in comments). It builds as it is. An existing file is left\n"
+       "alone.\n",
+       runNew},
       {"build", "make a finished editor from a description",
        "Usage: savepane-pack build DESCRIPTION -o EDITOR [--program PATH]\n"
        "Writes EDITOR: the savepane program followed by the payload built from\n"
-       "DESCRIPTION, executable. The program is the 'savepane' file beside this tool,\n"
+       "DESCRIPTION, executable. DESCRIPTION is a structure file (.toml), whose window\n"
+       "savepane-pack lays out, or an exact one (.spd, any other name). The program is the 'savepane' file beside this tool,\n"
        "else the installed one in ../lib/savepane/ from this tool's folder, unless\n"
        "--program names another, which must be an ELF or PE program. Nothing is\n"
        "written when the description has an error (the message names the file, line\n"
