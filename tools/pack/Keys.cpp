@@ -7,6 +7,7 @@
 #include "editor/DescriptionKeys.h"
 #include "tools/pack/Commands.h"
 #include "tools/pack/PackTool.h"
+#include "tools/pack/StructureKeys.h"
 
 namespace savepane::pack {
 namespace {
@@ -79,6 +80,11 @@ std::string keyReference(bool markdown) {
       }
     }
   }
+  // The structure form's keys come from their own table, which names the
+  // payload key each one becomes.
+  if (markdown) o << "\n#### Structure files (.toml)\n\n";
+  else o << "\n";
+  o << structureKeyReference(markdown);
   return o.str();
 }
 

@@ -80,13 +80,15 @@ const std::vector<Command>& commands() {
        runShow},
       {"check", "report what will not work in an editor",
        "Usage: savepane-pack check EDITOR|DESCRIPTION [--save FILE]\n"
-       "Reports, with slot and key: unknown keys (with the key meant, when one is\n"
+       "DESCRIPTION is a structure file (.toml) or an exact one (.spd). Reports, with\n"
+       "slot and key: unknown keys (with the key meant, when one is\n"
        "near), addresses that are not hexadecimal, widths other than 0, 1 or 2, a\n"
        "ChooseType other than 0 or 1, places and sizes the window cannot take, keys of\n"
        "slots that have no height (and so do not show), items beyond the count, slots\n"
        "whose bytes overlap, every field kind, bit, limit, checksum or file identity\n"
        "that is invalid, pictures this build cannot show and PNG pictures (which the\n"
-       "classic Windows picture loader does not read).\n"
+       "classic Windows picture loader does not read). A toggle over a field's bytes is\n"
+       "noted, not reported: ticked, it wins on save.\n"
        "With --save FILE also positions outside FILE for some record, whether FILE\n"
        "matches the file identity, and whether each checksum stored in FILE is the\n"
        "one its declaration computes.\n"
@@ -94,9 +96,11 @@ const std::vector<Command>& commands() {
        runCheck},
       {"keys", "print the reference of every payload key",
        "Usage: savepane-pack keys [--markdown]\n"
-       "Prints every key a description can hold, grouped by family, with its type,\n"
-       "unit (twips, hex, decimal), default and meaning. --markdown prints the tables\n"
-       "the README carries.\n",
+       "Prints every key an exact description (.spd) can hold, grouped by family, with\n"
+       "its type, unit (twips, hex, decimal), default and meaning, then every key of a\n"
+       "structure description (.toml) by the table it is written in, with the kind of\n"
+       "value it takes and the payload key it becomes. --markdown prints the tables the\n"
+       "README carries.\n",
        runKeys},
       {"version", "print the version of savepane-pack",
        "Usage: savepane-pack version\n"
