@@ -4,6 +4,7 @@
 // as one, which must read and write the save exactly as demo.spd does.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -329,6 +330,15 @@ TEST(StructureDemo, BuildsAnEditorCheckFindsNothingIn) {
   const PackRun checked = pack({"check", (dir / "editor").string()});
   EXPECT_EQ(checked.status, 0) << checked.out;
   EXPECT_NE(checked.out.find("no problems found"), std::string::npos) << checked.out;
+#ifdef SAVEPANE_DEMO_SAVE_MAKER
+  // On a real save: the identity matches and the stored checksum is the one declared.
+  const auto save = dir / "demo.sav";
+  ASSERT_EQ(std::system(("'" + std::string(SAVEPANE_DEMO_SAVE_MAKER) + "' '" + save.string() + "'").c_str()), 0);
+  const PackRun onSave = pack({"check", (dir / "editor").string(), "--save", save.string()});
+  EXPECT_EQ(onSave.status, 0) << onSave.out;
+  EXPECT_NE(onSave.out.find("file identity: the save file matches"), std::string::npos) << onSave.out;
+  EXPECT_NE(onSave.out.find("stored crc32 matches"), std::string::npos) << onSave.out;
+#endif
 }
 
 }  // namespace
