@@ -347,6 +347,22 @@ TEST(StructureDemo, BuildsAnEditorCheckFindsNothingIn) {
 namespace savepane::test {
 namespace {
 
+// What the structure form cannot say is refused, and nothing is written.
+TEST(StructureDump, RefusesAnEditorWithAPicture) {
+  PropertyBagContents bag;
+  bag.write("Caption", RawValue::text(u"x"));
+  bag.write("FormWidth", RawValue::single(4800));
+  bag.write("FormHeight", RawValue::single(3600));
+  bag.write("PicHeight1", RawValue::text(u"300"));
+  bag.write("CommandHeight1", RawValue::text(u"375"));
+  TempDir dir;
+  writeFile(dir / "editor", appendPayload(programImage(), bag.encode()));
+  const PackRun r = pack({"dump", (dir / "editor").string(), "--toml", "-o", (dir / "out.toml").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("picture 1 has no structure form"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.toml"));
+}
+
 TEST(StructureNew, WritesAStarterThatBuildsAndLeavesAnExistingFileAlone) {
   TempDir dir;
   writeFile(dir / "program", programImage());

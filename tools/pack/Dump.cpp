@@ -12,6 +12,8 @@
 #include "tools/pack/FileIo.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Source.h"
+#include "tools/pack/StructureParser.h"
+#include "tools/pack/StructurePrinter.h"
 
 namespace savepane::pack {
 namespace {
@@ -32,7 +34,13 @@ std::string safeFilePart(std::u16string_view name) {
 
 }  // namespace
 
-int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runDump(const std::vector<std::string>& allArgs, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args;
+  bool structure = false;
+  for (const std::string& a : allArgs) {
+    if (a == "--toml") structure = true;
+    else args.push_back(a);
+  }
   int status = kOk;
   auto a = commandArguments("dump", args, {"-o"}, 1, out, err, status);
   if (!a) return status;
@@ -64,31 +72,58 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::string stem = pathToUtf8(outPath ? outPath->stem() : editorPath.filename());
   std::vector<std::string> pictureFiles(description->entries.size());
   std::map<std::string, const std::vector<std::uint8_t>*> pictures;
+  std::string iconFile;
   for (std::size_t i = 0; i < description->entries.size(); ++i) {
     const BagEntry& e = description->entries[i];
     const Picture* p = e.value.pictureValue();
     if (!p || p->data.empty()) continue;
+    // The structure form holds the icon alone; any other picture it refuses.
+    const bool icon = e.name == u"formico";
+    if (structure && !icon) continue;
     const std::string base = stem + "-" + safeFilePart(e.name);
     const std::string ext = pictureExtension(p->data);
     std::string name = base + ext;
     for (int n = 2; pictures.count(name); ++n) name = base + "-" + std::to_string(n) + ext;
     pictureFiles[i] = name;
     pictures[name] = &p->data;
+    if (icon) iconFile = name;
   }
-  const std::string text = printDescription(*description, pictureFiles);
-
-  // The promise of dump is that build gives back the same payload; check it
-  // here rather than let an author find out later.
   const PictureLoader fromMemory = [&](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
     auto it = pictures.find(name);
     if (it == pictures.end()) return std::nullopt;
     return *it->second;
   };
-  auto reparsed = parseDescription(text, "(dump)", fromMemory);
-  if (!std::holds_alternative<Description>(reparsed) || encodePayload(std::get<Description>(reparsed)) != *payload) {
-    err << "savepane-pack dump: " << pathToUtf8(editorPath)
-        << ": this payload cannot be written as a description without loss; 'port' moves it unchanged\n";
-    return kFailed;
+  std::string text;
+  if (structure) {
+    auto printed = printStructure(*description, iconFile);
+    if (auto* refused = std::get_if<StructureRefusal>(&printed)) {
+      err << "savepane-pack dump: " << pathToUtf8(editorPath) << ": no structure file says this editor: "
+          << refused->reason << "; 'dump' without --toml writes it exactly\n";
+      return kFailed;
+    }
+    text = std::get<std::string>(printed);
+    // Built again, the structure file must give the same window reading and
+    // writing the same bytes; the payload itself differs (other slot order).
+    auto rebuilt = parseStructure(text, "(dump)", fromMemory);
+    const std::string why = std::holds_alternative<ParseError>(rebuilt) ? std::get<ParseError>(rebuilt).message
+                            : editorBehaviour(std::get<Description>(rebuilt)) != editorBehaviour(*description)
+                                ? "built again, it would not be the same editor"
+                                : "";
+    if (!why.empty()) {
+      err << "savepane-pack dump: " << pathToUtf8(editorPath) << ": no structure file says this editor (" << why
+          << "); 'dump' without --toml writes it exactly\n";
+      return kFailed;
+    }
+  } else {
+    text = printDescription(*description, pictureFiles);
+    // The promise of dump is that build gives back the same payload; check it
+    // here rather than let an author find out later.
+    auto reparsed = parseDescription(text, "(dump)", fromMemory);
+    if (!std::holds_alternative<Description>(reparsed) || encodePayload(std::get<Description>(reparsed)) != *payload) {
+      err << "savepane-pack dump: " << pathToUtf8(editorPath)
+          << ": this payload cannot be written as a description without loss; 'port' moves it unchanged\n";
+      return kFailed;
+    }
   }
 
   for (const auto& [name, data] : pictures)

@@ -39,12 +39,17 @@ void printHelp(std::ostream& out) {
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"dump", "print an editor's payload as an editable description",
-       "Usage: savepane-pack dump EDITOR [-o DESCRIPTION]\n"
+       "Usage: savepane-pack dump EDITOR [-o DESCRIPTION] [--toml]\n"
        "Writes the payload behind EDITOR (any image with a payload and trailer) as a\n"
        "description: every entry in file order with its type and exact value. Pictures\n"
        "are written as files beside the description and named in it. Without -o the\n"
        "description goes to standard output and pictures to the current folder.\n"
-       "Building the description again gives the same payload, byte for byte.\n",
+       "Building the description again gives the same payload, byte for byte.\n"
+       "With --toml the description is a structure file instead: every control keeps\n"
+       "its place, and building it gives a window with the same controls reading and\n"
+       "writing the same bytes (the payload's entries may come in another order). An\n"
+       "editor the structure form cannot say (pictures, other buttons than one open and\n"
+       "one save, controls on top of each other) is refused.\n",
        runDump},
       {"new", "write a structure file to start an editor from",
        "Usage: savepane-pack new FILE.toml\n"

@@ -61,6 +61,18 @@ struct StructureGroup {
   std::vector<StructureField> fields;
   std::vector<StructureToggle> toggles;  // flags first, then toggles, each as written
   std::optional<HandPlace> place;
+  bool framed = true;
+  SourceSpot spot;
+};
+
+// A label or frame of no group, where its place puts it.
+struct StructureLabel {
+  std::u16string text, link;
+  HandPlace place;
+  SourceSpot spot;
+};
+struct StructureFrame {
+  HandPlace place;
   SourceSpot spot;
 };
 
@@ -95,6 +107,10 @@ struct Structure {
   std::u16string magic, magicAt, size, minimumSize;
   std::vector<StructureGroup> groups;
   std::vector<StructureChecksum> checksums;
+  std::vector<StructureLabel> labels;
+  std::vector<StructureFrame> frames;
+  // The outer size in pixels, when written; otherwise the layout's.
+  std::optional<HandPlace> window;
 };
 
 }  // namespace savepane::pack

@@ -16,7 +16,7 @@ namespace savepane::pack {
 
 // Where a key is written: at the top of the file, in one of its tables or in
 // an item of one of its arrays.
-enum class StructureTable { Top, Button, Link, Identity, Group, Records, Field, Flag, Toggle, Checksum, Place };
+enum class StructureTable { Top, Button, Link, Identity, Group, Records, Field, Flag, Toggle, Checksum, Label, Frame, Place };
 
 // What a key's value is.
 enum class StructureValue {
@@ -45,7 +45,7 @@ struct StructureTableInfo {
   std::string_view word;     // how a message names one: "a field"
 };
 
-inline constexpr std::array<StructureTableInfo, 11> kStructureTables{{
+inline constexpr std::array<StructureTableInfo, 13> kStructureTables{{
     {StructureTable::Top, "top of the file", "the top of the file"},
     {StructureTable::Button, "open, save (as a table)", "a button"},
     {StructureTable::Link, "link = { ... }", "the link"},
@@ -56,7 +56,9 @@ inline constexpr std::array<StructureTableInfo, 11> kStructureTables{{
     {StructureTable::Flag, "flags = [ { ... } ] (in a group)", "a flag"},
     {StructureTable::Toggle, "toggles = [ { ... } ] (in a group)", "a toggle"},
     {StructureTable::Checksum, "[[checksum]]", "a checksum"},
-    {StructureTable::Place, "place = { ... } (on a field, flag, toggle, group, records, button or the link)", "a place"},
+    {StructureTable::Label, "[[label]]", "a label"},
+    {StructureTable::Frame, "[[frame]]", "a frame"},
+    {StructureTable::Place, "place = { ... } (on a field, flag, toggle, group, records, button, label, frame or the link); window = { ... }", "a place"},
 }};
 
 namespace structure_detail {
@@ -77,6 +79,9 @@ inline constexpr auto kStructureKeys = [] {
       {S::Top, "identity", V::Table, false, "[identity]: only this game's saves open", nullptr},
       {S::Top, "group", V::Tables, true, "[[group]]: a framed column; groups stand side by side in the order written", descriptionKey(F::Frame, "Height")},
       {S::Top, "checksum", V::Tables, false, "[[checksum]]: recomputed on every save, in the order written", descriptionKey(F::Checksum, "Kind")},
+      {S::Top, "window", V::Table, false, "{ width, height }: the outer size in pixels instead of the automatic one", descriptionKey(F::Window, "FormWidth")},
+      {S::Top, "label", V::Tables, false, "[[label]]: a label of no field, placed by hand", descriptionKey(F::Label, "Caption")},
+      {S::Top, "frame", V::Tables, false, "[[frame]]: a frame of no group, placed by hand", descriptionKey(F::Frame, "Height")},
 
       {S::Button, "caption", V::Text, true, "button text; \"&\" marks the access key", descriptionKey(F::Button, "Caption")},
       {S::Button, "place", V::Table, false, "where the button stands instead of its automatic place", descriptionKey(F::Button, "Left")},
@@ -97,15 +102,16 @@ inline constexpr auto kStructureKeys = [] {
       {S::Group, "flags", V::Tables, false, "check boxes of one bit each, two to a row", descriptionKey(F::Toggle, "Bit")},
       {S::Group, "toggles", V::Tables, false, "check boxes that write a fixed value when ticked, two to a row", descriptionKey(F::Toggle, "V")},
       {S::Group, "place", V::Table, false, "where the frame stands instead of its automatic place", descriptionKey(F::Frame, "Left")},
+      {S::Group, "framed", V::Boolean, false, "false: no frame around the group (default true)", descriptionKey(F::Frame, "Height")},
 
-      {S::Records, "label", V::Text, true, "the selector's label; items default to \"label 1\" .. \"label count\"", descriptionKey(F::Label, "Caption")},
+      {S::Records, "label", V::Text, true, "the selector's label (\"\" for none); items default to \"label 1\" .. \"label count\"", descriptionKey(F::Label, "Caption")},
       {S::Records, "count", V::Integer, true, "number of records", descriptionKey(F::Selector, "U")},
       {S::Records, "at", V::Integer, true, "offset of the first record", descriptionKey(F::Field, "Addr")},
       {S::Records, "stride", V::Integer, true, "bytes from one record to the next", descriptionKey(F::Selector, "T")},
       {S::Records, "names", V::Texts, false, "the selector's items, one for each record", descriptionKey(F::Selector, "Item")},
       {S::Records, "place", V::Table, false, "where the selector stands instead of its automatic place", descriptionKey(F::Selector, "Left")},
 
-      {S::Field, "label", V::Text, true, "the text left of the field", descriptionKey(F::Label, "Caption")},
+      {S::Field, "label", V::Text, true, "the text left of the field (\"\" for none)", descriptionKey(F::Label, "Caption")},
       {S::Field, "at", V::Integer, true, "offset in the save (in a group with records, from the record's start)", descriptionKey(F::Field, "Addr")},
       {S::Field, "kind", V::Text, true, "how the bytes show", descriptionKey(F::Field, "Kind")},
       {S::Field, "min", V::Number, false, "smallest value saved", descriptionKey(F::Field, "Min")},
@@ -131,6 +137,12 @@ inline constexpr auto kStructureKeys = [] {
       {S::Checksum, "to", V::Integer, true, "end of the bytes covered, exclusive", descriptionKey(F::Checksum, "To")},
       {S::Checksum, "at", V::Integer, true, "where the result goes, in the kind's width", descriptionKey(F::Checksum, "Addr")},
       {S::Checksum, "per_record", V::Boolean, false, "true: from, to and at count from the record's start and follow the selected record", descriptionKey(F::Checksum, "Record")},
+
+      {S::Label, "text", V::Text, true, "the label's text", descriptionKey(F::Label, "Caption")},
+      {S::Label, "link", V::Text, false, "what a click opens; none for a plain label", descriptionKey(F::Label, "Link")},
+      {S::Label, "place", V::Table, true, "where it stands: left and top, width and height as needed", descriptionKey(F::Label, "Left")},
+
+      {S::Frame, "place", V::Table, true, "where it stands: left, top, width and height", descriptionKey(F::Frame, "Left")},
 
       {S::Place, "left", V::Integer, false, "left edge in pixels (default: the automatic one)", descriptionKey(F::Field, "Left")},
       {S::Place, "top", V::Integer, false, "top edge in pixels", descriptionKey(F::Field, "Top")},

@@ -35,6 +35,8 @@ constexpr int kDigitWidth = 7, kFieldPad = 10, kNarrowestField = 48, kWidestFiel
 
 int textWidth(const std::u16string& text) { return textWidthPixels(text) + kLabelSlack; }
 
+bool isFrame(ControlRole role) { return role == ControlRole::Frame || role == ControlRole::FreeFrame; }
+
 // A caption without its access-key marks.
 std::u16string shownCaption(const std::u16string& caption) {
   std::u16string out;
@@ -70,6 +72,8 @@ std::string describe(const PlacedControl& c) {
   const std::string text = "\"" + toUtf8(c.text) + "\"";
   switch (c.role) {
     case ControlRole::Frame: return "the frame of group " + std::to_string(c.group + 1);
+    case ControlRole::FreeFrame: return "frame " + std::to_string(c.item + 1);
+    case ControlRole::FreeLabel: return "the label " + text;
     case ControlRole::Title: return "the title " + text;
     case ControlRole::FieldLabel: return "the label " + text;
     case ControlRole::Field: return "field " + text;
@@ -127,7 +131,7 @@ class Layouter {
   static int checkWidth(const StructureToggle& t) { return kCheckIndicator + textWidth(t.label); }
 
   void plan() {
-    int frames = 0;
+    int frames = static_cast<int>(s_.frames.size());
     for (const StructureGroup& g : s_.groups) {
       GroupPlan p;
       if (g.records) {
@@ -156,7 +160,7 @@ class Layouter {
         p.columns.emplace_back(p.rows.begin() + static_cast<std::ptrdiff_t>(r),
                                p.rows.begin() + static_cast<std::ptrdiff_t>(std::min(p.rows.size(), r + perFrame)));
       if (p.columns.empty()) p.columns.emplace_back();
-      frames += static_cast<int>(p.columns.size());
+      if (g.framed) frames += static_cast<int>(p.columns.size());
       if (frames > EditorDescription::kFrames) {
         fail(g.spot, "this group needs " + std::to_string(p.columns.size()) + " frame(s) to stay within " +
                          std::to_string(kLargestWindowHeight) + " px, which makes more than the " +
@@ -180,12 +184,18 @@ class Layouter {
     int x = kMargin;
     for (std::size_t g = 0; g < plans_.size(); ++g)
       for (std::size_t c = 0; c < plans_[g].columns.size(); ++c) {
-        add(ControlRole::Frame, {x, kMargin, plans_[g].inner + 2 * kPad, height}, static_cast<int>(g), static_cast<int>(c),
-            s_.groups[g].title, s_.groups[g].spot);
+        if (s_.groups[g].framed)
+          add(ControlRole::Frame, {x, kMargin, plans_[g].inner + 2 * kPad, height}, static_cast<int>(g),
+              static_cast<int>(c), s_.groups[g].title, s_.groups[g].spot);
         x += plans_[g].inner + 2 * kPad + kGroupGap;
       }
+    for (std::size_t f = 0; f < s_.frames.size(); ++f) {
+      const HandPlace& p = s_.frames[f].place;
+      add(ControlRole::FreeFrame, {*p.left, *p.top, *p.width, *p.height}, -1, static_cast<int>(f), u"", p.spot);
+      handPlaced_.push_back(out_.controls.size() - 1);
+    }
     const int groupsWidth = x - kGroupGap - kMargin;
-    if (groupsWidth + 2 * kMargin + kFrameAllowanceWidth > kLargestWindowWidth) {
+    if (!s_.window && groupsWidth + 2 * kMargin + kFrameAllowanceWidth > kLargestWindowWidth) {
       int right = kMargin;
       for (std::size_t g = 0; g < plans_.size(); ++g) {
         right += static_cast<int>(plans_[g].columns.size()) * (plans_[g].inner + 2 * kPad + kGroupGap);
@@ -212,11 +222,13 @@ class Layouter {
           const int fieldLeft = inner + p.labelColumn + kLabelGap;
           if (row.kind == Row::Kind::Selector) {
             const StructureRecords& r = *group.records;
-            add(ControlRole::SelectorLabel, {inner, top + kLabelDrop, p.labelColumn, kTextHeight}, gi, -1, r.label, r.spot);
+            if (!r.label.empty())
+              add(ControlRole::SelectorLabel, {inner, top + kLabelDrop, p.labelColumn, kTextHeight}, gi, -1, r.label, r.spot);
             add(ControlRole::Selector, {fieldLeft, top - kSelectorRise, p.fieldColumn, kSelectorHeight}, gi, -1, r.label, r.spot);
           } else if (row.kind == Row::Kind::Field) {
             const StructureField& f = group.fields[static_cast<std::size_t>(row.item)];
-            add(ControlRole::FieldLabel, {inner, top + kLabelDrop, p.labelColumn, kTextHeight}, gi, row.item, f.label, f.spot);
+            if (!f.label.empty())
+              add(ControlRole::FieldLabel, {inner, top + kLabelDrop, p.labelColumn, kTextHeight}, gi, row.item, f.label, f.spot);
             add(ControlRole::Field, {fieldLeft, top, fieldWidthFor(f), kFieldHeight}, gi, row.item, f.label, f.spot);
           } else {
             for (int k = row.item; k < std::min<int>(row.item + 2, static_cast<int>(group.toggles.size())); ++k) {
@@ -248,10 +260,22 @@ class Layouter {
           s_.link->text, s_.link->spot);
       bottom += kLinkGap + kTextHeight;
     }
+    for (std::size_t l = 0; l < s_.labels.size(); ++l) {
+      const StructureLabel& label = s_.labels[l];
+      const HandPlace& p = label.place;
+      add(ControlRole::FreeLabel, {*p.left, *p.top, p.width.value_or(textWidth(label.text)), p.height.value_or(kTextHeight)},
+          -1, static_cast<int>(l), label.text, p.spot);
+      handPlaced_.push_back(out_.controls.size() - 1);
+    }
     out_.clientWidth = content + 2 * kMargin;
     out_.clientHeight = bottom + kMargin;
     out_.outerWidth = out_.clientWidth + kFrameAllowanceWidth;
     out_.outerHeight = out_.clientHeight + kFrameAllowanceHeight;
+    // A size written by hand is the author's: the controls must lie within it.
+    if (s_.window) {
+      out_.clientWidth = out_.outerWidth = *s_.window->width;
+      out_.clientHeight = out_.outerHeight = *s_.window->height;
+    }
   }
 
   static void moveTo(PixelBox& box, const HandPlace& p, int& dx, int& dy) {
@@ -273,6 +297,7 @@ class Layouter {
       ControlRole follower = ControlRole::Frame;
       switch (c.role) {
         case ControlRole::Frame: if (c.item == 0) p = &g->place; break;
+        case ControlRole::FreeFrame: case ControlRole::FreeLabel: continue;  // placed already
         case ControlRole::Field: p = &g->fields[static_cast<std::size_t>(c.item)].place; follower = ControlRole::FieldLabel; break;
         case ControlRole::Selector: p = &g->records->place; follower = ControlRole::SelectorLabel; break;
         case ControlRole::Toggle: p = &g->toggles[static_cast<std::size_t>(c.item)].place; break;
@@ -326,7 +351,7 @@ class Layouter {
     for (std::size_t i = 0; i < cs.size(); ++i) {
       const PixelBox& b = cs[i].box;
       for (std::size_t j = 0; j < i; ++j) {
-        if ((cs[i].role == ControlRole::Frame) != (cs[j].role == ControlRole::Frame)) continue;
+        if (isFrame(cs[i].role) != isFrame(cs[j].role)) continue;
         if (!overlap(b, cs[j].box)) continue;
         const bool laterHand = handPlaced(i) || !handPlaced(j);
         const PlacedControl& moved = laterHand ? cs[i] : cs[j];

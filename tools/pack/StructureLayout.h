@@ -30,13 +30,15 @@ struct PixelBox {
   bool operator==(const PixelBox&) const = default;
 };
 
-enum class ControlRole { Frame, Title, FieldLabel, Field, SelectorLabel, Selector, Toggle, OpenButton, SaveButton, Link };
+enum class ControlRole {
+  Frame, FreeFrame, Title, FieldLabel, Field, SelectorLabel, Selector, Toggle, OpenButton, SaveButton, Link, FreeLabel,
+};
 
 struct PlacedControl {
   ControlRole role;
   PixelBox box;
-  int group = -1;  // index into Structure::groups; -1 for the buttons and the link
-  int item = -1;   // the field's or toggle's index in its group
+  int group = -1;  // index into Structure::groups; -1 for the buttons, the link and free labels and frames
+  int item = -1;   // the field's or toggle's index in its group; a free label's or frame's index
   std::u16string text;  // caption, for messages
   SourceSpot spot;
 };

@@ -104,12 +104,14 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
   int label = 0;
   for (const PlacedControl& c : l.controls) {
     if (c.role != ControlRole::Title && c.role != ControlRole::FieldLabel && c.role != ControlRole::SelectorLabel &&
-        c.role != ControlRole::Link)
+        c.role != ControlRole::Link && c.role != ControlRole::FreeLabel)
       continue;
     ++label;
     w.text(descriptionKey(F::Label, "Caption"), label, c.text);
     w.box(F::Label, label, c.box);
     if (c.role == ControlRole::Link) w.text(descriptionKey(F::Label, "Link"), label, s.link->target);
+    if (c.role == ControlRole::FreeLabel && !s.labels[static_cast<std::size_t>(c.item)].link.empty())
+      w.text(descriptionKey(F::Label, "Link"), label, s.labels[static_cast<std::size_t>(c.item)].link);
   }
 
   int button = 0;
@@ -154,7 +156,7 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
 
   int frame = 0;
   for (const PlacedControl& c : l.controls)
-    if (c.role == ControlRole::Frame) w.box(F::Frame, ++frame, c.box);
+    if (c.role == ControlRole::Frame || c.role == ControlRole::FreeFrame) w.box(F::Frame, ++frame, c.box);
 
   for (std::size_t n = 0; n < s.checksums.size(); ++n) {
     const StructureChecksum& c = s.checksums[n];

@@ -63,7 +63,7 @@ bool valueFits(const toml::node& node, V value) {
     case V::Number: return node.is_integer() || node.is_floating_point() || node.is_string();
     case V::Boolean: return node.is_boolean();
     case V::Table: return node.is_table();
-    case V::Tables: return node.is_array() && node.as_array()->is_array_of_tables();
+    case V::Tables: return node.is_array() && (node.as_array()->empty() || node.as_array()->is_array_of_tables());
     case V::Texts: {
       const toml::array* a = node.as_array();
       return a && std::all_of(a->begin(), a->end(), [](const toml::node& n) { return n.is_string(); });
@@ -138,8 +138,9 @@ class Reader {
         return std::nullopt;
       }
       if (!valueFits(*node, k->value)) {
-        fail(spotOf(node->source()), std::string(k->name) + " takes " + (k->value == V::Integer ? "an " : "a ") +
-                                         std::string(structureValueName(k->value)) + ": write " + example(*k));
+        const std::string_view kind = structureValueName(k->value);
+        fail(spotOf(node->source()), std::string(k->name) + " takes " + (kind[0] == 'a' || kind[0] == 'i' ? "an " : "a ") +
+                                         std::string(kind) + ": write " + example(*k));
         return std::nullopt;
       }
       out.emplace_back(k, node);
@@ -229,9 +230,54 @@ class Reader {
       } else if (n == "checksum") {
         for (toml::node& c : *v->as_array())
           if (!checksum(*c.as_table())) return false;
+      } else if (n == "label") {
+        for (toml::node& l : *v->as_array())
+          if (!freeLabel(*l.as_table())) return false;
+      } else if (n == "frame") {
+        for (toml::node& f : *v->as_array())
+          if (!freeFrame(*f.as_table())) return false;
+      } else if (n == "window") {
+        out_.window = place(*v);
+        if (!out_.window) return false;
+        if (out_.window->left || out_.window->top || !out_.window->width || !out_.window->height)
+          return fail(out_.window->spot, "window takes its outer size alone: write window = { width = 640, height = 480 }");
+        if (*out_.window->width > 4096 || *out_.window->height > 4096)
+          return fail(out_.window->spot, "window is larger than 4096 pixels, which no window takes");
       }
     }
     if (out_.caption.empty()) return fail(spotOf(t.source()), "caption is empty: write the window's title, caption = \"...\"");
+    return true;
+  }
+
+  bool freeLabel(toml::table& t) {
+    StructureLabel l;
+    l.spot = spotOf(t.source());
+    const auto e = entries(t, S::Label);
+    if (!e) return false;
+    for (const auto& [k, v] : *e) {
+      if (k->name == "text") l.text = text(*v);
+      else if (k->name == "link") l.link = text(*v);
+      else if (auto p = place(*v)) l.place = *p;
+      else return false;
+    }
+    if (!l.place.left || !l.place.top)
+      return fail(l.place.spot, "a label of no field needs its left and top: write place = { left = 12, top = 40 }");
+    out_.labels.push_back(std::move(l));
+    return addLabel(out_.labels.back().spot);
+  }
+
+  bool freeFrame(toml::table& t) {
+    StructureFrame f;
+    f.spot = spotOf(t.source());
+    if (++frames_ > EditorDescription::kFrames)
+      return tooMany(f.spot, "frames", EditorDescription::kFrames, "each framed group takes one: drop a frame or write framed = false");
+    const auto e = entries(t, S::Frame);
+    if (!e) return false;
+    if (auto p = place(*e->front().second)) f.place = *p;
+    else return false;
+    if (!f.place.left || !f.place.top || !f.place.width || !f.place.height)
+      return fail(f.place.spot, "a frame of no group needs its whole place: write place = { left, top, width, height }");
+    out_.frames.push_back(f);
     return true;
   }
 
@@ -304,10 +350,12 @@ class Reader {
   bool group(toml::table& t) {
     StructureGroup g;
     g.spot = spotOf(t.source());
-    if (out_.groups.size() == static_cast<std::size_t>(EditorDescription::kFrames))
-      return tooMany(g.spot, "groups", EditorDescription::kFrames, "each group is a frame: put this one's items in another group");
     const auto e = entries(t, S::Group);
     if (!e) return false;
+    for (const auto& [k, v] : *e)
+      if (k->name == "framed") g.framed = v->as_boolean()->get();
+    if (g.framed && ++frames_ > EditorDescription::kFrames)
+      return tooMany(g.spot, "groups", EditorDescription::kFrames, "each group is a frame: put this one's items in another group");
     // Records first: the fields' offsets count from them.
     for (const auto& [k, v] : *e)
       if (k->name == "records" && !records(*v, g)) return false;
@@ -318,6 +366,7 @@ class Reader {
         if (!g.title.empty() && !addLabel(spotOf(v->source()))) return false;
       } else if (n == "place") {
         if (!(g.place = place(*v))) return false;
+        if (!g.framed) return fail(g.place->spot, "a group without a frame has no place of its own: place its items");
       } else if (n == "fields") {
         for (toml::node& f : *v->as_array())
           if (!field(*f.as_table(), g)) return false;
@@ -361,14 +410,15 @@ class Reader {
       return fail(spotOf(names->source()), "names has " + std::to_string(r.names.size()) + " item(s) for " +
                                                std::to_string(r.count) + " records: write one name for each record");
     if (!names)
-      for (std::int64_t i = 1; i <= r.count; ++i) r.names.push_back(r.label + u" " + fromUtf8(std::to_string(i)));
+      for (std::int64_t i = 1; i <= r.count; ++i)
+        r.names.push_back((r.label.empty() ? u"" : r.label + u" ") + fromUtf8(std::to_string(i)));
     if (r.at + r.count * r.stride - 1 > kLargestOffset)
       return fail(r.spot, "the records end beyond 4 GiB: check count, at and stride");
     stride_ = r.stride;
     recordsAt_ = r.at;
     recordCount_ = r.count;
     g.records = std::move(r);
-    return addLabel(g.records->spot);
+    return g.records->label.empty() || addLabel(g.records->spot);
   }
 
   // The kind's width and range; texts and reals have no integer range.
@@ -505,7 +555,7 @@ class Reader {
       return fail(spotOf(at->source()), "field " + shown(f.label) + " ends at " + hex(f.at + facts->width) +
                                             ", beyond the record's " + std::to_string(g.records->stride) +
                                             " bytes: in a group with records, at counts from the record's start");
-    if (!addLabel(f.spot)) return false;
+    if (!f.label.empty() && !addLabel(f.spot)) return false;
     spans_.push_back(Span{Span::Kind::Field, f.label, f.spot, f.at, facts->width, g.records.has_value()});
     if (g.records) f.at += g.records->at;
     g.fields.push_back(std::move(f));
@@ -644,7 +694,7 @@ class Reader {
   ParseError error_;
   bool haveRecords_ = false;
   std::int64_t stride_ = 0, recordsAt_ = 0, recordCount_ = 0;
-  int labels_ = 0, fields_ = 0, toggles_ = 0;
+  int labels_ = 0, fields_ = 0, toggles_ = 0, frames_ = 0;
   std::vector<Span> spans_;
 };
 
