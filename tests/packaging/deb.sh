@@ -7,7 +7,8 @@ trap 'rm -rf "$scratch"' EXIT
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >/dev/null)
 deb=$(ls "$scratch"/out/savepane_*.deb)
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/savepane-pack ./usr/lib/savepane/savepane ./usr/share/savepane/demo/demo.spd \
+for f in ./usr/bin/savepane-pack ./usr/lib/savepane/savepane ./usr/share/savepane/demo/demo.toml \
+         ./usr/share/savepane/demo/demo.spd \
          ./usr/share/man/man1/savepane-pack.1 ./usr/share/metainfo/org.savepane.pack.metainfo.xml; do
   grep -q " $f\$" <<<"$contents" || { echo "not in the package: $f" >&2; exit 1; }
 done

@@ -11,7 +11,8 @@ prefix=$scratch/usr
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/savepane-pack lib/savepane/savepane share/savepane/demo/demo.spd share/savepane/demo/demo.sav \
+for f in bin/savepane-pack lib/savepane/savepane share/savepane/demo/demo.toml share/savepane/demo/demo.spd \
+         share/savepane/demo/demo.sav \
          share/man/man1/savepane.1 share/man/man1/savepane-pack.1 share/metainfo/org.savepane.pack.metainfo.xml; do
   [ -f "$prefix/$f" ] || { echo "missing after install: $f" >&2; exit 1; }
 done
@@ -21,7 +22,8 @@ done
 mkdir "$scratch/work"
 cd "$scratch/work"
 export ASAN_OPTIONS=detect_leaks=0
-"$prefix/bin/savepane-pack" build "$prefix/share/savepane/demo/demo.spd" -o editor
+# The demo editor is built from its structure file, as the build tree's is.
+"$prefix/bin/savepane-pack" build "$prefix/share/savepane/demo/demo.toml" -o editor
 shown=$("$prefix/bin/savepane-pack" show editor)
 grep -q "^  savepane " <<<"$shown"
 "$prefix/bin/savepane-pack" dump editor -o installed.spd >/dev/null
