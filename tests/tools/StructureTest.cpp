@@ -93,6 +93,9 @@ TEST(StructureErrors, NameLineColumnAndWhatToWrite) {
       {kHead + std::string("[[group]]\nflags = [\n") +
            repeated(31, [](int i) { return " { label = \"f\", at = " + std::to_string(i) + ", bit = 0 },\n"; }) + "]\n",
        34, 2, "more flags and toggles than an editor holds (30)"},
+      // The field's label and 59 more fill the 60; the 60th [[label]] does not fit.
+      {kHead + group + repeated(61, [](int) { return std::string("[[label]]\ntext = \"l\"\nplace = { left = 0, top = 0 }\n"); }),
+       181, 1, "more labels than an editor holds (60)"},
       {kHead + repeated(6, [](int) { return std::string("[[group]]\n"); }), 7, 1,
        "more groups than an editor holds (5)"},
       {kHead + group +

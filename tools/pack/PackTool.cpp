@@ -58,7 +58,7 @@ const std::vector<Command>& commands() {
        "checksum shown in comments). It builds as it is. An existing file is left\n"
        "alone.\n",
        runNew},
-      {"build", "make a finished editor from a description",
+      {"build", "make a finished editor from a description (.toml or .spd)",
        "Usage: savepane-pack build DESCRIPTION -o EDITOR [--program PATH]\n"
        "Writes EDITOR: the savepane program followed by the payload built from\n"
        "DESCRIPTION, executable. DESCRIPTION is a structure file (.toml), whose window\n"
@@ -99,7 +99,7 @@ const std::vector<Command>& commands() {
        "one its declaration computes.\n"
        "Exit status 0 when clean, 1 with problems.\n",
        runCheck},
-      {"keys", "print the reference of every payload key",
+      {"keys", "print the reference of every key of both description forms",
        "Usage: savepane-pack keys [--markdown]\n"
        "Prints every key an exact description (.spd) can hold, grouped by family, with\n"
        "its type, unit (twips, hex, decimal), default and meaning, then every key of a\n"
