@@ -125,17 +125,7 @@ TEST(StructureErrors, NameLineColumnAndWhatToWrite) {
   };
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.text);
-    TempDir dir;
-    writeFile(dir / "program", programImage());
-    writeText(dir / "broken.toml", c.text);
-    const PackRun r = pack({"build", (dir / "broken.toml").string(), "-o", (dir / "editor").string(), "--program",
-                            (dir / "program").string()});
-    EXPECT_EQ(r.status, 1);
-    const std::string where =
-        (dir / "broken.toml").string() + ":" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ";
-    EXPECT_EQ(r.err.rfind(where, 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(dir / "editor"));
+    expectBuildRefused("broken.toml", c.text, c.line, c.column, c.message);
   }
 }
 

@@ -35,12 +35,8 @@ std::string safeFilePart(std::u16string_view name) {
 }  // namespace
 
 int runDump(const std::vector<std::string>& allArgs, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> args;
-  bool structure = false;
-  for (const std::string& a : allArgs) {
-    if (a == "--toml") structure = true;
-    else args.push_back(a);
-  }
+  std::vector<std::string> args = allArgs;
+  const bool structure = takeSwitch(args, "--toml");
   int status = kOk;
   auto a = commandArguments("dump", args, {"-o"}, 1, out, err, status);
   if (!a) return status;

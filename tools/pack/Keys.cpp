@@ -89,12 +89,8 @@ std::string keyReference(bool markdown) {
 }
 
 int runKeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> rest;
-  bool markdown = false;
-  for (const std::string& a : args) {
-    if (a == "--markdown") markdown = true;
-    else rest.push_back(a);
-  }
+  std::vector<std::string> rest = args;
+  const bool markdown = takeSwitch(rest, "--markdown");
   int status = kOk;
   auto a = commandArguments("keys", rest, {}, 0, out, err, status);
   if (!a) return status;
