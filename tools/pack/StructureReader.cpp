@@ -1,6 +1,15 @@
 #include "tools/pack/StructureReader.h"
 
+// toml++ 3.3 asserts, and with NDEBUG tells the compiler to assume, things of
+// the text that a malformed file breaks ("[=" as a table header) although its
+// own code reports them as errors just after: the checks are left to that
+// code, so a broken file is a message and never a crash or undefined
+// behaviour.
+#pragma push_macro("NDEBUG")
+#undef NDEBUG
+#define TOML_ASSERT(expr) static_cast<void>(0)
 #include <toml++/toml.h>
+#pragma pop_macro("NDEBUG")
 
 #include <algorithm>
 #include <charconv>
