@@ -324,7 +324,7 @@ class Reader {
     const auto e = entries(t, S::Identity);
     if (!e) return false;
     const toml::node* magic = nullptr;
-    const toml::node *size = nullptr, *minSize = nullptr;
+    const toml::node *size = nullptr, *minSize = nullptr, *magicAt = nullptr;
     for (const auto& [k, v] : *e) {
       const std::string_view n = k->name;
       if (n == "magic" || n == "magic_hex") {
@@ -339,6 +339,7 @@ class Reader {
                                                         : "magic_hex is no run of 1 to 256 bytes in hexadecimal: write magic_hex = \"49485453\"");
         out_.magic = fromUtf8(toHex(*bytes));
       } else if (n == "at") {
+        magicAt = v;
         std::int64_t at = 0;
         if (!offset(*v, n, at)) return false;
         out_.magicAt = hexDigits(at);
@@ -349,6 +350,8 @@ class Reader {
         (n == "size" ? out_.size : out_.minimumSize) = fromUtf8(std::to_string(bytes));
       }
     }
+    if (magicAt && !magic)
+      return fail(spotOf(magicAt->source()), "at is where the magic lies, and there is none: write magic = \"...\" or drop at");
     if (size && minSize)
       return fail(spotOf(minSize->source()), "size and min_size together: an exact size says it all, drop min_size");
     if (!magic && !size && !minSize)
