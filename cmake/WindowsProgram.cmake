@@ -11,6 +11,7 @@ if(SAVEPANE_WINDOWS)
   else()
     include(ExternalProject)
     set(SAVEPANE_WINDOWS_EXE ${CMAKE_BINARY_DIR}/windows/savepane.exe)
+    set(SAVEPANE_WINDOWS_PACK_EXE ${CMAKE_BINARY_DIR}/windows/savepane-pack.exe)
     # Release whatever this tree is: the image is what editors are built on.
     ExternalProject_Add(windows_program
       SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -21,11 +22,13 @@ if(SAVEPANE_WINDOWS)
       # The copy is part of the build step, whose by-product the image is:
       # ninja looks at a by-product's time once its step has run, and a copy
       # made later (as an install step) left the editors built on it stale.
-      BUILD_COMMAND ${PROJECT_SOURCE_DIR}/cmake/windows-build.sh ${CMAKE_COMMAND} <BINARY_DIR> savepane
+      # The Windows tool too: the tests compare what it builds with what this one does.
+      BUILD_COMMAND ${PROJECT_SOURCE_DIR}/cmake/windows-build.sh ${CMAKE_COMMAND} <BINARY_DIR> savepane,savepane-pack
                     ${SAVEPANE_WINDOWS_JOBS}
             COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/savepane.exe ${SAVEPANE_WINDOWS_EXE}
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/savepane-pack.exe ${SAVEPANE_WINDOWS_PACK_EXE}
       INSTALL_COMMAND ""
-      BUILD_BYPRODUCTS ${SAVEPANE_WINDOWS_EXE}
+      BUILD_BYPRODUCTS ${SAVEPANE_WINDOWS_EXE} ${SAVEPANE_WINDOWS_PACK_EXE}
       USES_TERMINAL_BUILD OFF)
     # The step runs when what the nested tree builds from changes: the
     # sources and build files of every folder it configures. The inner build

@@ -3,7 +3,7 @@
 # it, which ninja (without a jobserver) does not hand down: JOBS when given,
 # else the -j of the nearest ninja or make among this process's ancestors;
 # with neither, the inner tool's own default, as the outer one has.
-# Usage: windows-build.sh CMAKE BINARY_DIR TARGET [JOBS]
+# Usage: windows-build.sh CMAKE BINARY_DIR TARGET[,TARGET...] [JOBS]
 set -euo pipefail
 cmake=$1 dir=$2 target=$3 jobs=${4:-}
 pid=$PPID
@@ -23,4 +23,5 @@ while [ -z "$jobs" ] && [ "$pid" -gt 1 ] && [ -r "/proc/$pid/cmdline" ]; do
   esac
   pid=$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status")
 done
-exec "$cmake" --build "$dir" --target "$target" ${jobs:+-j "$jobs"}
+IFS=, read -ra targets <<<"$target"
+exec "$cmake" --build "$dir" --target "${targets[@]}" ${jobs:+-j "$jobs"}

@@ -17,7 +17,6 @@ bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Edits (insert, delete, replace, swap of neighbours) from a to b.
 std::size_t distance(std::string_view a, std::string_view b) {
   const std::size_t n = a.size(), m = b.size();
   std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
@@ -105,6 +104,8 @@ std::optional<std::string> closestKeyName(std::string_view name) {
   }
   return best;
 }
+
+std::size_t nameDistance(std::string_view a, std::string_view b) { return distance(lower(a), lower(b)); }
 
 std::string_view keyTypeName(KeyType type) {
   switch (type) {

@@ -187,6 +187,10 @@ std::optional<KeyMatch> matchKeyName(std::string_view name);
 // when nothing is near.
 std::optional<std::string> closestKeyName(std::string_view name);
 
+// Edits (insert, delete, replace, swap of neighbours) from a to b, ignoring
+// ASCII case: how near a mistyped name is to one that exists.
+std::size_t nameDistance(std::string_view a, std::string_view b);
+
 std::string_view keyTypeName(KeyType type);
 std::string_view keyUnitName(KeyUnit unit);
 

@@ -26,12 +26,17 @@ unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 editor_pid=$!
 win=$(xdrive_wait_window "星落传说")
 xdrive_focus "$win"
-xdrive_click_twips "$win" 2400 5400 1215 375  # OPEN
+# Each control where the built editor's exact description puts it.
+exact="$build/demo/savepane-demo.spd"
+place_of() { echo "$(xdrive_spd_value "$exact" "${1}Left${2}") $(xdrive_spd_value "$exact" "${1}Top${2}") $(xdrive_spd_value "$exact" "${1}Width${2}") $(xdrive_spd_value "$exact" "${1}Height${2}")"; }
+# shellcheck disable=SC2046 # the place is four words
+xdrive_click_twips "$win" $(place_of Command 1)  # OPEN
 xdrive_choose_file Open "$(realpath "$save")"
 # The picture is right once the fields show the file: field 1 (four bytes,
 # little-endian) is read until it holds the file's number for it.
-first=$((16#$(awk '$1 == "TextAddr1" { gsub(/"/, "", $3); print $3; exit }' demo/demo.spd)))
-xdrive_click_twips "$win" 2160 840 2160 300  # field 1
+first=$((16#$(xdrive_spd_value "$exact" TextAddr1)))
+# shellcheck disable=SC2046
+xdrive_click_twips "$win" $(place_of Text 1)  # field 1
 xdrive_wait_focused_text "$(od -An -tu4 --endian=little -j "$first" -N4 "$save" | tr -d ' ')" >/dev/null
 xdotool mousemove --window "$win" 600 600  # off the buttons, so they show flat
 shot="$(pwd)/$build/demo/demo-screenshot.png"

@@ -17,6 +17,9 @@ packages=(
   # tests/packaging: the .deb checked as Debian checks packages.
   lintian
   time
+  # savepane-pack reads structure descriptions (TOML) with toml++, header-only
+  # so that the Windows build of the tool uses the same headers.
+  libtomlplusplus-dev
   # bench/ratios.sh: instruction counts and the save's system calls.
   valgrind strace bc
   # The Windows build: a mingw-w64 cross compiler, GoogleTest's sources to build

@@ -220,7 +220,7 @@ xdrive_screenshot() {
 
 # A key's value in a description file ("TextTop1 text "240"" gives 240).
 xdrive_spd_value() {
-  awk -v k="$2" '$1 == k { gsub(/"/, "", $3); print $3; exit }' "$1"
+  awk -v k="$2" 'tolower($1) == tolower(k) { gsub(/"/, "", $3); print $3; exit }' "$1"
 }
 
 # A control's place in a description file, in twips, as xdrive_click_twips

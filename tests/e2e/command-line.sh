@@ -77,8 +77,8 @@ done
 # tick boxes, then reaches OPEN.
 xdrive_click_twips "$win" $(place_of Text 1)
 xdrive_wait_focused_text "$first" >/dev/null || fail "field 1 did not take the focus back"
-fields=$(grep -c '^TextHeight' "$description")
-toggles=$(grep -c '^CheckHeight' "$description")
+fields=$(grep -ci '^TextHeight' "$description")
+toggles=$(grep -ci '^CheckHeight' "$description")
 xdotool key --clearmodifiers --repeat "$((fields + toggles + 1))" --delay 20 Tab
 # The ring's first dot lies two pixels inside the button's corner.
 x=$(( $(value_of CommandLeft1) / XDRIVE_TWIPS_PER_PIXEL + 2 )) y=$(( $(value_of CommandTop1) / XDRIVE_TWIPS_PER_PIXEL + 2 ))

@@ -56,8 +56,9 @@ case "$config" in
   *) echo "e2e: unknown configuration '$config'" >&2; exit 2 ;;
 esac
 
-# A key's value in the description file ("TextTop1 text "240"" gives 240).
-value_of() { awk -v k="$1" '$1 == k { gsub(/"/, "", $3); print $3; exit }' "$description"; }
+# A key's value in the exact description of the editor ("TextTop1 text "240""
+# gives 240); names in any case, as dump writes them in lower case.
+value_of() { xdrive_spd_value "$description" "$1"; }
 place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_of "${1}Width${2}") $(value_of "${1}Height${2}")"; }
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 u16_at() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }

@@ -20,7 +20,8 @@ fail() { echo "$*" >&2; exit 1; }
 deb=$(ls "$scratch"/out/savepane_*.deb)
 
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/savepane-pack ./usr/lib/savepane/savepane ./usr/share/savepane/demo/demo.spd \
+for f in ./usr/bin/savepane-pack ./usr/lib/savepane/savepane ./usr/share/savepane/demo/demo.toml \
+         ./usr/share/savepane/demo/demo.spd \
          ./usr/share/man/man1/savepane.1.gz ./usr/share/man/man1/savepane-pack.1.gz \
          ./usr/share/doc/savepane/copyright ./usr/share/doc/savepane/changelog.gz \
          ./usr/share/metainfo/$appstream_id.metainfo.xml; do

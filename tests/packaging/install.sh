@@ -12,8 +12,10 @@ prefix=$scratch/usr
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/savepane-pack lib/savepane/savepane share/savepane/demo/demo.spd share/savepane/demo/demo.sav \
-         share/man/man1/savepane.1.gz share/man/man1/savepane-pack.1.gz share/doc/savepane/copyright share/metainfo/$appstream_id.metainfo.xml; do
+for f in bin/savepane-pack lib/savepane/savepane share/savepane/demo/demo.toml share/savepane/demo/demo.spd \
+         share/savepane/demo/demo.sav \
+         share/man/man1/savepane.1.gz share/man/man1/savepane-pack.1.gz share/doc/savepane/copyright \
+         share/metainfo/$appstream_id.metainfo.xml; do
   [ -f "$prefix/$f" ] || { echo "missing after install: $f" >&2; exit 1; }
 done
 [ -x "$prefix/bin/savepane-pack" ] && [ -x "$prefix/lib/savepane/savepane" ]
@@ -22,7 +24,8 @@ done
 mkdir "$scratch/work"
 cd "$scratch/work"
 export ASAN_OPTIONS=detect_leaks=0
-"$prefix/bin/savepane-pack" build "$prefix/share/savepane/demo/demo.spd" -o editor
+# The demo editor is built from its structure file, as the build tree's is.
+"$prefix/bin/savepane-pack" build "$prefix/share/savepane/demo/demo.toml" -o editor
 shown=$("$prefix/bin/savepane-pack" show editor)
 grep -q "^  savepane " <<<"$shown"
 "$prefix/bin/savepane-pack" dump editor -o installed.spd >/dev/null

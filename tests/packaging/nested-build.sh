@@ -20,6 +20,9 @@ rule run
 build outer: run
 build given: run
   jobs = 2
+rule both
+  command = $wrapper $scratch/cmake inner savepane,savepane-pack >\$out
+build both: both
 NINJA
 printf 'outer:\n\t%s %s inner savepane >$@\n' "$wrapper" "$scratch/cmake" >"$scratch/Makefile"
 
@@ -29,7 +32,8 @@ ninja -j7|outer|--build inner --target savepane -j 7
 ninja|outer|--build inner --target savepane
 ninja -j 3|given|--build inner --target savepane -j 2
 make -j4|outer|--build inner --target savepane -j 4
-make --jobs=5|outer|--build inner --target savepane -j 5"
+make --jobs=5|outer|--build inner --target savepane -j 5
+ninja -j 3|both|--build inner --target savepane savepane-pack -j 3"
 while IFS='|' read -r tool output want; do
   rm -f "$scratch/$output"
   (cd "$scratch" && $tool "$output" >/dev/null) || fail "$tool $output failed"

@@ -34,17 +34,7 @@ TEST(DescriptionErrors, NameFileLineAndColumn) {
   };
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.text);
-    TempDir dir;
-    writeFile(dir / "program", programImage());
-    writeText(dir / "broken.spd", c.text);
-    const PackRun r = pack({"build", (dir / "broken.spd").string(), "-o", (dir / "editor").string(), "--program",
-                            (dir / "program").string()});
-    EXPECT_EQ(r.status, 1);
-    const std::string where =
-        (dir / "broken.spd").string() + ":" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ";
-    EXPECT_EQ(r.err.rfind(where, 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(dir / "editor"));
+    expectBuildRefused("broken.spd", c.text, c.line, c.column, c.message);
   }
 }
 

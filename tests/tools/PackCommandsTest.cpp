@@ -142,9 +142,6 @@ TEST(Check, FindsEachProblemWithSlotAndKey) {
       {{{"ComboItem3", "extra"}}, "record selector (ComboItem3): item beyond the count"},
       {{{"ComboU", "2"}}, "record selector (ComboItem2): item beyond the count"},
       {{{"TextAddr2", "3"}}, "field 1 (TextAddr1): bytes overlap those of field 2 (TextAddr2) in record 0 at offset 0x3"},
-      {{{"CheckAddr1", "3"}}, "toggle 1 (CheckAddr1): bytes overlap those of field 1 (TextAddr1) at offset 0x3"},
-      // The record-relative field reaches the toggle's bytes only in record 2 (0x10 + 2 * 16).
-      {{{"CheckAddr1", "2F"}}, "toggle 1 (CheckAddr1): bytes overlap those of field 2 (TextAddr2) in record 2 at offset 0x30"},
       {{{"TextK2", "2"}}, "field 2 (TextK2): record-relative flag \"2\" is neither 0 nor 1"},
       {{{"CheckV1", "70000"}}, "toggle 1 (CheckV1): value \"70000\" is not a number that fits 2 byte(s)"},
       // Keys no runtime reads, with the one meant when it is near.
@@ -194,6 +191,26 @@ TEST(Check, FindsEachProblemWithSlotAndKey) {
     const PackRun r = pack({"check", (dir / "editor").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+  }
+}
+
+// A toggle over a field's bytes is meant ("max gold" writes the gold): a
+// note, and no problem.
+TEST(Check, NotesAToggleOverAFieldsBytes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"3", "toggle 1 (CheckAddr1) writes over the bytes of field 1 (TextAddr1) at offset 0x3"},
+      // The record-relative field reaches the toggle's bytes only in record 2 (0x10 + 2 * 16).
+      {"2F", "toggle 1 (CheckAddr1) writes over the bytes of field 2 (TextAddr2) in record 2 at offset 0x30"},
+  };
+  for (const auto& [address, note] : cases) {
+    SCOPED_TRACE(note);
+    PropertyBagContents bag = cleanEditor();
+    bag.write("CheckAddr1", RawValue::text(fromUtf8(address)));
+    TempDir dir;
+    writeFile(dir / "editor", appendPayload(programImage(), bag.encode()));
+    const PackRun r = pack({"check", (dir / "editor").string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
   }
 }
 

@@ -62,6 +62,23 @@ inline void writeText(const std::filesystem::path& p, const std::string& text) {
   writeFile(p, Bytes(text.begin(), text.end()));
 }
 
+// Building a broken description (written to `file` in a fresh folder) fails
+// with a message that starts with its file, line and column and holds
+// `message`, and writes no editor.
+inline void expectBuildRefused(const std::string& file, const std::string& text, int line, int column,
+                               const std::string& message) {
+  TempDir dir;
+  writeFile(dir / "program", programImage());
+  writeText(dir / file, text);
+  const PackRun r =
+      pack({"build", (dir / file).string(), "-o", (dir / "editor").string(), "--program", (dir / "program").string()});
+  EXPECT_EQ(r.status, 1);
+  const std::string where = (dir / file).string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+  EXPECT_EQ(r.err.rfind(where, 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "editor"));
+}
+
 // Every file in a folder by name, with its bytes.
 inline std::map<std::string, Bytes> folderContents(const std::filesystem::path& dir) {
   std::map<std::string, Bytes> s;

@@ -101,6 +101,25 @@ TEST(Preview, RefusesABrokenDescriptionAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
 }
 
+// dump --toml: the structure file it writes builds a window that looks the
+// same as the editor's, pixel for pixel, with a save file open too.
+TEST(DumpToml, BuildsBackToTheSameWindow) {
+  for (const char* description : {SAVEPANE_DEMO_DESCRIPTION, SAVEPANE_SHIPPED_DESCRIPTION}) {
+    SCOPED_TRACE(description);
+    TempDir dir;
+    const std::string program = std::string(" --program '") + SAVEPANE_PROGRAM_EXE + "'";
+    ASSERT_EQ(tool("build '" + std::string(description) + "' -o '" + (dir / "editor").string() + "'" + program), 0);
+    ASSERT_EQ(tool("dump '" + (dir / "editor").string() + "' --toml -o '" + (dir / "editor.toml").string() + "'"), 0);
+    ASSERT_EQ(tool("build '" + (dir / "editor.toml").string() + "' -o '" + (dir / "again").string() + "'" + program), 0);
+    ASSERT_EQ(preview((dir / "editor").string(), dir / "editor.png"), 0);
+    ASSERT_EQ(preview((dir / "again").string(), dir / "again.png"), 0);
+    const QImage before(QString::fromStdString((dir / "editor.png").string()));
+    const QImage after(QString::fromStdString((dir / "again.png").string()));
+    ASSERT_FALSE(before.isNull());
+    EXPECT_TRUE(before == after);
+  }
+}
+
 TEST(Port, PortedEditorOpensIntoItsPayloadsWindow) {
   TempDir dir;
   std::vector<std::uint8_t> windowsImage(57344, 0);

@@ -1,6 +1,15 @@
 #include "tools/pack/Arguments.h"
 
+#include <algorithm>
+
 namespace savepane::pack {
+
+bool takeSwitch(std::vector<std::string>& args, const std::string& name) {
+  const auto end = std::remove(args.begin(), args.end(), name);
+  const bool found = end != args.end();
+  args.erase(end, args.end());
+  return found;
+}
 
 std::optional<Arguments> parseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                                         std::string& error) {

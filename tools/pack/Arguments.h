@@ -22,6 +22,10 @@ struct Arguments {
 
 // valueOptions: options that take a value ("-o", "--program"). Accepts
 // "--name value" and "--name=value"; "--" ends the options.
+// Takes a switch without a value (--markdown) out of a command's arguments;
+// true when it was there.
+bool takeSwitch(std::vector<std::string>& args, const std::string& name);
+
 std::optional<Arguments> parseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                                         std::string& error);
 

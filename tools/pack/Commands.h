@@ -25,6 +25,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int runPort(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runNew(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runKeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 const char* findUsage();

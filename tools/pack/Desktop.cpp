@@ -119,7 +119,9 @@ const Command& desktopCommand() {
       "goes to ~/.local/share/applications and the icons to ~/.local/share/icons/hicolor\n"
       "(under $XDG_DATA_HOME when that is set), where the desktop menu finds them. With\n"
       "-o the entry goes to FOLDER, the icons to FOLDER/icons/hicolor, and the entry\n"
-      "names its icon by path. An editor without an icon gets an entry without one.\n",
+      "names its icon by path. An editor without an icon gets an entry without one.\n"
+      "A description (.toml or .spd) is refused: the entry starts a program, so build\n"
+      "the editor first.\n",
       runDesktop};
   return c;
 }

@@ -16,6 +16,8 @@
 #include "tools/pack/OutputFile.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Source.h"
+#include "tools/pack/StructureParser.h"
+#include "tools/pack/StructurePrinter.h"
 
 namespace savepane::pack {
 namespace {
@@ -94,9 +96,30 @@ bool encodesToPayload(const Description& d, const PictureBytes& pictures, const 
   return encodeBag(d.entries, compare, streamed) && compare(d.trailing) && at == editor.place.size;
 }
 
+// The exact form of the description, in text; true when build would give
+// back the same payload. The promise of dump is that it does; check it here
+// rather than let an author find out later. The pictures are named, not
+// copied: as build does with picture files, the encoder is handed each one's
+// bytes where it belongs.
+bool dumpsToSamePayload(const Description& description, const std::vector<std::string>& pictureFiles,
+                        const PictureBytes& pictures, const EditorPayload& editor, std::string& text,
+                        std::string& error) {
+  text = printDescription(description, pictureFiles);
+  const PictureLoader byName = [&](const std::string& name) -> std::optional<PictureSource> {
+    auto it = pictures.find(name);
+    if (it == pictures.end()) return std::nullopt;
+    return PictureSource{PictureFile{pathFromUtf8(name), it->second->size(), 0, 0}};
+  };
+  auto reparsed = parseDescription(text, "(dump)", byName);
+  return std::holds_alternative<Description>(reparsed) &&
+         encodesToPayload(std::get<Description>(reparsed), pictures, editor, error);
+}
+
 }  // namespace
 
-int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runDump(const std::vector<std::string>& allArgs, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args = allArgs;
+  const bool structure = takeSwitch(args, "--toml");
   int status = kOk;
   auto a = commandArguments("dump", args, {"-o"}, 1, out, err, status);
   if (!a) return status;
@@ -135,10 +158,14 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::vector<std::string> pictureFiles(description->entries.size());
   PictureBytes pictures;
   std::set<std::string> taken;
+  std::string iconFile;
   for (std::size_t i = 0; i < description->entries.size(); ++i) {
     const BagEntry& e = description->entries[i];
     const Picture* p = e.value.pictureValue();
     if (!p || p->data.empty()) continue;
+    // The structure form holds the icon alone; any other picture it refuses.
+    const bool icon = e.name == u"formico";
+    if (structure && !icon) continue;
     const std::string ext = pictureExtension(p->data);
     const std::string base = cutName(stem + "-" + safeFilePart(e.name), kMaxPictureName - ext.size() - 4);
     std::string name = base + ext;
@@ -146,26 +173,39 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     taken.insert(folded(name));
     pictureFiles[i] = name;
     pictures[name] = &p->data;
+    if (icon) iconFile = name;
   }
-  const std::string text = printDescription(*description, pictureFiles);
-
-  // The promise of dump is that build gives back the same payload; check it
-  // here rather than let an author find out later. The pictures are named,
-  // not copied: as build does with picture files, the encoder is handed each
-  // one's bytes where it belongs.
-  const PictureLoader byName = [&](const std::string& name) -> std::optional<PictureSource> {
-    auto it = pictures.find(name);
-    if (it == pictures.end()) return std::nullopt;
-    return PictureSource{PictureFile{pathFromUtf8(name), it->second->size(), 0, 0}};
-  };
-  auto reparsed = parseDescription(text, "(dump)", byName);
-  const bool same = std::holds_alternative<Description>(reparsed) &&
-                    encodesToPayload(std::get<Description>(reparsed), pictures, *editor, error);
-  if (!error.empty()) {
-    err << "savepane-pack dump: " << error << "\n";
-    return kFailed;
-  }
-  if (!same) {
+  std::string text;
+  if (structure) {
+    auto printed = printStructure(*description, iconFile);
+    if (auto* refused = std::get_if<StructureRefusal>(&printed)) {
+      err << "savepane-pack dump: " << pathToUtf8(editorPath) << ": no structure file says this editor: "
+          << refused->reason << "; 'dump' without --toml writes it exactly\n";
+      return kFailed;
+    }
+    text = std::get<std::string>(printed);
+    // Built again, the structure file must give the same window reading and
+    // writing the same bytes; the payload itself differs (other slot order).
+    const PictureLoader fromMemory = [&](const std::string& name) -> std::optional<PictureSource> {
+      auto it = pictures.find(name);
+      if (it == pictures.end()) return std::nullopt;
+      return PictureSource{*it->second};
+    };
+    auto rebuilt = parseStructure(text, "(dump)", fromMemory);
+    const std::string why = std::holds_alternative<ParseError>(rebuilt) ? std::get<ParseError>(rebuilt).message
+                            : editorBehaviour(std::get<Description>(rebuilt)) != editorBehaviour(*description)
+                                ? "built again, it would not be the same editor"
+                                : "";
+    if (!why.empty()) {
+      err << "savepane-pack dump: " << pathToUtf8(editorPath) << ": no structure file says this editor (" << why
+          << "); 'dump' without --toml writes it exactly\n";
+      return kFailed;
+    }
+  } else if (!dumpsToSamePayload(*description, pictureFiles, pictures, *editor, text, error)) {
+    if (!error.empty()) {
+      err << "savepane-pack dump: " << error << "\n";
+      return kFailed;
+    }
     err << "savepane-pack dump: " << pathToUtf8(editorPath)
         << ": this payload cannot be written as a description without loss; 'port' moves it unchanged\n";
     return kFailed;

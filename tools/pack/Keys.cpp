@@ -7,6 +7,7 @@
 #include "editor/DescriptionKeys.h"
 #include "tools/pack/Commands.h"
 #include "tools/pack/PackTool.h"
+#include "tools/pack/StructureKeys.h"
 
 namespace savepane::pack {
 namespace {
@@ -79,16 +80,17 @@ std::string keyReference(bool markdown) {
       }
     }
   }
+  // The structure form's keys come from their own table, which names the
+  // payload key each one becomes.
+  if (markdown) o << "\n#### Structure files (.toml)\n\n";
+  else o << "\n";
+  o << structureKeyReference(markdown);
   return o.str();
 }
 
 int runKeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> rest;
-  bool markdown = false;
-  for (const std::string& a : args) {
-    if (a == "--markdown") markdown = true;
-    else rest.push_back(a);
-  }
+  std::vector<std::string> rest = args;
+  const bool markdown = takeSwitch(rest, "--markdown");
   int status = kOk;
   auto a = commandArguments("keys", rest, {}, 0, out, err, status);
   if (!a) return status;

@@ -39,17 +39,30 @@ void printHelp(std::ostream& out) {
 const std::vector<Command>& commands() {
   static const std::vector<Command> list = {
       {"dump", "print an editor's payload as an editable description",
-       "Usage: savepane-pack dump EDITOR [-o DESCRIPTION]\n"
+       "Usage: savepane-pack dump EDITOR [-o DESCRIPTION] [--toml]\n"
        "Writes the payload behind EDITOR (any image with a payload and trailer) as a\n"
        "description: every entry in file order with its type and exact value. Pictures\n"
        "are written as files beside the description and named in it. Without -o the\n"
        "description goes to standard output and pictures to the current folder.\n"
-       "Building the description again gives the same payload, byte for byte.\n",
+       "Building the description again gives the same payload, byte for byte.\n"
+       "With --toml the description is a structure file instead: every control keeps\n"
+       "its place, and building it gives a window with the same controls reading and\n"
+       "writing the same bytes (the payload's entries may come in another order). An\n"
+       "editor the structure form cannot say (pictures, other buttons than one open and\n"
+       "one save, controls on top of each other) is refused.\n",
        runDump},
-      {"build", "make a finished editor from a description",
+      {"new", "write a structure file to start an editor from",
+       "Usage: savepane-pack new FILE.toml\n"
+       "Writes FILE.toml, a commented structure description of a small save (a group\n"
+       "of fields, a flag and a toggle, with a records group, the file identity and a\n"
+       "checksum shown in comments). It builds as it is. An existing file is left\n"
+       "alone.\n",
+       runNew},
+      {"build", "make a finished editor from a description (.toml or .spd)",
        "Usage: savepane-pack build DESCRIPTION -o EDITOR [--program PATH]\n"
        "Writes EDITOR: the savepane program followed by the payload built from\n"
-       "DESCRIPTION, executable. The program is the 'savepane' file beside this tool,\n"
+       "DESCRIPTION, executable. DESCRIPTION is a structure file (.toml), whose window\n"
+       "savepane-pack lays out, or an exact one (.spd, any other name). The program is the 'savepane' file beside this tool,\n"
        "else the installed one in ../lib/savepane/ from this tool's folder, unless\n"
        "--program names another, which must be an ELF or PE program. Nothing is\n"
        "written when the description has an error (the message names the file, line\n"
@@ -72,23 +85,27 @@ const std::vector<Command>& commands() {
        runShow},
       {"check", "report what will not work in an editor",
        "Usage: savepane-pack check EDITOR|DESCRIPTION [--save FILE]\n"
-       "Reports, with slot and key: unknown keys (with the key meant, when one is\n"
+       "DESCRIPTION is a structure file (.toml) or an exact one (.spd). Reports, with\n"
+       "slot and key: unknown keys (with the key meant, when one is\n"
        "near), addresses that are not hexadecimal, widths other than 0, 1 or 2, a\n"
        "ChooseType other than 0 or 1, places and sizes the window cannot take, keys of\n"
        "slots that have no height (and so do not show), items beyond the count, slots\n"
        "whose bytes overlap, every field kind, bit, limit, checksum or file identity\n"
        "that is invalid, pictures this build cannot show and PNG pictures (which the\n"
-       "classic Windows picture loader does not read).\n"
+       "classic Windows picture loader does not read). A toggle over a field's bytes is\n"
+       "noted, not reported: ticked, it wins on save.\n"
        "With --save FILE also positions outside FILE for some record, whether FILE\n"
        "matches the file identity, and whether each checksum stored in FILE is the\n"
        "one its declaration computes.\n"
        "Exit status 0 when clean, 1 with problems.\n",
        runCheck},
-      {"keys", "print the reference of every payload key",
+      {"keys", "print the reference of every key of both description forms",
        "Usage: savepane-pack keys [--markdown]\n"
-       "Prints every key a description can hold, grouped by family, with its type,\n"
-       "unit (twips, hex, decimal), default and meaning. --markdown prints the tables\n"
-       "the README carries.\n",
+       "Prints every key an exact description (.spd) can hold, grouped by family, with\n"
+       "its type, unit (twips, hex, decimal), default and meaning, then every key of a\n"
+       "structure description (.toml) by the table it is written in, with the kind of\n"
+       "value it takes and the payload key it becomes. --markdown prints the tables the\n"
+       "README carries.\n",
        runKeys},
       {"find", "find where saves keep a value, a text, records or a checksum", findUsage(), runFind},
       {"version", "print the version of savepane-pack",

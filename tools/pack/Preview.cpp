@@ -58,7 +58,8 @@ void dropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 const Command& previewCommand() {
   static const Command c{"preview", "render the editor's window into a PNG (no display needed)",
                          "Usage: savepane-pack preview EDITOR|DESCRIPTION -o PNG [--save FILE]\n"
-                         "Builds the window of EDITOR or DESCRIPTION offscreen, as the editor shows it\n"
+                         "Builds the window of EDITOR or DESCRIPTION (a structure file, .toml, or an\n"
+                         "exact one) offscreen, as the editor shows it\n"
                          "when started, and writes a picture of it to PNG. With --save the window shows\n"
                          "FILE opened, as after the OPEN button; a file the editor would refuse fails.\n",
                          runPreview};

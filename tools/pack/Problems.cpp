@@ -63,6 +63,7 @@ struct Span {
   int width = 0;
   bool relative = false;    // moves with the record selector
   int bit = -1;             // a bit toggle's bit within the byte at offset
+  bool toggle = false;
 };
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -222,9 +223,9 @@ class Checker {
       }
       const auto bit = toggleBit(t);
       if (a && w && bit)
-        spans_.push_back(Span{name("toggle", n), key(F::Toggle, "Addr", n), *a + *bit / 8, 1, false, *bit % 8});
+        spans_.push_back(Span{name("toggle", n), key(F::Toggle, "Addr", n), *a + *bit / 8, 1, false, *bit % 8, true});
       else if (a && w && !isBitToggle(t))
-        spans_.push_back(Span{name("toggle", n), key(F::Toggle, "Addr", n), *a, *w, false});
+        spans_.push_back(Span{name("toggle", n), key(F::Toggle, "Addr", n), *a, *w, false, -1, true});
     }
   }
 
@@ -429,10 +430,19 @@ class Checker {
         if (!record) continue;
         const std::int64_t shift = mixed ? *record * *stride_ : 0;
         const std::int64_t aAt = a.offset + (a.relative ? shift : 0), bAt = b.offset + (b.relative ? shift : 0);
-        add(a.slot, a.key,
-            "bytes overlap those of " + b.slot + " (" + b.key + ")" +
-                (mixed ? " in record " + std::to_string(*record) : std::string()) + " at offset " +
-                hex(std::max(aAt, bAt)));
+        const std::string where = (mixed ? " in record " + std::to_string(*record) : std::string()) + " at offset " +
+                                  hex(std::max(aAt, bAt));
+        // A toggle over a field's bytes is a design ("max gold" writes the
+        // gold): the toggle is written after the fields, so it wins.
+        const bool fieldAndToggle = a.toggle != b.toggle && (a.slot.rfind("field ", 0) == 0 || b.slot.rfind("field ", 0) == 0);
+        if (fieldAndToggle) {
+          const Span& t = a.toggle ? a : b;
+          const Span& f = a.toggle ? b : a;
+          notes_.push_back(t.slot + " (" + t.key + ") writes over the bytes of " + f.slot + " (" + f.key + ")" + where +
+                           "; ticked, the toggle wins on save");
+          continue;
+        }
+        add(a.slot, a.key, "bytes overlap those of " + b.slot + " (" + b.key + ")" + where);
       }
     }
   }

@@ -9,6 +9,7 @@
 #include "tools/pack/ImageFacts.h"
 #include "tools/pack/InputFile.h"
 #include "tools/pack/ProgramImage.h"
+#include "tools/pack/StructureParser.h"
 
 namespace savepane::pack {
 namespace {
@@ -17,7 +18,9 @@ std::optional<Description> parseFile(const std::filesystem::path& path, const st
                                      std::string& error, bool leavePicturesInFiles = false) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  auto parsed = parseDescription(text, pathToUtf8(path), folderPictureLoader(folder, leavePicturesInFiles));
+  const std::string name = pathToUtf8(path);
+  const PictureLoader pictures = folderPictureLoader(folder, leavePicturesInFiles);
+  auto parsed = isStructureFileName(name) ? parseStructure(text, name, pictures) : parseDescription(text, name, pictures);
   if (auto* e = std::get_if<ParseError>(&parsed)) {
     error = e->toString();
     return std::nullopt;
