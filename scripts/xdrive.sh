@@ -223,6 +223,12 @@ xdrive_spd_value() {
   awk -v k="$2" 'tolower($1) == tolower(k) { gsub(/"/, "", $3); print $3; exit }' "$1"
 }
 
+# A text key's whole value in a description file, spaces kept
+# (Caption text "星落传说 存档修改" gives 星落传说 存档修改); names in any case.
+xdrive_spd_text() {
+  awk -v k="$2" 'tolower($1) == tolower(k) { sub(/^[^"]*"/, ""); sub(/"[^"]*$/, ""); print; exit }' "$1"
+}
+
 # A control's place in a description file, in twips, as xdrive_click_twips
 # takes it: "left top width height" of e.g. Text 8 (TextLeft8, TextTop8 ...).
 xdrive_spd_place() {

@@ -102,7 +102,7 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 5 "$newer"
 xdrive_until edited || fail "no edited mark after typing $newer"
 xdrive_click_twips "$win" $(place_of Command 1)
-caption=$(sed -n 's/^Caption *text "\(.*\)"$/\1/p' "$description")  # the question's title
+caption=$(xdrive_spd_text "$description" Caption)  # the question's title
 question=$(xdrive_wait_window "^${caption}\$") || fail "OPEN with an edit asked nothing"
 xdrive_wait_focus "$question" || fail "the question did not get the keyboard"
 xdotool key Return

@@ -29,7 +29,7 @@ fail() {
 }
 said() { grep -q "^$1\$" "$work/manager.log"; }
 
-caption=$(awk '$1 == "Caption" { sub(/^[^"]*"/, ""); sub(/"[^"]*$/, ""); print; exit }' "$description")
+caption=$(xdrive_spd_text "$description" Caption)
 level=8  # the demo's Level: one byte, 1 to 99, record 0 at start-up
 save="$work/game.sav"
 

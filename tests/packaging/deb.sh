@@ -64,7 +64,7 @@ unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 "$scratch/editor" "$scratch/game.sav" >"$scratch/editor.log" 2>&1 &
 editor_pid=$!
 # The caption is the payload's, the file the one given.
-caption=$(xdrive_spd_value "$root/usr/share/savepane/demo/demo.spd" Caption)
+caption=$(xdrive_spd_text "$root/usr/share/savepane/demo/demo.spd" Caption)
 xdrive_wait_window "^${caption}.*game\\.sav" >/dev/null ||
   fail "the editor on the packaged program image showed no window: $(cat "$scratch/editor.log")"
 echo "$(basename "$deb"): ok"
