@@ -179,12 +179,11 @@ TEST_F(JournalTest, AKilledSaveIsAllOldOrAllNewOnceSettled) {
         EXPECT_EQ(q.answers, (std::vector<Answer>{Answer::FinishSave, Answer::RestoreOld, Answer::LeaveAsIs}));
       }
       const Bytes settled = test::readFile(save);
-      if (!whole)
-        EXPECT_EQ(settled, stop.step == SaveStep::JournalRemoved ? after : before);
-      else if (answer == Answer::LeaveAsIs)
-        EXPECT_EQ(settled, cut);
-      else
-        EXPECT_EQ(settled, answer == Answer::FinishSave ? after : before);
+      const Bytes& expected = !whole                        ? (stop.step == SaveStep::JournalRemoved ? after : before)
+                              : answer == Answer::LeaveAsIs ? cut
+                              : answer == Answer::FinishSave ? after
+                                                             : before;
+      EXPECT_EQ(settled, expected);
       // What the window shows is what the file holds.
       EXPECT_EQ(next.window.text[2], integerToText(settled[0x20]));
       EXPECT_TRUE(next.window.messages.empty());
