@@ -316,10 +316,12 @@ bool EditorActions::settleJournal(const std::string& name) {
   const std::string journalPath = journalPathFor(name);
   const auto bytes = JournalFile::read(journalPath);
   if (!bytes) return true;
-  const auto journal = decodeJournal(*bytes);
+  // A file that did not open cannot tell whether the journal is its own.
   const auto status = files().status(SaveFileAccess::kFileNumber);
+  if (!status) return true;
+  const auto journal = decodeJournal(*bytes);
   const auto read = [&](std::int64_t position, std::span<std::uint8_t> out) { return file_.readBytes(position, out); };
-  if (!journal || !status || !journal->belongsTo(*status, read)) {
+  if (!journal || !journal->belongsTo(*status, read)) {
     // Not whole: its save stopped before the first byte in place. Not this
     // file's: the file it was written for has gone. Either way it has
     // nothing to settle.

@@ -264,6 +264,14 @@ TEST_F(JournalTest, AJournalNotWholeOrNotThisFilesIsRemovedUnasked) {
     EXPECT_FALSE(fs::exists(journal));
     EXPECT_EQ(test::readFile(save), now);
   }
+
+  // A file that cannot be opened cannot say whether the journal is its own:
+  // it stays for when the file is back.
+  test::writeFile(journal, good);
+  fs::rename(save, dir / "game.away");
+  Editor e;
+  e.open(save);
+  EXPECT_TRUE(fs::exists(journal));
 }
 
 TEST_F(JournalTest, AWriteThatFailsPutsBackWhatWentBefore) {
