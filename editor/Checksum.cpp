@@ -507,7 +507,18 @@ std::optional<ChecksumPlan> checksumPlan(const ChecksumSlot& slot, std::optional
   return plan;
 }
 
-std::optional<std::uint32_t> computeChecksum(SaveFileAccess& file, const ChecksumPlan& plan) {
+void overlay(std::span<std::uint8_t> bytes, std::int64_t position, std::span<const BytePatch> patches) {
+  const std::int64_t end = position + static_cast<std::int64_t>(bytes.size());
+  for (const BytePatch& p : patches) {
+    const std::int64_t from = std::max(position, p.position);
+    const std::int64_t to = std::min(end, p.position + static_cast<std::int64_t>(p.bytes.size()));
+    if (from < to)
+      std::copy(p.bytes.begin() + (from - p.position), p.bytes.begin() + (to - p.position), bytes.begin() + (from - position));
+  }
+}
+
+std::optional<std::uint32_t> computeChecksum(SaveFileAccess& file, const ChecksumPlan& plan,
+                                             std::span<const BytePatch> patches) {
   const auto length = file.length();
   if (!length || plan.from < 0 || plan.to < plan.from || plan.to > *length) return std::nullopt;
   ChecksumState state(plan.kind);
@@ -516,15 +527,18 @@ std::optional<std::uint32_t> computeChecksum(SaveFileAccess& file, const Checksu
     const auto n = static_cast<std::size_t>(std::min<std::int64_t>(plan.to - at, kReadBlock));
     const std::span<std::uint8_t> part(block.data(), n);
     if (!file.readBytes(at + 1, part)) return std::nullopt;
+    overlay(part, at + 1, patches);
     state.update(part);
     at += static_cast<std::int64_t>(n);
   }
   return state.value();
 }
 
-std::optional<std::uint32_t> storedChecksum(SaveFileAccess& file, const ChecksumPlan& plan) {
+std::optional<std::uint32_t> storedChecksum(SaveFileAccess& file, const ChecksumPlan& plan,
+                                            std::span<const BytePatch> patches) {
   std::vector<std::uint8_t> bytes(checksumWidth(plan.kind));
   if (!file.readBytes(plan.address + 1, bytes)) return std::nullopt;
+  overlay(bytes, plan.address + 1, patches);
   std::uint32_t v = 0;
   const std::size_t w = bytes.size();
   for (std::size_t i = 0; i < w; ++i) v |= static_cast<std::uint32_t>(bytes[isBigEndian(plan.kind) ? w - 1 - i : i]) << (8 * i);

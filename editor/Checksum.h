@@ -69,9 +69,21 @@ std::optional<ChecksumPlan> checksumPlan(const ChecksumSlot& slot, std::optional
 std::string checksumProblem(const ChecksumSlot& slot);
 bool isPerRecord(const ChecksumSlot& slot);
 
-// Reads the plan's range through the open save file; nullopt when any of it
-// lies outside the file.
-std::optional<std::uint32_t> computeChecksum(SaveFileAccess& file, const ChecksumPlan& plan);
-std::optional<std::uint32_t> storedChecksum(SaveFileAccess& file, const ChecksumPlan& plan);
+// Bytes a save is about to write at a 1-based position. The sums are worked
+// out before any value reaches the file (they go into the save's journal
+// with the values), over the file's bytes with these laid over them.
+struct BytePatch {
+  std::int64_t position;
+  std::vector<std::uint8_t> bytes;
+};
+// Lays the patches, in order, over `bytes`, which the file holds at `position`.
+void overlay(std::span<std::uint8_t> bytes, std::int64_t position, std::span<const BytePatch> patches);
+
+// Reads the plan's range through the open save file, the patches laid over
+// it; nullopt when any of it lies outside the file.
+std::optional<std::uint32_t> computeChecksum(SaveFileAccess& file, const ChecksumPlan& plan,
+                                             std::span<const BytePatch> patches = {});
+std::optional<std::uint32_t> storedChecksum(SaveFileAccess& file, const ChecksumPlan& plan,
+                                            std::span<const BytePatch> patches = {});
 
 }  // namespace savepane

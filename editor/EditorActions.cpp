@@ -9,6 +9,7 @@
 #include "editor/Checksum.h"
 #include "editor/FieldKind.h"
 #include "editor/FileIdentity.h"
+#include "editor/SaveJournal.h"
 #include "editor/SaveMessages.h"
 #include "editor/WindowState.h"
 #include "runtime/core/Convert.h"
@@ -62,7 +63,17 @@ void EditorActions::showRead(int n, std::optional<std::int64_t> pos) {
   }
   origins_[n] = FieldOrigin{true, pos, !read};
   if (read) {
-    markClean(n, *read, FieldMark{});
+    const FieldSlot& slot = description_.fields[n];
+    if (valueMark(*read, p, slot).kind == FieldMarkKind::None) {
+      markClean(n, *read, FieldMark{});
+      return;
+    }
+    // Bytes that are no value of the field's kind (no text in its code
+    // page, a value beyond its limits): shown, but kept as they are until
+    // the user types over them, so that an untouched field never stops a save.
+    origins_[n].kept = true;
+    const bool isText = p.codec && p.codec->kind() == FieldKind::Text;
+    markClean(n, *read, FieldMark{FieldMarkKind::Unread, notReadableTip(isText, canHoldText(slot))});
     return;
   }
   const auto size = file_.length();
@@ -75,14 +86,17 @@ void EditorActions::markClean(int n, std::u16string text, FieldMark mark) {
   window_.setFieldText(n, text);
   window_.markField(n, mark);
   cleanMarks_[n] = std::move(mark);
+  cleanKept_[n] = origins_[n].kept;
 }
 
 void EditorActions::discardEdits(EditScope scope) {
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     if (scope == EditScope::RecordFields && !readByRecordSwitch(n)) continue;
     if (!fieldEdited(n)) continue;
-    // An unread field is left out of a save again, as before it was typed into.
-    origins_[n].unread = cleanMarks_[n].kind == FieldMarkKind::Unread;
+    // An unread or kept field is left out of a save again, as before it was
+    // typed into.
+    origins_[n].kept = cleanKept_[n];
+    origins_[n].unread = cleanMarks_[n].kind == FieldMarkKind::Unread && !cleanKept_[n];
     markClean(n, edits_.cleanText(n), cleanMarks_[n]);
   }
 }
@@ -140,6 +154,8 @@ bool EditorActions::openFile(const std::string& path) {
     file_.close();
     return false;
   }
+  // A save of this file cut short is settled before its values are shown.
+  settleJournal(path);
   path_ = path;
   origins_ = {};
   openRunning_ = true;
@@ -177,7 +193,9 @@ void EditorActions::recordSwitch() {
 void EditorActions::fieldTyped(int n) {
   if (n < 1 || n > EditorDescription::kFields) return;
   if (!plan_.field(n).inUse) return;
-  origins_[n].unread = false;  // typed into: its text is saved, or named when it cannot be
+  // Typed into: its text is saved, or named when it cannot be.
+  origins_[n].unread = false;
+  origins_[n].kept = false;
   window_.markField(n, valueMark(window_.fieldText(n), plan_.field(n), description_.fields[n]));
 }
 
@@ -260,10 +278,11 @@ bool EditorActions::runSave(SaveScope scope) {
   // that one is refused before anything is asked.
   if (description_.identity.declared() && !identityMatches(path_)) return false;
   if (!settleDiskChange()) return false;
+  if (!settleJournal(writing_)) return false;
 
   const auto size = file_.length();
   if (!size) {
-    window_.tell(openFailureText(path_, openResultOf(EIO)));
+    window_.tell(openFailureText(writing_, openResultOf(EIO)));
     return false;
   }
   const SaveCheck check = checkSave(description_, plan_, window_, scope, origins_, *size);
@@ -275,12 +294,12 @@ bool EditorActions::runSave(SaveScope scope) {
   const bool sums = !plans.empty() && (!check.writes.empty() || scope == SaveScope::Checksums);
   if (sums) {
     if (const auto outside = checksumsOutside(plans, *size); !outside.empty()) {
-      window_.tell(checksumsOutsideText(description_, path_, outside, *size));
+      window_.tell(checksumsOutsideText(description_, writing_, outside, *size));
       return false;
     }
   }
   if (!check.refused.empty() &&
-      window_.ask(unstorableQuestion(description_, path_, check.refused, !check.writes.empty())) != Answer::SaveOthers)
+      window_.ask(unstorableQuestion(description_, writing_, check.refused, !check.writes.empty())) != Answer::SaveOthers)
     return false;
   // Values left out (the user let them go) mean the save did not write
   // everything it should have.
@@ -290,6 +309,7 @@ bool EditorActions::runSave(SaveScope scope) {
 }
 
 bool EditorActions::settleDiskChange() {
+  writing_ = path_;
   const DiskChange change = snapshot_.compare(files(), SaveFileAccess::kFileNumber);
   if (change == DiskChange::None) return true;
   const Answer answer = window_.ask(changedQuestion(path_, change, snapshot_.currentName()));
@@ -307,33 +327,88 @@ bool EditorActions::settleDiskChange() {
       window_.tell(openFailureText(snapshot_.currentName().value_or(path_), openResultOf(fd < 0 ? errno : EBADF)));
       return false;
     }
+    // Its sign, its backup and its journal go by the name it has now.
+    writing_ = snapshot_.currentName().value_or(path_);
   }
+  return true;
+}
+
+bool EditorActions::settleJournal(const std::string& name) {
+  const std::string journalPath = journalPathFor(name);
+  const auto bytes = JournalFile::read(journalPath);
+  if (!bytes) return true;
+  // A file that did not open cannot tell whether the journal is its own.
+  const auto status = files().status(SaveFileAccess::kFileNumber);
+  if (!status) return true;
+  const auto journal = decodeJournal(*bytes);
+  const auto read = [&](std::int64_t position, std::span<std::uint8_t> out) { return file_.readBytes(position, out); };
+  if (!journal || !journal->belongsTo(*status, read)) {
+    // Not whole: its save stopped before the first byte in place. Not this
+    // file's: the file it was written for has gone. Either way it has
+    // nothing to settle.
+    JournalFile::remove(journalPath);
+    return true;
+  }
+  const Answer answer = window_.ask(journalQuestion(name));
+  if (answer != Answer::FinishSave && answer != Answer::RestoreOld && answer != Answer::LeaveAsIs) return false;
+  if (answer != Answer::LeaveAsIs) {
+    int e = 0;
+    for (const JournalRange& r : journal->ranges) {
+      if ((e = file_.writeValue(r.position, answer == Answer::FinishSave ? r.after : r.before))) break;
+    }
+    if (!e) e = file_.flush();
+    snapshot_.doubt();  // the bytes it remembered are no longer the file's
+    if (e) {
+      window_.tell(journalApplyFailureText(name, answer, e));
+      return false;
+    }
+  }
+  JournalFile::remove(journalPath);
   return true;
 }
 
 bool EditorActions::backUpOnce() {
+  // Beside the file the save writes, under the name it has now.
   backupMadeNow_ = false;
-  if (backedUp_.contains(path_)) return true;
+  if (backedUp_.contains(writing_)) return true;
   const auto size = file_.length().value_or(0);
   if (size > kLargeBackupBytes) {
-    const Answer answer = window_.ask(largeBackupQuestion(path_, size));
+    const Answer answer = window_.ask(largeBackupQuestion(writing_, size));
     if (answer == Answer::SkipBackup) {
-      backedUp_.insert(path_);
+      backedUp_.insert(writing_);
       return true;
     }
     if (answer != Answer::BackUp) return false;
   }
-  if (const int e = makeBackup(file_.descriptor(), path_)) {
-    window_.tell(backupFailureText(path_, e));
+  if (const int e = makeBackup(file_.descriptor(), writing_)) {
+    window_.tell(backupFailureText(writing_, e));
     return false;
   }
-  backedUp_.insert(path_);
+  backedUp_.insert(writing_);
   backupMadeNow_ = true;
   return true;
 }
 
+namespace {
+// Patches merged into the ranges a journal lists: in file order, touching
+// ones joined.
+std::vector<ByteRange> extentsOf(std::span<const BytePatch> patches) {
+  std::vector<ByteRange> ranges;
+  ranges.reserve(patches.size());
+  for (const BytePatch& p : patches) ranges.push_back({p.position, static_cast<std::int64_t>(p.bytes.size())});
+  std::sort(ranges.begin(), ranges.end(), [](const ByteRange& a, const ByteRange& b) { return a.position < b.position; });
+  std::vector<ByteRange> merged;
+  for (const ByteRange& r : ranges) {
+    if (!merged.empty() && r.position <= merged.back().position + merged.back().length)
+      merged.back().length = std::max(merged.back().length, r.position + r.length - merged.back().position);
+    else
+      merged.push_back(r);
+  }
+  return merged;
+}
+}  // namespace
+
 bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
-  const auto nameOf = [&](const SlotWrite& w) { return slotName(description_, w.kind, w.number, w.position); };
   const auto retake = [&] {
     if (snapshot_.valid())
       snapshot_.refresh(files(), SaveFileAccess::kFileNumber);
@@ -343,91 +418,148 @@ bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedC
 
   // Blocks first, for every range, so a full file system refuses before the
   // first byte rather than in the middle of a value.
-  std::vector<ByteRange> ranges;
-  ranges.reserve(check.writes.size() + plans.size());
-  for (const SlotWrite& w : check.writes) ranges.push_back({w.position, static_cast<std::int64_t>(w.bytes.size())});
+  std::vector<BytePatch> places;
+  places.reserve(check.writes.size() + plans.size());
+  for (const SlotWrite& w : check.writes) places.push_back({w.position, std::vector<std::uint8_t>(w.bytes.size())});
   for (const NumberedChecksum& c : plans)
-    ranges.push_back({c.plan.address + 1, static_cast<std::int64_t>(checksumWidth(c.plan.kind))});
-  std::sort(ranges.begin(), ranges.end(), [](const ByteRange& a, const ByteRange& b) { return a.position < b.position; });
-  std::vector<ByteRange> merged;
-  for (const ByteRange& r : ranges) {
-    if (!merged.empty() && r.position <= merged.back().position + merged.back().length)
-      merged.back().length = std::max(merged.back().length, r.position + r.length - merged.back().position);
-    else
-      merged.push_back(r);
-  }
-  for (const ByteRange& r : merged) {
+    places.push_back({c.plan.address + 1, std::vector<std::uint8_t>(checksumWidth(c.plan.kind))});
+  for (const ByteRange& r : extentsOf(places)) {
     if (const int e = file_.reserve(r.position, r.length)) {
       retake();  // reserving touches the file's times: no change by anyone else
-      window_.tell(incompleteText(path_, WriteStage::Reserve, e, {}, {}));
+      window_.tell(incompleteText(writing_, WriteStage::Reserve, e, {}, {}));
       return false;
     }
   }
 
-  // Slots are named only for a message that lists them: finding a field's
-  // label costs more than the write itself.
-  std::vector<const SlotWrite*> written, notWritten;
-  written.reserve(check.writes.size());
-  const auto names = [&](const std::vector<const SlotWrite*>& slots) {
-    std::vector<std::u16string> out;
-    out.reserve(slots.size());
-    for (const SlotWrite* w : slots) out.push_back(nameOf(*w));
-    return out;
-  };
-  int firstError = 0;
+  // Everything the save changes, worked out before the first byte: the
+  // values in slot order (a toggle after a field it overlaps wins), then
+  // the sums over the bytes as they will be, in their order, since a later
+  // one may cover an earlier one's result.
+  std::vector<BytePatch> patches;
+  patches.reserve(check.writes.size() + plans.size());
   for (const SlotWrite& w : check.writes) {
-    // Each value on its own: one that fails (beyond the file-size limit, say)
-    // does not keep the others from their places.
-    // What the comparison just read there serves as the undo copy.
-    const auto before = snapshot_.bytesAt(w.position, w.bytes.size());
-    std::vector<std::uint8_t> nowThere;
-    if (const int e = writeSlot(w, before, nowThere)) {
-      if (!firstError) firstError = e;
-      notWritten.push_back(&w);
-      snapshot_.doubt();
-    } else {
-      if (!nowThere.empty()) snapshot_.wrote(w.position, nowThere);
-      written.push_back(&w);
+    std::optional<BytePatch> patch;
+    if (const int e = slotPatch(w, patches, patch)) {
+      window_.tell(rolledBackText(writing_, e, false));
+      return false;
+    }
+    if (patch) patches.push_back(std::move(*patch));
+  }
+  for (const NumberedChecksum& c : plans) {
+    const ChecksumPlan& plan = c.plan;
+    const auto v = computeChecksum(file_, plan, patches);
+    if (!v) {
+      window_.tell(rolledBackText(writing_, sumUnreadable(c), false));
+      return false;
+    }
+    if (storedChecksum(file_, plan, patches) != *v) patches.push_back({plan.address + 1, checksumBytes(plan.kind, *v)});
+  }
+
+  SaveJournal journal;
+  for (const ByteRange& r : extentsOf(patches)) {
+    const auto length = static_cast<std::size_t>(r.length);
+    auto before = bytesBefore(r.position, length, {});
+    if (!before) {
+      window_.tell(rolledBackText(writing_, EIO, false));
+      return false;
+    }
+    std::vector<std::uint8_t> after = *before;
+    overlay(after, r.position, patches);
+    if (after != *before) journal.ranges.push_back({r.position, std::move(*before), std::move(after)});
+  }
+
+  const auto markSaved = [&] {
+    for (const SlotWrite& w : check.writes)
       if (w.kind == SlotKind::Field) {
         edits_.markClean(w.number, window_.fieldText(w.number));
         cleanMarks_[w.number] = FieldMark{};  // a text that was written is storable
+        cleanKept_[w.number] = false;
       }
-    }
+    window_.savedSign(savedText(writing_, check.writes.size(), check.refused.size(), backupMadeNow_));
+  };
+  if (journal.ranges.empty()) {
+    retake();
+    markSaved();
+    return true;
   }
-  // The sums last, over the bytes as they now are, in their order: a later
-  // one may cover an earlier one's result. They are not values the user
-  // typed, so the saved sign does not count them.
-  bool sumWritten = false;
-  std::vector<std::u16string> sumsNotWritten;
-  for (const NumberedChecksum& c : plans) {
-    const ChecksumPlan& plan = c.plan;
-    const auto v = computeChecksum(file_, plan);
-    int e = v ? 0 : sumUnreadable(c);
-    if (v && storedChecksum(file_, plan) != *v) {
-      const auto bytes = checksumBytes(plan.kind, *v);
-      e = file_.writeValue(plan.address + 1, bytes);
-      if (e == 0) snapshot_.wrote(plan.address + 1, bytes);
-      sumWritten = sumWritten || e == 0;
-    }
+
+  // The journal, whole and on the disk, before the first byte in place.
+  const auto status = files().status(SaveFileAccess::kFileNumber);
+  if (!status) {
+    window_.tell(journalFailureText(writing_, EIO));
+    return false;
+  }
+  journal.device = status->device;
+  journal.inode = status->inode;
+  journal.size = status->size;
+  const auto read = [&](std::int64_t position, std::span<std::uint8_t> out) { return file_.readBytes(position, out); };
+  const auto around = journal.aroundRanges(read);
+  if (!around) {
+    window_.tell(journalFailureText(writing_, EIO));
+    return false;
+  }
+  journal.around = *around;
+  const std::string journalPath = journalPathFor(writing_);
+  {
+    const std::vector<std::uint8_t> bytes = encodeJournal(journal);
+    // In two writes, so that the test seam can stop between them as a crash
+    // would leave a torn journal.
+    const std::span<const std::uint8_t> all(bytes);
+    JournalFile file;
+    int e = JournalFile::create(journalPath, file);
+    if (!e) e = file.append(all.first(all.size() / 2));
+    if (!e && stopped(SaveStep::JournalHalfWritten)) return false;
+    if (!e) e = file.append(all.subspan(all.size() / 2));
+    if (!e && stopped(SaveStep::JournalWritten)) return false;
+    if (!e) e = file.flush();
+    if (!e && stopped(SaveStep::JournalFlushed)) return false;
     if (e) {
-      if (!firstError) firstError = e;
-      snapshot_.doubt();
-      sumsNotWritten.push_back(slotName(description_, SlotKind::Checksum, c.number, plan.address + 1));
+      file.close();
+      JournalFile::remove(journalPath);
+      window_.tell(journalFailureText(writing_, e));
+      return false;
     }
   }
-  const int flushed = written.empty() && !sumWritten ? 0 : file_.flush();
+
+  std::size_t done = 0;
+  int failed = 0;
+  for (const JournalRange& r : journal.ranges) {
+    if ((failed = file_.writeValue(r.position, r.after, r.before))) break;
+    ++done;
+    if (stopped(SaveStep::RangeWritten)) return false;
+  }
+  if (failed) {
+    // All or nothing: what went in goes out again, and the journal with it.
+    int undo = 0;
+    for (std::size_t i = 0; i < done && !undo; ++i)
+      undo = file_.writeValue(journal.ranges[i].position, journal.ranges[i].before, journal.ranges[i].after);
+    if (!undo && done) undo = file_.flush();
+    snapshot_.doubt();
+    retake();
+    if (undo) {
+      // The journal stays: the next open offers to finish or undo the save.
+      window_.tell(notPutBackText(writing_, failed, undo));
+      return false;
+    }
+    JournalFile::remove(journalPath);
+    window_.tell(rolledBackText(writing_, failed, done > 0));
+    return false;
+  }
+  const int flushed = file_.flush();
+  if (!flushed && stopped(SaveStep::FileFlushed)) return false;
+  for (const JournalRange& r : journal.ranges) snapshot_.wrote(r.position, r.after);
   retake();
-  if (firstError) {
-    auto unwritten = names(notWritten);
-    unwritten.insert(unwritten.end(), sumsNotWritten.begin(), sumsNotWritten.end());
-    window_.tell(incompleteText(path_, WriteStage::Write, firstError, names(written), unwritten));
-    return false;
-  }
   if (flushed) {
-    window_.tell(incompleteText(path_, WriteStage::Flush, flushed, names(written), {}));
+    // The journal stays, so that a crash before the bytes reach the disk can
+    // still be settled.
+    window_.tell(incompleteText(writing_, WriteStage::Flush, flushed, {}, {}));
     return false;
   }
-  window_.savedSign(savedText(path_, written.size(), check.refused.size(), backupMadeNow_));
+  // A journal that cannot be removed is harmless: opening asks about it,
+  // and either answer leaves the file whole.
+  JournalFile::remove(journalPath);
+  if (stopped(SaveStep::JournalRemoved)) return false;
+  markSaved();
   return true;
 }
 
@@ -439,30 +571,38 @@ int EditorActions::sumUnreadable(const NumberedChecksum& sum) const {
   return EIO;
 }
 
-int EditorActions::writeSlot(const SlotWrite& w, std::span<const std::uint8_t> before,
-                             std::vector<std::uint8_t>& nowThere) {
-  const bool known = before.size() == w.bytes.size();
+std::optional<std::vector<std::uint8_t>> EditorActions::bytesBefore(std::int64_t position, std::size_t length,
+                                                                    std::span<const BytePatch> patches) {
+  // What the comparison just read there spares reading it again.
+  const auto known = snapshot_.bytesAt(position, length);
+  std::vector<std::uint8_t> bytes(known.begin(), known.end());
+  if (bytes.size() != length) {
+    bytes.assign(length, 0);
+    if (!file_.readBytes(position, bytes)) return std::nullopt;
+  }
+  overlay(bytes, position, patches);
+  return bytes;
+}
+
+int EditorActions::slotPatch(const SlotWrite& w, std::span<const BytePatch> patches, std::optional<BytePatch>& patch) {
+  patch.reset();
   if (w.codec) {
     // Bytes that already show the text stay, with whatever follows its NUL.
-    std::vector<std::uint8_t> current(w.codec->width());
-    if (known && current.size() == before.size()) current.assign(before.begin(), before.end());
-    else if (!file_.readBytes(w.position, current)) current.clear();
-    if (!current.empty() && w.codec->toText(current) == w.text) return 0;
+    const auto current = bytesBefore(w.position, w.codec->width(), patches);
+    if (current && w.codec->toText(*current) == w.text) return 0;
   }
   if (w.bitMask) {
-    std::uint8_t byte = 0;
-    if (known) byte = before[0];
-    else if (!file_.readBytes(w.position, std::span<std::uint8_t>(&byte, 1))) return EIO;
-    const auto changed = static_cast<std::uint8_t>((byte & ~w.bitMask) | (w.bytes[0] & w.bitMask));
-    if (changed == byte) return 0;
-    const int e = file_.writeValue(w.position, std::span<const std::uint8_t>(&changed, 1),
-                                 known ? before.first(1) : std::span<const std::uint8_t>{});
-    if (e == 0) nowThere = {changed};
-    return e;
+    const auto current = bytesBefore(w.position, 1, patches);
+    if (!current) return EIO;
+    const std::uint8_t byte = (*current)[0];
+    patch = BytePatch{w.position, {static_cast<std::uint8_t>((byte & ~w.bitMask) | (w.bytes[0] & w.bitMask))}};
+    return 0;
   }
-  const int e = file_.writeValue(w.position, w.bytes, known ? before : std::span<const std::uint8_t>{});
-  if (e == 0) nowThere = w.bytes;
-  return e;
+  // The value must lie inside the file, which a save never lengthens.
+  const auto size = file_.length();
+  if (size && w.position - 1 > *size - static_cast<std::int64_t>(w.bytes.size())) return nativefile::kPastTheEnd;
+  patch = BytePatch{w.position, w.bytes};
+  return 0;
 }
 
 bool EditorActions::fieldEdited(int n) const {

@@ -39,12 +39,21 @@
 // file's blocks, writes each value whole or not at all, flushes, and then
 // leaves a sign that it went through or says which values were not written.
 //
+// A save is all or nothing across a crash: before its first byte in place it
+// writes every range it will change, old and new bytes, into a journal
+// beside the file (SaveJournal) and flushes it; then it writes in place,
+// flushes, and removes the journal. Opening or saving a file that has a
+// whole journal of its own beside it asks whether to finish that save, put
+// the old bytes back, or leave the file as it is. The checksums are worked
+// out before the first byte, so they are in the journal with the values.
+//
 // Edits: while a save file is chosen, a field whose text differs from what
 // was last read into it or saved from it is edited. Whatever would drop an
 // edit asks first (settleEdits): the open button, a file given from outside
 // (openGiven), and the window for a record switch and for closing.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -73,6 +82,9 @@ enum class EditScope { AllFields, RecordFields };
 // (missing, a folder, unreadable, no regular file) or is not a file this
 // editor is for; the window was told why, and nothing was read.
 enum class GivenFileOutcome { Opened, Refused, Kept };
+
+// The steps of a save's write in the order they happen, for the test seam.
+enum class SaveStep { JournalHalfWritten, JournalWritten, JournalFlushed, RangeWritten, FileFlushed, JournalRemoved };
 
 class EditorActions {
  public:
@@ -103,6 +115,12 @@ class EditorActions {
   bool saveChecksums();
   // The user typed into field n: marks it while its text cannot be stored.
   void fieldTyped(int number);
+
+  // For tests: called after each step of a save's write (RangeWritten once
+  // per range written in place); returning true stops the save right
+  // there, as if the program had been killed: nothing after it runs and
+  // nothing is said.
+  void setSaveStop(std::function<bool(SaveStep)> stop) { stop_ = std::move(stop); }
 
   bool fieldEdited(int number) const;
   bool hasEdits(EditScope scope = EditScope::AllFields) const;
@@ -147,13 +165,21 @@ class EditorActions {
   bool runSave(SaveScope scope);
   // Steps of the save; each returns false when the save ends there.
   bool settleDiskChange();
+  // A journal beside `name` of a save that was cut short: asks what to do
+  // and does it. False when the save must not go on (the user put the
+  // question off, or finishing or undoing failed).
+  bool settleJournal(const std::string& name);
   bool backUpOnce();
   // True when every value was written and flushed.
   bool writeAll(const SaveCheck& check, const std::vector<NumberedChecksum>& sums);
-  // 0 or the errno value of the write.
-  // Writes one slot; `before` are the bytes there now when known. `nowThere`
-  // receives what the file holds at the slot afterwards, when it wrote.
-  int writeSlot(const SlotWrite& write, std::span<const std::uint8_t> before, std::vector<std::uint8_t>& nowThere);
+  // The file's bytes at [position, position + length) with `patches` laid
+  // over them; nullopt when they cannot be read.
+  std::optional<std::vector<std::uint8_t>> bytesBefore(std::int64_t position, std::size_t length,
+                                                       std::span<const BytePatch> patches);
+  // What one slot puts into the file, given the patches before it; nullopt
+  // for a slot that leaves the file as it is. 0 or the errno value.
+  int slotPatch(const SlotWrite& write, std::span<const BytePatch> patches, std::optional<BytePatch>& patch);
+  bool stopped(SaveStep step) const { return stop_ && stop_(step); }
   // Why a sum could not be computed: nativefile::kPastTheEnd or EIO.
   int sumUnreadable(const NumberedChecksum& sum) const;
   // The checksums a save recomputes, for the selected record, by slot number.
@@ -174,10 +200,15 @@ class EditorActions {
   std::array<FieldOrigin, EditorDescription::kFields + 1> origins_{};
   // Each field's mark as its clean text left it: an edit let go puts it back.
   std::array<FieldMark, EditorDescription::kFields + 1> cleanMarks_{};
+  std::array<bool, EditorDescription::kFields + 1> cleanKept_{};  // kept when last clean
   DiskSnapshot snapshot_;
   // Files backed up this session, or whose backup the user declined.
   std::set<std::string> backedUp_;
   bool backupMadeNow_ = false;
+  // The name of the file the save writes: the opened file's own, which is
+  // another than path_ once it was moved and saved into anyway.
+  std::string writing_;
+  std::function<bool(SaveStep)> stop_;
 };
 
 }  // namespace savepane

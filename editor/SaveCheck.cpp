@@ -202,7 +202,7 @@ SaveCheck checkSave(const EditorDescription& d, const SlotPlan& plan, const Wind
       if (!p.inUse) continue;  // neither read nor written
       if (static_cast<std::size_t>(n) >= origins.size()) break;
       const FieldOrigin& origin = origins[static_cast<std::size_t>(n)];
-      if (!origin.read || origin.unread) continue;
+      if (!origin.read || origin.unread || origin.kept) continue;
       const std::u16string text = window.fieldText(n);
       const auto pos = origin.position;
       FieldBytes b = fieldBytes(p, text);

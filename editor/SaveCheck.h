@@ -90,10 +90,13 @@ struct FieldOrigin {
   bool read = false;  // never read: its text did not come from the file
   std::optional<std::int64_t> position;
   bool unread = false;
+  // Read, but its bytes are no value of the field's kind: they stay as they
+  // are until the user types into it.
+  bool kept = false;
 };
 
-// `origins[n]` is field n's origin; a field never read, or unread and not
-// typed into, has nothing to save and is left out silently. `fileSize`
+// `origins[n]` is field n's origin; a field never read, or unread or kept
+// and not typed into, has nothing to save and is left out silently. `fileSize`
 // bounds every write.
 // `plan` is the description's own SlotPlan.
 SaveCheck checkSave(const EditorDescription& description, const SlotPlan& plan, const WindowState& window,

@@ -8,6 +8,7 @@
 
 #include "editor/Backup.h"
 #include "editor/EditorDescription.h"
+#include "editor/SaveJournal.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
 #include "runtime/core/NativeFile.h"
@@ -186,6 +187,44 @@ constexpr Message kSavedMany{u"Saved {0} values to {1}{2}{3}.", u"已将 {0} 个
 constexpr Message kLeftUnchanged{u" ({0} left unchanged)", u"（{0} 个保持不变）"};
 constexpr Message kBackupIn{u"; backup in {0}", u"；备份位于 {0}"};
 
+constexpr Message kJournalFound{
+    u"A save of {0} was cut short: the editor or the computer stopped while it wrote, so the file may hold "
+    u"some of the new values beside old ones.\n\n"
+    u"Finish that save (write its new values), put the old values back, or leave the file as it is?",
+    u"{0} 的一次保存被中断：编辑器或计算机在写入时停止了，文件中可能新旧值混杂。\n\n"
+    u"要完成那次保存（写入其新值）、恢复旧值，还是让文件保持现状？"};
+constexpr Message kFinishFailure{
+    u"The interrupted save of {0} could not be finished ({1}). The file is left as it is; you are asked again "
+    u"the next time it is opened or saved.",
+    u"无法完成 {0} 被中断的保存（{1}）。文件保持现状；下次打开或保存它时会再次询问。"};
+constexpr Message kRestoreFailure{
+    u"The old values of {0} could not be put back ({1}). The file is left as it is; you are asked again the "
+    u"next time it is opened or saved.",
+    u"无法恢复 {0} 的旧值（{1}）。文件保持现状；下次打开或保存它时会再次询问。"};
+constexpr Message kJournalFailure{
+    u"Nothing was saved to {0}: the save's journal {1} could not be written ({2}). No value was written.",
+    u"未向 {0} 保存任何内容：无法写入保存日志 {1}（{2}）。没有写入任何值。"};
+constexpr Message kRolledBack{
+    u"Nothing was saved to {0}: writing failed ({1}). The values written before the failure were put back, "
+    u"so the file is as it was.",
+    u"未向 {0} 保存任何内容：写入失败（{1}）。失败前写入的值已恢复，文件保持原样。"};
+
+constexpr Message kNothingWrittenFailure{u"Nothing was saved to {0}: writing failed ({1}). No value was written.",
+                                         u"未向 {0} 保存任何内容：写入失败（{1}）。没有写入任何值。"};
+constexpr Message kNotPutBack{
+    u"The save of {0} is incomplete: writing failed ({1}), and the values already written could not be put "
+    u"back ({2}). Open the file again to finish the save or put its old values back.",
+    u"{0} 的保存不完整：写入失败（{1}），且已写入的值未能恢复（{2}）。请重新打开该文件，以完成保存或恢复旧值。"};
+
+constexpr Message kNotText{
+    u"These bytes are no text in this field's code page; they are shown as read and stay as they are in the "
+    u"file unless you type a new value.",
+    u"这些字节不是此字段代码页中的文本；按读取的样子显示，除非您输入新值，否则它们在文件中保持不变。"};
+constexpr Message kNotItsKind{
+    u"The file holds a value this field cannot hold (it can hold {0}); it is shown as read and stays as it "
+    u"is in the file unless you type a new value.",
+    u"文件中的值超出此字段可存放的范围（可存放：{0}）；按读取的样子显示，除非您输入新值，否则它在文件中保持不变。"};
+
 constexpr Message kNoFile{u"Nothing was read: the save file could not be read.",
                           u"未读取任何内容：无法读取存档文件。"};
 constexpr Message kNoPlaceRead{
@@ -318,6 +357,34 @@ std::u16string savedText(const std::string& path, std::size_t written, std::size
       backedUp ? localized(kBackupIn, {fromUtf8(std::filesystem::path(backupPathFor(path)).filename().string())})
                : std::u16string();
   return localized(written == 1 ? kSavedOne : kSavedMany, {count(written), name, unchanged, backup});
+}
+
+Question journalQuestion(const std::string& path) {
+  return {localized(kJournalFound, {fileText(path)}),
+          {Answer::FinishSave, Answer::RestoreOld, Answer::LeaveAsIs}};
+}
+
+std::u16string journalApplyFailureText(const std::string& path, Answer answer, int code) {
+  return localized(answer == Answer::RestoreOld ? kRestoreFailure : kFinishFailure, {fileText(path), errorText(code)});
+}
+
+std::u16string journalFailureText(const std::string& path, int code) {
+  return localized(kJournalFailure, {fileText(path), fileText(journalPathFor(path)), errorText(code)});
+}
+
+std::u16string rolledBackText(const std::string& path, int code, bool anyWritten) {
+  std::u16string text = localized(anyWritten ? kRolledBack : kNothingWrittenFailure, {fileText(path), errorText(code)});
+  if (code == nativefile::kFileInUse) text += localized(kCloseItFirst);
+  return text;
+}
+
+std::u16string notPutBackText(const std::string& path, int code, int undo) {
+  return localized(kNotPutBack, {fileText(path), errorText(code), errorText(undo)});
+}
+
+std::u16string notReadableTip(bool text, const std::u16string& canHold) {
+  if (text) return std::u16string(localized(kNotText));
+  return localized(kNotItsKind, {canHold});
 }
 
 std::u16string unreadTip(ReadFailure why, std::optional<std::int64_t> position, std::int64_t fileSize) {

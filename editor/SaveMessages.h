@@ -37,9 +37,24 @@ std::u16string incompleteText(const std::string& path, WriteStage stage, int cod
 // The save refused before any byte: checksums the file is too short to keep.
 std::u16string checksumsOutsideText(const EditorDescription& d, const std::string& path,
                                     const std::vector<OutsideChecksum>& outside, std::int64_t fileSize);
+// A journal of a save that was cut short lies beside the file: finish it,
+// put the old bytes back, or leave the file as it is.
+Question journalQuestion(const std::string& path);
+// The interrupted save could not be finished or undone; the journal stays.
+std::u16string journalApplyFailureText(const std::string& path, Answer answer, int code);
+// The save refused before any byte: its journal could not be written.
+std::u16string journalFailureText(const std::string& path, int code);
+// A write failed and every byte written before it (if `anyWritten`) was put back.
+std::u16string rolledBackText(const std::string& path, int code, bool anyWritten);
+// A write failed (`code`) and putting the bytes back failed too (`undo`).
+std::u16string notPutBackText(const std::string& path, int code, int undo);
 std::u16string savedText(const std::string& path, std::size_t written, std::size_t leftOut, bool backedUp);
 // The tooltip of a field that is empty because nothing could be read.
 enum class ReadFailure { NoFile, NoPlace, PastTheEnd };
 std::u16string unreadTip(ReadFailure why, std::optional<std::int64_t> position, std::int64_t fileSize);
+// The tooltip of a field whose bytes are no value of its kind: shown as
+// read, left out of the save until typed into. `text` says whether the
+// kind is a text (the bytes are no text in its code page).
+std::u16string notReadableTip(bool text, const std::u16string& canHold);
 
 }  // namespace savepane

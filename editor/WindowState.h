@@ -9,7 +9,8 @@
 namespace savepane {
 
 // The answers the save can ask for; each question offers some of them.
-enum class Answer { SaveOthers, Reload, SaveAnyway, BackUp, SkipBackup, Cancel };
+// FinishSave, RestoreOld and LeaveAsIs settle a save that was cut short.
+enum class Answer { SaveOthers, Reload, SaveAnyway, BackUp, SkipBackup, FinishSave, RestoreOld, LeaveAsIs, Cancel };
 
 struct Question {
   std::u16string text;            // plain sentences
@@ -20,7 +21,8 @@ struct Question {
 enum class FieldMarkKind {
   None,
   NotStorable,  // the text is no whole number in the field's range
-  Unread,       // the read failed, so the box is empty
+  Unread,       // the read failed, so the box is empty, or it gave bytes that
+                // are no value of the field's kind, shown as read and kept
 };
 struct FieldMark {
   FieldMarkKind kind = FieldMarkKind::None;

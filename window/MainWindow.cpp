@@ -418,6 +418,9 @@ constexpr Message kReload{u"Reload", u"重新载入"};
 constexpr Message kSaveAnyway{u"Save anyway", u"仍然保存"};
 constexpr Message kBackUp{u"Back up and save", u"备份后保存"};
 constexpr Message kSkipBackup{u"Save without backup", u"不备份直接保存"};
+constexpr Message kFinishSave{u"Finish the save", u"完成保存"};
+constexpr Message kRestoreOld{u"Put the old values back", u"恢复旧值"};
+constexpr Message kLeaveAsIs{u"Leave it as it is", u"保持现状"};
 constexpr Message kCancel{u"Cancel", u"取消"};
 
 std::u16string answerCaption(Answer a) {
@@ -427,6 +430,9 @@ std::u16string answerCaption(Answer a) {
     case Answer::SaveAnyway: return std::u16string(localized(kSaveAnyway));
     case Answer::BackUp: return std::u16string(localized(kBackUp));
     case Answer::SkipBackup: return std::u16string(localized(kSkipBackup));
+    case Answer::FinishSave: return std::u16string(localized(kFinishSave));
+    case Answer::RestoreOld: return std::u16string(localized(kRestoreOld));
+    case Answer::LeaveAsIs: return std::u16string(localized(kLeaveAsIs));
     case Answer::Cancel: return std::u16string(localized(kCancel));
   }
   return {};

@@ -189,6 +189,62 @@ TEST_F(ExtensionsTest, UnusableKindsAreNeitherReadNorWritten) {
   }
 }
 
+TEST_F(ExtensionsTest, AnUntouchedFieldThatIsNoValueOfItsKindIsMarkedAndKept) {
+  // Field 1: binary bytes in a UTF-8 text; field 2: a byte beyond its
+  // TextMax; field 3: a plain byte the user changes.
+  Bytes original = patterned(48);
+  const Bytes binary = hexBytes("ff fe 80 c0");
+  std::copy(binary.begin(), binary.end(), original.begin() + 0x10);
+  original[0x20] = 200;
+  test::writeFile(save, original);
+  Editor e(bagOf({{"TextHeight1", "270"}, {"TextAddr1", "10"}, {"TextKind1", "text"}, {"TextLen1", "4"},
+                  {"TextHeight2", "270"}, {"TextAddr2", "20"}, {"TextT2", "0"}, {"TextMax2", "50"},
+                  {"TextHeight3", "270"}, {"TextAddr3", "28"}, {"TextT3", "0"}}));
+  e.open(save);
+  EXPECT_EQ(e.window.marks[1].kind, FieldMarkKind::Unread);
+  EXPECT_NE(toUtf8(e.window.marks[1].tip).find("no text in this field's code page"), std::string::npos);
+  EXPECT_NE(toUtf8(e.window.marks[1].tip).find("stay as they are in the file"), std::string::npos);
+  EXPECT_EQ(e.window.marks[2].kind, FieldMarkKind::Unread);
+  EXPECT_NE(toUtf8(e.window.marks[2].tip).find("it can hold a whole number from 0 to 50"), std::string::npos)
+      << toUtf8(e.window.marks[2].tip);
+  EXPECT_EQ(e.window.text[2], u"200");
+  EXPECT_EQ(e.window.marks[3].kind, FieldMarkKind::None);
+
+  e.window.text[3] = u"9";
+  e.actions.fieldTyped(3);
+  EXPECT_TRUE(e.actions.save());
+  EXPECT_TRUE(e.window.questions.empty()) << "nothing the user left alone stops the save";
+  Bytes expected = original;
+  expected[0x28] = 9;
+  EXPECT_EQ(test::readFile(save), expected);
+
+  // Typed into, the field is the user's again: saved, or named when it cannot be.
+  e.window.text[1] = u"ok";
+  e.actions.fieldTyped(1);
+  e.window.text[2] = u"51";
+  e.actions.fieldTyped(2);
+  EXPECT_EQ(e.window.marks[2].kind, FieldMarkKind::NotStorable);
+  e.window.replies = {Answer::SaveOthers};
+  EXPECT_FALSE(e.actions.save());
+  ASSERT_EQ(e.window.questions.size(), 1u);
+  EXPECT_NE(toUtf8(e.window.questions[0].text).find("One value cannot be saved"), std::string::npos);
+  expected[0x10] = 'o', expected[0x11] = 'k', expected[0x12] = 0, expected[0x13] = 0;
+  EXPECT_EQ(test::readFile(save), expected);
+
+  // Its edit let go, the field is kept again: the next save does not ask about it.
+  e.window.editAnswers.push_back(EditAnswer::Discard);
+  EXPECT_TRUE(e.actions.settleEdits(EditScope::AllFields));
+  EXPECT_EQ(e.window.text[2], u"200");
+  EXPECT_EQ(e.window.marks[2].kind, FieldMarkKind::Unread);
+  e.window.questions.clear();
+  e.window.text[3] = u"8";
+  e.actions.fieldTyped(3);
+  EXPECT_TRUE(e.actions.save());
+  EXPECT_TRUE(e.window.questions.empty());
+  expected[0x28] = 8;
+  EXPECT_EQ(test::readFile(save), expected);
+}
+
 TEST_F(ExtensionsTest, RecordRelativeKindFieldsFollowTheSelector) {
   Bytes original = patterned(256);
   original[0x40 + 2 * 0x20] = 0x40;
@@ -556,11 +612,14 @@ TEST_F(ExtensionsTest, AChecksumThatRunsPastAFileShortenedMidSaveIsToldAsSuch) {
   window.replies.push_back(Answer::SaveOthers);
   EXPECT_FALSE(actions.save());
   ASSERT_EQ(window.messages.size(), 1u);
+  // The sums are worked out before the first byte, so the value never goes
+  // in without its sum.
   const std::string told = toUtf8(window.messages[0]);
-  EXPECT_NE(told.find("writing failed (the file has become shorter since the save began)"), std::string::npos) << told;
-  EXPECT_NE(told.find("Not written: the checksum at offset 20."), std::string::npos) << told;
-  Bytes expected(original.begin(), original.begin() + 0x30);
-  expected[0x10] = 7;
+  EXPECT_NE(told.find("Nothing was saved to " + save.string() +
+                      ": writing failed (the file has become shorter since the save began). No value was written."),
+            std::string::npos)
+      << told;
+  const Bytes expected(original.begin(), original.begin() + 0x30);
   EXPECT_EQ(test::readFile(save), expected);
 }
 

@@ -397,20 +397,24 @@ TEST_F(SaveTest, ASymlinkSwappedInNeverReceivesTheWrites) {
     EXPECT_TRUE(contains(q.text, "is no longer the file you opened")) << u8(q.text);
     EXPECT_TRUE(contains(q.text, "which is now " + moved.string())) << u8(q.text);
     EXPECT_TRUE(test::readFile(other) == theirs) << "the file behind the new name is left alone";
+    const fs::path movedBackup = dir / "game.old.bak";
     if (answer == Answer::SaveAnyway) {
-      // Into the file that was opened, under its new name; backed up first.
+      // Into the file that was opened, under its new name; backed up first,
+      // beside it, and the sign names it as it is called now.
       EXPECT_TRUE(test::readFile(moved) == savedBytes());
-      EXPECT_TRUE(test::readFile(backup) == original);
-      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup)));
-      EXPECT_EQ(e.window.signs.size(), 1u);
+      EXPECT_TRUE(test::readFile(movedBackup) == original);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(movedBackup)));
+      ASSERT_EQ(e.window.signs.size(), 1u);
+      EXPECT_EQ(u8(e.window.signs[0]), "Saved 4 values to game.old; backup in game.old.bak.");
     } else {
       EXPECT_TRUE(test::readFile(moved) == original);
-      EXPECT_FALSE(fs::exists(backup));
+      EXPECT_FALSE(fs::exists(movedBackup));
     }
+    EXPECT_FALSE(fs::exists(backup)) << "no backup of the other file, beside the name";
     if (answer == Answer::Reload) EXPECT_EQ(e.window.text[2], integerToText(theirs[0x20]));
     fs::remove(save);
     fs::remove(moved);
-    fs::remove(backup);
+    fs::remove(dir / "game.old.bak");
   }
 
   // The opened file deleted and another put in its place: saving anyway has
@@ -611,12 +615,14 @@ TEST_F(SaveTest, AFileOverTheBackupSizeAsksOnceAndKeepsItsHoles) {
 #endif
 }
 
-TEST_F(SaveTest, BeyondTheFileSizeLimitEachValueIsWholeOrNotWritten) {
+TEST_F(SaveTest, BeyondTheFileSizeLimitNothingIsWritten) {
 #ifdef _WIN32
   GTEST_SKIP() << "there is no file-size limit on Windows";
 #else
   // The limit falls inside the toggle's two bytes at 0x28: the fields at 0x10
-  // and 0x20 lie below it, the toggle across it, the field at 0x30 beyond.
+  // and 0x20 lie below it, the toggle across it, the field at 0x30 beyond;
+  // the save's journal does not fit below it either. (A value refused after
+  // the journal is written: JournalTest.)
   test::writeFile(save, original);
   const test::ChildReport child = test::runInChild([&] {
     Report r;
@@ -631,14 +637,11 @@ TEST_F(SaveTest, BeyondTheFileSizeLimitEachValueIsWholeOrNotWritten) {
     r.expect(e.window.messages.size() == 1, "one message");
     if (!e.window.messages.empty()) {
       const std::u16string& m = e.window.messages[0];
-      r.expect(contains(m, "The save of " + save.string() + " is incomplete: writing failed (File too large)"),
-               "names the file and the failure: " + u8(m));
-      r.expect(contains(m, "Written: \xE2\x80\x9CGold\xE2\x80\x9D (offset 10) and \xE2\x80\x9CLevel\xE2\x80\x9D (offset 20)."),
-               "names what was written: " + u8(m));
-      r.expect(contains(m, "Not written: the field at offset 30 and the tick box \xE2\x80\x9CMax gold\xE2\x80\x9D (offset 28)."),
-               "names what was not written: " + u8(m));
+      r.expect(contains(m, "Nothing was saved to " + save.string() + ": the save's journal " + save.string() +
+                               ".journal could not be written (File too large). No value was written."),
+               "names the file, the journal and the failure: " + u8(m));
     }
-    r.expect(e.window.signs.size() == 1, "no sign for the incomplete save");
+    r.expect(e.window.signs.size() == 1, "no sign for the failed save");
 
     // A new session must back up first, which the limit forbids: told, not killed.
     Editor fresh(smallBag());
@@ -651,11 +654,9 @@ TEST_F(SaveTest, BeyondTheFileSizeLimitEachValueIsWholeOrNotWritten) {
   ASSERT_TRUE(child.exited) << "killed by signal " << child.signal;
   if (child.text.rfind("skip:", 0) == 0) GTEST_SKIP() << child.text;
   EXPECT_EQ(child.text, "");
-  Bytes expected = original;
-  expected[0x10] = 0xE8, expected[0x11] = 0x03, expected[0x12] = 0, expected[0x13] = 0;
-  expected[0x20] = 7;
-  EXPECT_TRUE(test::readFile(save) == expected) << "nothing at or beyond the limit, the toggle not half-written";
+  EXPECT_TRUE(test::readFile(save) == original) << "nothing written, the toggle not half-written";
   EXPECT_TRUE(test::readFile(backup) == original);
+  EXPECT_FALSE(fs::exists(dir / "game.sav.journal"));
 #endif
 }
 

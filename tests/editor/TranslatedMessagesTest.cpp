@@ -230,6 +230,46 @@ TEST(TranslatedMessages, EachMessageInEnglishAndInChinese) {
        u"The save of saves/game.sav is incomplete: writing failed (the file has become shorter since the save "
        u"began).\n\nNo value was written.\n\nNot written: a.",
        u"saves/game.sav 的保存不完整：写入失败（文件自保存开始后已变短）。\n\n没有写入任何值。\n\n未写入：a。"},
+      {"a cut save found", [] { return journalQuestion(kPath).text; },
+       u"A save of saves/game.sav was cut short: the editor or the computer stopped while it wrote, so the file may "
+       u"hold some of the new values beside old ones.\n\nFinish that save (write its new values), put the old values "
+       u"back, or leave the file as it is?",
+       u"saves/game.sav 的一次保存被中断：编辑器或计算机在写入时停止了，文件中可能新旧值混杂。\n\n"
+       u"要完成那次保存（写入其新值）、恢复旧值，还是让文件保持现状？"},
+      {"a cut save not finished", [] { return journalApplyFailureText(kPath, Answer::FinishSave, EACCES); },
+       u"The interrupted save of saves/game.sav could not be finished (" + strerrorText(EACCES) +
+           u"). The file is left as it is; you are asked again the next time it is opened or saved.",
+       u"无法完成 saves/game.sav 被中断的保存（权限不够）。文件保持现状；下次打开或保存它时会再次询问。"},
+      {"a cut save not undone", [] { return journalApplyFailureText(kPath, Answer::RestoreOld, EIO); },
+       u"The old values of saves/game.sav could not be put back (" + strerrorText(EIO) +
+           u"). The file is left as it is; you are asked again the next time it is opened or saved.",
+       u"无法恢复 saves/game.sav 的旧值（输入/输出错误）。文件保持现状；下次打开或保存它时会再次询问。"},
+      {"no journal", [] { return journalFailureText(kPath, ENOSPC); },
+       u"Nothing was saved to saves/game.sav: the save's journal saves/game.sav.journal could not be written (" +
+           strerrorText(ENOSPC) + u"). No value was written.",
+       u"未向 saves/game.sav 保存任何内容：无法写入保存日志 saves/game.sav.journal（设备上没有剩余空间）。没有写入任何值。"},
+      {"a write failed, put back", [] { return rolledBackText(kPath, EFBIG, true); },
+       u"Nothing was saved to saves/game.sav: writing failed (" + strerrorText(EFBIG) +
+           u"). The values written before the failure were put back, so the file is as it was.",
+       u"未向 saves/game.sav 保存任何内容：写入失败（文件过大）。失败前写入的值已恢复，文件保持原样。"},
+      {"a write failed first", [] { return rolledBackText(kPath, nativefile::kPastTheEnd, false); },
+       u"Nothing was saved to saves/game.sav: writing failed (the file has become shorter since the save began). "
+       u"No value was written.",
+       u"未向 saves/game.sav 保存任何内容：写入失败（文件自保存开始后已变短）。没有写入任何值。"},
+      {"a write failed, not put back", [] { return notPutBackText(kPath, EIO, ENOSPC); },
+       u"The save of saves/game.sav is incomplete: writing failed (" + strerrorText(EIO) +
+           u"), and the values already written could not be put back (" + strerrorText(ENOSPC) +
+           u"). Open the file again to finish the save or put its old values back.",
+       u"saves/game.sav 的保存不完整：写入失败（输入/输出错误），且已写入的值未能恢复（设备上没有剩余空间）。"
+       u"请重新打开该文件，以完成保存或恢复旧值。"},
+      {"no text in its code page", [] { return notReadableTip(true, u"x"); },
+       u"These bytes are no text in this field's code page; they are shown as read and stay as they are in the file "
+       u"unless you type a new value.",
+       u"这些字节不是此字段代码页中的文本；按读取的样子显示，除非您输入新值，否则它们在文件中保持不变。"},
+      {"no value of its kind", [] { return notReadableTip(false, u"a whole number from 0 to 50"); },
+       u"The file holds a value this field cannot hold (it can hold a whole number from 0 to 50); it is shown as read "
+       u"and stays as it is in the file unless you type a new value.",
+       u"文件中的值超出此字段可存放的范围（可存放：a whole number from 0 to 50）；按读取的样子显示，除非您输入新值，否则它在文件中保持不变。"},
       {"saved one", [] { return savedText(kPath, 1, 0, false); }, u"Saved 1 value to game.sav.",
        u"已将 1 个值保存到 game.sav。"},
       {"saved several, some left, backed up", [] { return savedText(kPath, 3, 2, true); },

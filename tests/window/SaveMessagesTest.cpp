@@ -25,6 +25,7 @@
 #include "runtime/core/Messages.h"
 #include "runtime/ui/NoticeStrip.h"
 #include "runtime/ui/qt/QtAccess.h"
+#include "tests/editor/PlainWindow.h"
 #include "window/WindowFixture.h"
 
 namespace savepane {
@@ -336,7 +337,7 @@ TEST_F(SaveMessagesTest, ABackupThatCannotBeMadeStopsTheSave) {
   EXPECT_TRUE(test::readFile(save) == original);
 }
 
-TEST_F(SaveMessagesTest, AWriteThatFailsPartWayNamesWhatWasAndWasNotWritten) {
+TEST_F(SaveMessagesTest, AWriteThatFailsTellsThatNothingWasSaved) {
   test::writeFile(save, original);
   auto w = start(bag("30"));  // Gold at 0x30, beyond the limit below
   openThroughDialog(*w, save);
@@ -349,20 +350,64 @@ TEST_F(SaveMessagesTest, AWriteThatFailsPartWayNamesWhatWasAndWasNotWritten) {
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit low = saved;
   low.rlim_cur = 0x28;
-  BoxAnswer answer("OK", "save-incomplete");
+  BoxAnswer answer("OK", "save-failed");
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
   // Only while the save runs: nothing else of the test writes files then.
   QTimer::singleShot(0, [&] { ::setrlimit(RLIMIT_FSIZE, &saved); });
   w->buttonClick(2);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ASSERT_TRUE(answer.seen());
-  EXPECT_TRUE(answer.text().contains("The save of " + QString::fromStdString(save.string()) + " is incomplete"))
+  // All or nothing: the save's journal does not fit below the limit either,
+  // so no value goes in.
+  const QString file = QString::fromStdString(save.string());
+  EXPECT_TRUE(answer.text().contains("Nothing was saved to " + file + ": the save's journal " + file +
+                                     ".journal could not be written"))
       << answer.text().toStdString();
-  EXPECT_TRUE(answer.text().contains(QString::fromUtf8("Written: \xE2\x80\x9CLevel\xE2\x80\x9D (offset 20).")));
-  EXPECT_TRUE(answer.text().contains(QString::fromUtf8("Not written: \xE2\x80\x9CGold\xE2\x80\x9D (offset 30).")));
+  EXPECT_TRUE(test::readFile(save) == original);
+}
+
+TEST_F(SaveMessagesTest, ASaveCutShortIsSettledThroughTheWindowsQuestion) {
+  // A session that dies after the first value went in.
+  const auto cutSave = [&] {
+    test::writeFile(save, original);
+    const EditorDescription d = buildEditorDescription(bag());
+    test::PlainWindow plain(d);
+    EditorActions actions(d, plain);
+    plain.attach(&actions);
+    plain.answers.push_back(save.string());
+    actions.open();
+    plain.text[1] = u"1000";
+    plain.text[2] = u"7";
+    actions.setSaveStop([](SaveStep s) { return s == SaveStep::RangeWritten; });
+    actions.save();
+  };
   Bytes expected = original;
+  expected[0x10] = 0xE8, expected[0x11] = 0x03, expected[0x12] = 0, expected[0x13] = 0;
   expected[0x20] = 7;
-  EXPECT_TRUE(test::readFile(save) == expected);
+  struct Round {
+    Language language;
+    QStringList captions;
+    const char* shot;
+  };
+  const Round rounds[] = {
+      {Language::English, {"Finish the save", "Put the old values back", "Leave it as it is"}, "journal-question"},
+      {Language::Chinese, {QString::fromUtf8("完成保存"), QString::fromUtf8("恢复旧值"), QString::fromUtf8("保持现状")}, nullptr},
+  };
+  for (const Round& r : rounds) {
+    cutSave();
+    ASSERT_TRUE(fs::exists(dir / "game.sav.journal"));
+    setMessageLanguage(r.language);
+    auto w = start();
+    BoxAnswer answer(r.captions[0], r.shot);
+    openThroughDialog(*w, save);
+    setMessageLanguage(Language::English);
+    ASSERT_TRUE(answer.seen());
+    EXPECT_EQ(answer.captions(), r.captions);
+    EXPECT_EQ(w->fieldText(1), u"1000");
+    EXPECT_EQ(w->fieldText(2), u"7");
+    EXPECT_TRUE(test::readFile(save) == expected);
+    EXPECT_FALSE(fs::exists(dir / "game.sav.journal"));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The journal file through POSIX calls: fsync on the file, and on its folder
+// after it appears and after it goes, so neither is lost in a power cut.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "editor/SaveJournal.h"
+
+namespace savepane {
+namespace {
+
+// Larger than any save writes: such a file is no journal of ours.
+constexpr off_t kLargestJournal = off_t{64} << 20;
+
+int flushFolderOf(const std::string& path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0) return errno;
+  const int e = ::fsync(d) == 0 ? 0 : errno;
+  ::close(d);
+  // Some file systems cannot flush a folder; the file itself is flushed.
+  return e == EINVAL || e == EROFS ? 0 : e;
+}
+
+}  // namespace
+
+int JournalFile::create(const std::string& path, JournalFile& file) {
+  file.close();
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  file.handle_ = fd;
+  file.path_ = path;
+  return 0;
+}
+
+int JournalFile::append(std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = ::write(handle_, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return w < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(w);
+  }
+  return 0;
+}
+
+int JournalFile::flush() {
+  if (::fsync(handle_) != 0) return errno;
+  return flushFolderOf(path_);
+}
+
+void JournalFile::close() {
+  if (handle_ >= 0) ::close(handle_);
+  handle_ = -1;
+}
+
+std::optional<std::vector<std::uint8_t>> JournalFile::read(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? std::nullopt : std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{});
+  std::vector<std::uint8_t> bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestJournal) {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t r = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      done += static_cast<std::size_t>(r);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+int JournalFile::remove(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return errno == ENOENT ? 0 : errno;
+  return flushFolderOf(path);
+}
+
+}  // namespace savepane
