@@ -13,7 +13,7 @@
 #   the median rewrite over the median save of the same run.
 # start-up: instructions to the first frame under callgrind, the editor on
 #   the full payload against the floor, the same window made by hand with
-#   plain Qt widgets (bench/startup/FloorWindow.h, kept to the editor's pixels
+#   plain Qt widgets (bench/startup/FloorWindow.cpp, kept to the editor's pixels
 #   by the floor_matches_editor test); a bare window showing one CJK label is
 #   printed for reference. Peak memory as the median of wall-time runs, over
 #   the bare window's.
