@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
       const bool off = std::abs(qRed(p) - qRed(q)) > kChannel || std::abs(qGreen(p) - qGreen(q)) > kChannel ||
                        std::abs(qBlue(p) - qBlue(q)) > kChannel;
       if (off) ++differing;
-      diff.setPixel(x, y, off ? qRgb(255, 0, 0) : qRgb((qRed(p) + 510) / 3, (qGreen(p) + 510) / 3, (qBlue(p) + 510) / 3));
+      const QRgb faded = qRgb((qRed(p) + 510) / 3, (qGreen(p) + 510) / 3, (qBlue(p) + 510) / 3);
+      diff.setPixel(x, y, off ? qRgb(255, 0, 0) : faded);
     }
   if (argc > 3) diff.save(QString::fromLocal8Bit(argv[3]));
   std::printf("%d of %d pixels differ (at most %d may)\n", differing, a.width() * a.height(), kMaxPixels);
