@@ -24,11 +24,10 @@ bool faceAvailable(std::u16string_view face) {
 }
 
 // A face the start-up maps to installed faces is asked for by the first of
-// them the system has, which is the face Qt would settle on: asked for by its
-// own name, Qt first looks for that name among the installed faces and
-// through the system's fallbacks, once for each font it makes.
-// The mapping keeps its faces in lower case; the font is made with the
-// installed spelling.
+// them the system has (in its installed spelling: the mapping keeps faces in
+// lower case), which is the face Qt would settle on. Asked for by its own
+// name, Qt first looks for it among the installed faces and through the
+// system's fallbacks, once for each font it makes.
 QFont fontOfFace(const QString& name) {
   const QStringList& installed = installedFamilies();
   for (const QString& face : QFont::substitutes(name))
