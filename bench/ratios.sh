@@ -12,8 +12,11 @@
 #   The save's figure is the median of the per-pair ratios; the rewrite's,
 #   the median rewrite over the median save of the same run.
 # start-up: instructions to the first frame under callgrind, the editor on
-#   the full payload against a bare window showing one CJK label; peak memory
-#   as the median of wall-time runs.
+#   the full payload against the floor, the same window made by hand with
+#   plain Qt widgets (bench/startup/FloorWindow.cpp, kept to the editor's pixels
+#   by the floor_matches_editor test); a bare window showing one CJK label is
+#   printed for reference. Peak memory as the median of wall-time runs, over
+#   the bare window's.
 # decode: instructions of one decode of a shipped-sized payload.
 # find: savepane-pack find of a known value in two 256 MiB saves against
 #   reading both files once from the page cache (bench/tools/find-vs-read.sh).
@@ -90,6 +93,7 @@ instructions() {  # from the process's start to its first frame out; the tear-do
   awk '/^totals:/ { print $2 }' "$work/cg.out.1"
 }
 bare_ir=$(instructions "$build/bench/startup/bare_window_bench" --text)
+floor_ir=$(instructions "$build/bench/startup/floor_window_bench")
 full_ir=$(instructions "$build/bench/startup/startup_bench" run "$work/full")
 peak() {  # median peak KiB of 7 runs
   for _ in 1 2 3 4 5 6 7; do "$@" 2>/dev/null | awk '/^peak_kib/ { print $2 }'; done | sort -n | sed -n 4p
@@ -98,6 +102,7 @@ bare_kib=$(peak "$build/bench/startup/bare_window_bench" --text)
 full_kib=$(peak "$build/bench/startup/startup_bench" run "$work/full")
 printf 'bare CJK-label window to first paint   %9.1f M instructions, peak %.1f MiB\n' \
   "$(echo "$bare_ir / 1000000" | bc -l)" "$(echo "$bare_kib / 1024" | bc -l)"
+printf 'the same window by hand, to first paint %8.1f M instructions\n' "$(echo "$floor_ir / 1000000" | bc -l)"
 printf 'editor, full payload, to first paint   %9.1f M instructions, peak %.1f MiB\n' \
   "$(echo "$full_ir / 1000000" | bc -l)" "$(echo "$full_kib / 1024" | bc -l)"
 
@@ -112,11 +117,11 @@ grep -v '^find-vs-read ' "$work/find.log"
 find_ratio=$(awk '/^find-vs-read / { print $2 }' "$work/find.log")
 
 echo
-awk -v sr="$save_ratio" -v s="$save_us" -v r="$rewrite_us" -v fi="$full_ir" -v bi="$bare_ir" \
+awk -v sr="$save_ratio" -v s="$save_us" -v r="$rewrite_us" -v fi="$full_ir" -v fl="$floor_ir" \
     -v fk="$full_kib" -v bk="$bare_kib" -v d="$decode_ir" -v fr="$find_ratio" 'BEGIN {
   printf "save-vs-pwrite %.2f <= 1.5\n", sr
   printf "rewrite-vs-save %.0f >= 1000\n", r / s
-  printf "first-paint-vs-bare %.2f <= 1.3\n", fi / bi
+  printf "first-paint-vs-floor %.3f <= 1.05\n", fi / fl
   printf "peak-memory-over-bare-mib %.1f <= 15\n", (fk - bk) / 1024
   printf "decode-instructions %d <= 427000\n", d
   printf "find-vs-read %.2f <= 2\n", fr

@@ -66,20 +66,27 @@ PersistedFont buttonTemplateFont() {
 }
 
 template <class Host>
-Host* cloneUserControl(Host& templ, Control* parent) {
+void placeUserControl(Host& c, const TwipsRect& r) {
+  c.setExtenderRect(r.left, r.top, r.width, r.height);
+}
+
+template <class Host>
+TwipsRect extenderRect(const Host& c) {
+  return {c.extenderLeft(), c.extenderTop(), c.extenderWidth(), c.extenderHeight()};
+}
+
+// A hidden copy of the template placed at `r` straight away: each placing of
+// a custom control makes its surface anew and draws it again.
+template <class Host>
+Host* cloneUserControl(Host& templ, Control* parent, const TwipsRect& r) {
   auto* element = new Host(parent);
   element->setAmbientUserMode(true);
   PropertyBagContents stored;
   templ.save(stored);
   element->load(stored);
-  element->setExtenderRect(templ.extenderLeft(), templ.extenderTop(), templ.extenderWidth(), templ.extenderHeight());
+  placeUserControl(*element, r);
   element->hide();
   return element;
-}
-
-template <class Host>
-void placeUserControl(Host& c, const TwipsRect& r) {
-  c.setExtenderRect(r.left, r.top, r.width, r.height);
 }
 
 }  // namespace
@@ -244,12 +251,12 @@ void MainWindow::labelRead(int n, const LabelSlot& slot) {
 }
 
 void MainWindow::buttonRead(int n, const ButtonSlot& slot) {
-  FlatButton* c = cloneUserControl(buttonTemplate(), this);
+  FlatButton& templ = buttonTemplate();
+  TwipsRect r = extenderRect(templ);
+  placeTwips(r, slot);
+  FlatButton* c = cloneUserControl(templ, this, r);
   registerControl("Command", c);
   c->setCaption(slot.caption);
-  TwipsRect r{c->extenderLeft(), c->extenderTop(), c->extenderWidth(), c->extenderHeight()};
-  placeTwips(r, slot);
-  placeUserControl(*c, r);
   c->show();
   c->setOnClick([this, n] { buttonClick(n); });
   buttons_[n] = c;
@@ -296,11 +303,11 @@ void MainWindow::pictureRead(int n, const PictureSlot& slot) {
 }
 
 void MainWindow::frameRead(int n, const FrameSlot& slot) {
-  BorderFrame* f = cloneUserControl(frameTemplate(), this);
-  registerControl("Frame", f);
-  TwipsRect r{f->extenderLeft(), f->extenderTop(), f->extenderWidth(), f->extenderHeight()};
+  BorderFrame& templ = frameTemplate();
+  TwipsRect r = extenderRect(templ);
   placeTwips(r, slot);
-  placeUserControl(*f, r);
+  BorderFrame* f = cloneUserControl(templ, this, r);
+  registerControl("Frame", f);
   f->show();
   frames_[n] = f;
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,17 +15,22 @@
 // so that what is counted is the start-up and not the tear-down after it.
 extern "C" [[gnu::noinline]] inline void firstFrameOut() { asm volatile(""); }
 
+// Given a file, the window's offscreen grab is saved there before the end,
+// after the count is cut, so that the screenshot test sees the first frame.
 class QuitAfterFirstPaint : public QObject {
  public:
-  explicit QuitAfterFirstPaint(QWidget& window) : window_(window) { window.installEventFilter(this); }
+  explicit QuitAfterFirstPaint(QWidget& window, QString grabFile = {}) : window_(window), grabFile_(grabFile) {
+    window.installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &window_ && event->type() == QEvent::Paint && !queued_) {
       queued_ = true;
-      QTimer::singleShot(0, qApp, [] {
+      QTimer::singleShot(0, qApp, [this] {
         firstFrameOut();
-        QApplication::quit();
+        if (!grabFile_.isEmpty() && !window_.grab().save(grabFile_)) QApplication::exit(1);
+        else QApplication::quit();
       });
     }
     return false;
@@ -32,5 +38,6 @@ class QuitAfterFirstPaint : public QObject {
 
  private:
   QWidget& window_;
+  QString grabFile_;
   bool queued_ = false;
 };

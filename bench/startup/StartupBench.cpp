@@ -3,8 +3,9 @@
 // fields, 5 pictures, 5 frames, a selector of 100 items), or the full one
 // with every button and frame at the largest size a payload may give (4096
 // pixels a side);
-// `startup_bench run IMAGE` runs the editor's start-up on it, shows the
-// window and exits once it has been painted, printing the peak memory.
+// `startup_bench run IMAGE [--grab FILE]` runs the editor's start-up on it,
+// shows the window and exits once it has been painted, printing the peak
+// memory (and saving the first frame to FILE).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -119,8 +120,9 @@ int make(const char* kind, const char* out) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], argv[3]);
-  if (argc != 3 || std::strcmp(argv[1], "run") != 0) {
-    std::fprintf(stderr, "usage: startup_bench make empty|full|limit IMAGE | run IMAGE\n");
+  const bool grab = argc == 5 && std::strcmp(argv[3], "--grab") == 0;
+  if ((argc != 3 && !grab) || std::strcmp(argv[1], "run") != 0) {
+    std::fprintf(stderr, "usage: startup_bench make empty|full|limit IMAGE | run IMAGE [--grab FILE]\n");
     return 2;
   }
   const std::string image = argv[2];
@@ -130,8 +132,8 @@ int main(int argc, char** argv) {
   MainWindow window;
   window.load(image);
   window.centreOnScreen();
-  QuitAfterFirstPaint quit(*qt::widget(window));
+  QuitAfterFirstPaint quit(*qt::widget(window), grab ? QString::fromLocal8Bit(argv[4]) : QString());
   window.show();
-  app.exec();
+  if (app.exec() != 0) return 1;
   return savepane::bench::reportPeak();
 }

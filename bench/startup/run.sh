@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up time (process start to the window painted once, then exit) and peak memory,
 # under the offscreen platform, for a bare Qt window, the editor on an empty
-# payload and the editor on a full one. Prints the median of N runs each.
+# payload, the editor on a full one and the same full window made by hand with
+# plain Qt widgets (the floor). Prints the median of N runs each.
 #   bench/startup/run.sh BUILD_DIR [N]
 #   bench/startup/run.sh BUILD_DIR --instructions
 # Wall time on a shared machine swings by tens of percent between runs; the
@@ -51,6 +52,7 @@ if [ "$runs" = --instructions ]; then
   count "bare window, CJK text" "$bench/bare_window_bench" --text
   count "editor, empty payload" "$bench/startup_bench" run "$work/empty"
   count "editor, full payload" "$bench/startup_bench" run "$work/full"
+  count "full window by hand" "$bench/floor_window_bench"
   exit 0
 fi
 
@@ -58,3 +60,4 @@ measure "bare Qt window" "$bench/bare_window_bench"
 measure "bare window, CJK text" "$bench/bare_window_bench" --text
 measure "editor, empty payload" "$bench/startup_bench" run "$work/empty"
 measure "editor, full payload" "$bench/startup_bench" run "$work/full"
+measure "full window by hand" "$bench/floor_window_bench"

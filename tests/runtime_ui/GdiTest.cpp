@@ -61,9 +61,16 @@ TEST(PersistedFontOnScreen, ShowsAsTheRuntimeShowsIt) {
   EXPECT_EQ(song.family(), QString::fromUtf16(u"\u5B8B\u4F53"));
   EXPECT_EQ(f.faceBytes, "\xCB\xCE\xCC\xE5");
 
-  // A face the font system has wins over the plain reading.
-  QFont::insertSubstitution(QString::fromUtf16(u"\u5FAE\u8F6F"), QStringLiteral("DejaVu Sans"));
+  // A face the font system has wins over the plain reading; a face mapped
+  // to installed faces is asked for by the first of them installed (not by
+  // its own name, which sends Qt searching before it takes the mapping).
+  QFont::insertSubstitutions(QString::fromUtf16(u"\u5FAE\u8F6F"),
+                             {QStringLiteral("No Such Face Anywhere"), QStringLiteral("DejaVu Sans")});
   f.faceBytes = "\xCE\xA2\xC8\xED";  // 微软 in GBK: on no list
+  EXPECT_EQ(qFontFromPersisted(f).family(), QStringLiteral("DejaVu Sans"));
+  QFont::removeSubstitutions(QString::fromUtf16(u"\u5FAE\u8F6F"));
+  // Mapped to none that is installed, it keeps its own name.
+  QFont::insertSubstitution(QString::fromUtf16(u"\u5FAE\u8F6F"), QStringLiteral("No Such Face Anywhere"));
   EXPECT_EQ(qFontFromPersisted(f).family(), QString::fromUtf16(u"\u5FAE\u8F6F"));
   QFont::removeSubstitutions(QString::fromUtf16(u"\u5FAE\u8F6F"));
 }

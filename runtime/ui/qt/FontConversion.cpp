@@ -11,12 +11,29 @@
 namespace savepane {
 namespace {
 
+const QStringList& installedFamilies() {
+  static const QStringList families = QFontDatabase::families();
+  return families;
+}
+
 // A face the font system has, or one the start-up maps to an installed face.
 bool faceAvailable(std::u16string_view face) {
   const QString name = QString::fromStdU16String(std::u16string(face));
   if (!QFont::substitutes(name).isEmpty()) return true;
-  static const QStringList families = QFontDatabase::families();
-  return families.contains(name, Qt::CaseInsensitive);
+  return installedFamilies().contains(name, Qt::CaseInsensitive);
+}
+
+// A face the start-up maps to installed faces is asked for by the first of
+// them the system has (in its installed spelling: the mapping keeps faces in
+// lower case), which is the face Qt would settle on. Asked for by its own
+// name, Qt first looks for it among the installed faces and through the
+// system's fallbacks, once for each font it makes.
+QFont fontOfFace(const QString& name) {
+  const QStringList& installed = installedFamilies();
+  for (const QString& face : QFont::substitutes(name))
+    for (const QString& family : installed)
+      if (family.compare(face, Qt::CaseInsensitive) == 0) return QFont(family);
+  return QFont(name);
 }
 
 }  // namespace
@@ -24,7 +41,7 @@ bool faceAvailable(std::u16string_view face) {
 QFont qFontFromPersisted(const PersistedFont& font) {
   const std::u16string face = font.faceName(faceAvailable);
   // No face name shows in the default sans face, as the runtime does.
-  QFont f = face.empty() ? QFont() : QFont(QString::fromStdU16String(face));
+  QFont f = face.empty() ? QFont() : fontOfFace(QString::fromStdU16String(face));
   if (face.empty()) f.setStyleHint(QFont::SansSerif);
   if (font.points() > 0) f.setPointSizeF(font.points());
   // Weight 0 means "don't care", which the runtime shows at normal weight.

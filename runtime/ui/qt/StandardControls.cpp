@@ -17,6 +17,14 @@ namespace {
 
 QColor sys(OleColor c, const QColor& fallback) { return qt::qColorFromOle(c).value_or(fallback); }
 
+// A copy takes the font and text its original was given. One that was given
+// none already has them: each setting lays the widget's text out again.
+template <class W>
+void copyFontAndText(const W& from, W& to) {
+  if (from.testAttribute(Qt::WA_SetFont)) to.setFont(from.font());
+  if (!from.text().isEmpty()) to.setText(from.text());
+}
+
 }  // namespace
 
 // A single-line edit whose frame follows the extended style word, with an
@@ -116,8 +124,7 @@ EditBox* EditBox::clone(Control* holder) const {
   EditWidget& from = editOf(peer_);
   EditWidget& to = editOf(e->peer_);
   to.setGeometry(from.geometry());
-  to.setFont(from.font());
-  to.setText(from.text());
+  copyFontAndText(from, to);
   e->tag = tag;
   to.hide();
   return e;
@@ -157,8 +164,7 @@ CheckBox* CheckBox::clone(Control* holder) const {
   CheckWidget& from = checkOf(peer_);
   CheckWidget& to = checkOf(c->peer_);
   to.setGeometry(from.geometry());
-  to.setFont(from.font());
-  to.setText(from.text());
+  copyFontAndText(from, to);
   c->setValue(value());
   c->tag = tag;
   to.hide();
