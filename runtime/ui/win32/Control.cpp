@@ -5,8 +5,9 @@
 #include <shellapi.h>
 
 #include <deque>
-#include <utility>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
@@ -19,7 +20,45 @@
 namespace savepane {
 namespace {
 
-constexpr wchar_t kPeerProperty[] = L"savepane.peer";
+// Our windows, each with its peer and, for a standard control, the system
+// class's procedure it was subclassed from. Kept in the process: a window
+// property is a round trip to the window server under wine on every
+// message, thousands of them at start-up. The class's procedure outlives
+// the peer: a window being destroyed after its peer went still needs its
+// class to clean up (a combo box its list). Any thread may ask, so a lock.
+struct WindowEntry {
+  ControlPeer* peer = nullptr;
+  WNDPROC original = nullptr;
+};
+std::mutex windowsLock;
+std::unordered_map<HWND, WindowEntry>& windows() {
+  static std::unordered_map<HWND, WindowEntry> all;
+  return all;
+}
+
+WindowEntry entryOf(HWND h) {
+  std::lock_guard lock(windowsLock);
+  const auto it = windows().find(h);
+  return it == windows().end() ? WindowEntry{} : it->second;
+}
+
+void setEntry(HWND h, WindowEntry entry) {
+  std::lock_guard lock(windowsLock);
+  windows()[h] = entry;
+}
+
+void forgetWindow(HWND h) {
+  std::lock_guard lock(windowsLock);
+  windows().erase(h);
+}
+
+// The peer is going while its window may stay a moment longer.
+void forgetPeer(HWND h) {
+  std::lock_guard lock(windowsLock);
+  const auto it = windows().find(h);
+  if (it != windows().end()) it->second.peer = nullptr;
+}
+
 constexpr wchar_t kWindowClass[] = L"SavepaneWindow";
 // A task for the message loop (postTask): its lParam is a std::function.
 const UINT kTaskMessage = WM_APP + 1;
@@ -29,7 +68,7 @@ LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(l);
     if (auto* peer = static_cast<ControlPeer*>(cs->lpCreateParams)) {
       peer->hwnd = h;
-      ::SetPropW(h, kPeerProperty, peer);
+      setEntry(h, {peer, nullptr});
     }
   }
   ControlPeer* peer = win32::peerOfHwnd(h);
@@ -48,7 +87,7 @@ LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       break;
     case WM_NCDESTROY:
-      ::RemovePropW(h, kPeerProperty);
+      forgetWindow(h);
       if (peer) peer->hwnd = nullptr;
       break;
     default: break;
@@ -56,31 +95,26 @@ LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return ::DefWindowProcW(h, m, w, l);
 }
 
-constexpr wchar_t kOriginalProcProperty[] = L"savepane.proc";
-
 // The subclass procedure of the standard controls: their peer first, then
-// the system's class. The class's procedure is kept with the window, not
-// only with the peer: a window being destroyed after its peer went still
-// needs its class to clean up (a combo box its list).
+// the system's class.
 LRESULT CALLBACK standardProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  const auto original = reinterpret_cast<WNDPROC>(::GetPropW(h, kOriginalProcProperty));
-  if (!original) return ::DefWindowProcW(h, m, w, l);
-  auto* peer = static_cast<win32::StandardPeer*>(win32::peerOfHwnd(h));
+  const WindowEntry entry = entryOf(h);
+  if (!entry.original) return ::DefWindowProcW(h, m, w, l);
+  auto* peer = static_cast<win32::StandardPeer*>(entry.peer);
   LRESULT result = 0;
   if (peer && peer->handleMessage(m, w, l, &result)) return result;
   if (m == WM_NCDESTROY) {
-    ::RemovePropW(h, kPeerProperty);
-    ::RemovePropW(h, kOriginalProcProperty);
+    forgetWindow(h);
     if (peer) peer->hwnd = nullptr;
   }
-  return ::CallWindowProcW(original, h, m, w, l);
+  return ::CallWindowProcW(entry.original, h, m, w, l);
 }
 
 }  // namespace
 
 ControlPeer::~ControlPeer() {
   if (hwnd && ::IsWindow(hwnd)) {
-    ::RemovePropW(hwnd, kPeerProperty);
+    forgetPeer(hwnd);
     const HWND h = hwnd;
     hwnd = nullptr;
     ::DestroyWindow(h);
@@ -106,7 +140,7 @@ HINSTANCE instance() { return ::GetModuleHandleW(nullptr); }
 
 ControlPeer* peerOfHwnd(HWND hwnd) {
   if (!hwnd) return nullptr;
-  return static_cast<ControlPeer*>(::GetPropW(hwnd, kPeerProperty));
+  return entryOf(hwnd).peer;
 }
 
 HWND hwndOf(const Control* control) { return control && control->peer() ? control->peer()->hwnd : nullptr; }
@@ -151,9 +185,8 @@ HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD st
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)), instance(), nullptr);
   if (!h) return nullptr;
   peer->hwnd = h;
-  ::SetPropW(h, kPeerProperty, peer);
   peer->originalProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(h, GWLP_WNDPROC));
-  ::SetPropW(h, kOriginalProcProperty, reinterpret_cast<HANDLE>(peer->originalProc));
+  setEntry(h, {peer, peer->originalProc});
   ::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(standardProc));
   ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont(layoutDpi())), FALSE);
   return h;
