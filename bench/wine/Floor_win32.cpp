@@ -292,11 +292,14 @@ int main() {
   HWND combo = child(0, L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, px(2400), px(9600), px(2415),
                      px(3000));
   const int items = bigSelector ? 65536 : 100;
+  // Room for every item at once, and the list laid out once.
   SendMessageW(combo, CB_INITSTORAGE, items, items * 14 * sizeof(wchar_t));
+  SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
   for (int i = 0; i < items; ++i) {
     const std::wstring item = L"Member " + std::to_wstring(i + 1);
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
   }
+  SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
   for (int n = 1; n <= 30; ++n)
     child(0, L"BUTTON", (L"Toggle " + std::to_wstring(n)).c_str(), WS_TABSTOP | BS_AUTOCHECKBOX,
           px(120 + (n - 1) / 10 * 4800), px(6300 + (n - 1) % 10 * 300), px(1500), px(255));

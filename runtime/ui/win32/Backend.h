@@ -97,6 +97,12 @@ struct FormPeer : ControlPeer {
   // at the form's client point `origin` (a child window painting what shows
   // through it passes its own place).
   void paintSurface(::HDC dc, ::POINT origin, const ::RECT& area);
+  // The same from the form's retained copy of its surface, painted again
+  // only after surfaceChanged(), a resize or a change of the system's
+  // colours: the custom controls show it through their transparent parts,
+  // each at every paint.
+  void copySurface(::HDC dc, ::POINT origin, const ::RECT& area);
+  void surfaceStale() { retainedStale = true; }
 
   struct Shortcut {
     std::int16_t keyCode;
@@ -119,6 +125,14 @@ struct FormPeer : ControlPeer {
   HICON icon = nullptr;
   HICON smallIcon = nullptr;
   ~FormPeer() override;
+
+ private:
+  ::HDC retainedSurface();
+  ::HDC retainedDc = nullptr;
+  HBITMAP retainedBitmap = nullptr;
+  ::HGDIOBJ retainedInitial = nullptr;
+  int retainedWidth = -1, retainedHeight = -1;
+  bool retainedStale = true;
 };
 
 FormPeer* formPeerOf(HWND h);

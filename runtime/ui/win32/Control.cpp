@@ -345,9 +345,16 @@ void Control::setToolTip(const std::u16string& tip) {
   win32::setToolTipOf(peer_->hwnd, tip);
 }
 
-void Control::setAcceptDrops(bool on) { ::DragAcceptFiles(peer_->hwnd, on ? TRUE : FALSE); }
+void Control::setAcceptDrops(bool on) {
+  // Unchanged, the style is not written again (a trip to the window server).
+  const bool now = (::GetWindowLongPtrW(peer_->hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+  if (now != on) ::DragAcceptFiles(peer_->hwnd, on ? TRUE : FALSE);
+}
 
-void Control::update() { ::InvalidateRect(peer_->hwnd, nullptr, FALSE); }
+void Control::update() {
+  // A window not shown paints whole once it shows.
+  if (::IsWindowVisible(peer_->hwnd)) ::InvalidateRect(peer_->hwnd, nullptr, FALSE);
+}
 
 Control* controlOf(std::int32_t handle) {
   const HWND h = win32::hwndOfHandle(handle);

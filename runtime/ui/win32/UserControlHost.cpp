@@ -127,7 +127,7 @@ void HostPeer::paintWindow(::HDC dc) {
   FormPeer* form = formPeerOf(hwnd);
   if (form && ::GetParent(hwnd) == form->hwnd) {
     ::MapWindowPoints(hwnd, form->hwnd, &origin, 1);
-    form->paintSurface(memory, origin, client);
+    form->copySurface(memory, origin, client);
   } else {
     ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
   }
