@@ -135,6 +135,10 @@ EditBox& MainWindow::fieldTemplate() {
     fields_[0] = new EditBox(this);
     fields_[0]->setGeometry(pixelRect(kFieldTemplate));
     fields_[0]->setAcceptDrops(false);
+    // Flat from the start, as the window's fields end up: the fields are
+    // made with the template's edge, and flattening them finds nothing to
+    // change.
+    setFlatEdge(fields_[0]->hwnd(), EdgeStyle::Flat);
     fields_[0]->hide();
     registerControl("TextBox", fields_[0]);
   }
@@ -250,23 +254,20 @@ void MainWindow::buttonRead(int n, const ButtonSlot& slot) {
 }
 
 void MainWindow::toggleRead(int n, const ToggleSlot& slot) {
-  CheckBox* c = toggleTemplate().clone(this);
-  registerControl("CheckBox", c);
-  c->setCaption(slot.caption);
-  TwipsRect r = twipsOfPixels(c->geometry());
+  CheckBox& templ = toggleTemplate();
+  TwipsRect r = twipsOfPixels(templ.geometry());
   placeTwips(r, slot);
-  c->setGeometry(pixelRect(r));
-  c->show();
+  CheckBox* c = templ.clone(this, pixelRect(r), true, slot.caption);
+  registerControl("CheckBox", c);
   toggles_[n] = c;
 }
 
 void MainWindow::fieldRead(int n, const FieldSlot& slot) {
-  EditBox* e = fieldTemplate().clone(this);
-  registerControl("TextBox", e);
-  TwipsRect r = twipsOfPixels(e->geometry());
+  EditBox& templ = fieldTemplate();
+  TwipsRect r = twipsOfPixels(templ.geometry());
   placeTwips(r, slot);
-  e->setGeometry(pixelRect(r));
-  e->show();
+  EditBox* e = templ.clone(this, pixelRect(r), true);
+  registerControl("TextBox", e);
   e->tag = slot.widthType;
   // A file dropped on a field is a file for the window, not text.
   e->setAcceptDrops(false);

@@ -175,12 +175,15 @@ HWND createOwnWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND parent,
                            instance(), peer);
 }
 
-HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent) {
+namespace {
+
+HWND makeStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                        const PixelRect& place, const wchar_t* text, HFONT font) {
   static int nextId = 100;
   // A child needs a parent; a control made without a holder waits hidden in
   // the message-only window.
-  style = childVisibility(style | WS_CHILD, parent);
-  const HWND h = ::CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0,
+  const HWND h = ::CreateWindowExW(exStyle, className, text, style | WS_CHILD, place.left, place.top,
+                                   std::max(0, place.width), std::max(0, place.height),
                                    parent ? parent : HWND_MESSAGE,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)), instance(), nullptr);
   if (!h) return nullptr;
@@ -188,8 +191,21 @@ HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD st
   peer->originalProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(h, GWLP_WNDPROC));
   setEntry(h, {peer, peer->originalProc});
   ::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(standardProc));
-  ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont(layoutDpi())), FALSE);
+  ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : defaultGuiFont(layoutDpi())), FALSE);
   return h;
+}
+
+}  // namespace
+
+HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent) {
+  return makeStandardWindow(peer, className, childVisibility(style | WS_CHILD, parent), exStyle, parent, {}, L"",
+                            nullptr);
+}
+
+HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                          const StandardLook& look) {
+  style = look.visible ? style | WS_VISIBLE : style & ~static_cast<DWORD>(WS_VISIBLE);
+  return makeStandardWindow(peer, className, style, exStyle, parent, look.place, look.text, look.font);
 }
 
 int dpiOf(HWND h) { return dpiOfWindow(reinterpret_cast<std::uintptr_t>(h)); }
@@ -220,8 +236,9 @@ HFONT defaultGuiFont(int dpi) {
 }
 
 FormPeer* formPeerOf(HWND h) {
-  const HWND root = h ? ::GetAncestor(h, GA_ROOT) : nullptr;
-  return dynamic_cast<FormPeer*>(peerOfHwnd(root));
+  // Up the parents as the process knows them: GetAncestor asks the server.
+  while (h && (::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
+  return dynamic_cast<FormPeer*>(peerOfHwnd(h));
 }
 
 void runTask(LPARAM l) {

@@ -236,7 +236,8 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
       // What the client area shows, into a context of the caller's.
       ::RECT client;
       ::GetClientRect(hwnd, &client);
-      copySurface(reinterpret_cast<::HDC>(w), {0, 0}, client);
+      // Drawn afresh: a reader wants what the controls hold now.
+      paintSurface(reinterpret_cast<::HDC>(w), {0, 0}, client);
       *result = 0;
       return true;
     }
