@@ -392,9 +392,20 @@ TEST(Win32FormSurfaceTest, AChangedSurfaceRepaintsTheCustomControlsThatShowIt) {
   processPendingEvents();
   const HWND h = win32::hwndOfHandle(host->hwnd());
   ASSERT_FALSE(::GetUpdateRect(h, nullptr, FALSE));
-  form.addLabel()->visible = true;
+  const auto inkBeneath = [&] {
+    int ink = 0;
+    for (std::uint32_t p : test::clientPixels(h, 100, 50)) ink += p != sys(COLOR_BTNFACE);
+    return ink;
+  };
+  ASSERT_EQ(inkBeneath(), 0);
+  LabelControl* label = form.addLabel();
+  label->rect = {10, 10, 80, 20};
+  label->caption = u"技能";
+  label->visible = true;
   form.surfaceChanged();
   EXPECT_TRUE(::GetUpdateRect(h, nullptr, FALSE));
+  // What the control shows of the form beneath it is the surface as it is now.
+  EXPECT_GT(inkBeneath(), 10);
   ::ShowWindow(win32::hwndOfHandle(form.hwnd()), SW_HIDE);
 }
 
