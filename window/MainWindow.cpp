@@ -64,20 +64,30 @@ PersistedFont buttonTemplateFont() {
 }
 
 template <class Host>
-Host* cloneUserControl(Host& templ, Control* parent) {
+void placeUserControl(Host& c, const TwipsRect& r) {
+  c.setExtenderRect(r.left, r.top, r.width, r.height);
+}
+
+// The template's place with what the slot gives over it.
+template <class Host, class Slot>
+TwipsRect placeOfCopy(const Host& templ, const Slot& slot) {
+  TwipsRect r{templ.extenderLeft(), templ.extenderTop(), templ.extenderWidth(), templ.extenderHeight()};
+  placeTwips(r, slot);
+  return r;
+}
+
+// A hidden copy of the template, placed once at `r`: its surface is made
+// at the size it keeps.
+template <class Host>
+Host* cloneUserControl(Host& templ, Control* parent, const TwipsRect& r) {
   auto* element = new Host(parent);
   element->setAmbientUserMode(true);
   PropertyBagContents stored;
   templ.save(stored);
   element->load(stored);
-  element->setExtenderRect(templ.extenderLeft(), templ.extenderTop(), templ.extenderWidth(), templ.extenderHeight());
+  placeUserControl(*element, r);
   element->hide();
   return element;
-}
-
-template <class Host>
-void placeUserControl(Host& c, const TwipsRect& r) {
-  c.setExtenderRect(r.left, r.top, r.width, r.height);
 }
 
 }  // namespace
@@ -242,12 +252,10 @@ void MainWindow::labelRead(int n, const LabelSlot& slot) {
 }
 
 void MainWindow::buttonRead(int n, const ButtonSlot& slot) {
-  FlatButton* c = cloneUserControl(buttonTemplate(), this);
+  FlatButton& templ = buttonTemplate();
+  FlatButton* c = cloneUserControl(templ, this, placeOfCopy(templ, slot));
   registerControl("Command", c);
   c->setCaption(slot.caption);
-  TwipsRect r{c->extenderLeft(), c->extenderTop(), c->extenderWidth(), c->extenderHeight()};
-  placeTwips(r, slot);
-  placeUserControl(*c, r);
   c->show();
   c->setOnClick([this, n] { buttonClick(n); });
   buttons_[n] = c;
@@ -291,11 +299,9 @@ void MainWindow::pictureRead(int n, const PictureSlot& slot) {
 }
 
 void MainWindow::frameRead(int n, const FrameSlot& slot) {
-  BorderFrame* f = cloneUserControl(frameTemplate(), this);
+  BorderFrame& templ = frameTemplate();
+  BorderFrame* f = cloneUserControl(templ, this, placeOfCopy(templ, slot));
   registerControl("Frame", f);
-  TwipsRect r{f->extenderLeft(), f->extenderTop(), f->extenderWidth(), f->extenderHeight()};
-  placeTwips(r, slot);
-  placeUserControl(*f, r);
   f->show();
   frames_[n] = f;
 }
