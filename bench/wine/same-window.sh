@@ -24,18 +24,25 @@ cleanup() {
 trap cleanup EXIT
 "$harness" "$state" --start
 
-# One program held after its paint: the screen then, into $1.
+# shot PROGRAM SHOT [ARGS]: the program held after its paint, the screen
+# then into SHOT.
 shot() {
-  local out=$1 pid line
-  shift
+  local out=$2 pid line
+  local program=$1
+  shift 2
   rm -f "$work/in" "$work/out"
   mkfifo "$work/in" "$work/out"
-  "$harness" "$state" "$@" --hold <"$work/in" >"$work/out" 2>/dev/null &
+  "$harness" "$state" "$program" "$@" --hold <"$work/in" >"$work/out" 2>/dev/null &
   pid=$!
   exec 3>"$work/in" 4<"$work/out"
+  local painted=""
   while read -r line <&4; do
-    [[ $line == painted* ]] && break
+    if [[ $line == painted* ]]; then painted=1; break; fi
   done
+  if [ -z "$painted" ]; then
+    echo "same-window.sh: $program ended before its window was painted and held (does it take --hold?)" >&2
+    exit 1
+  fi
   # The X server shows the drawing a moment later: the screen counts once
   # it shows more than the empty screen's few colours and two shots apart agree (but for the
   # caret's blink).
@@ -57,8 +64,8 @@ shot() {
 # The prefix's drive Z: is the root folder. (Not winepath: a wine program
 # started without the display would make the prefix's desktop displayless.)
 wimage="Z:${image//\//\\}"
-shot "$shots/editor.png" "$win/bench/wine/startup_win32.exe" "$wimage"
-shot "$shots/floor.png" "$win/bench/wine/floor_win32.exe"
+shot "$win/bench/wine/startup_win32.exe" "$shots/editor.png" "$wimage"
+shot "$win/bench/wine/floor_win32.exe" "$shots/floor.png"
 # Anti-aliased text may land a shade apart; a pixel counts only beyond it.
 differing=$(compare -metric AE -fuzz 8% "$shots/editor.png" "$shots/floor.png" "$shots/difference.png" 2>&1 || true)
 total=$(identify -format '%[fx:w*h]' "$shots/editor.png")
