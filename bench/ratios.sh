@@ -20,6 +20,10 @@
 # decode: instructions of one decode of a shipped-sized payload.
 # find: savepane-pack find of a known value in two 256 MiB saves against
 #   reading both files once from the page cache (bench/tools/find-vs-read.sh).
+# Windows: the size of the Release savepane.exe (WIN_BUILD's, else the one
+#   this tree cross-builds into windows/); with WIN_BUILD, a Windows Release
+#   tree with the bench/wine programs, the start-up under wine against the
+#   same window made by hand (bench/wine/run.sh: medians of paired runs).
 # Prints, last, one line per goal: NAME VALUE OP GOAL.
 # SAVE_PAIRS (300) sets the number of pairs, SAVE_CPU the CPU they run on
 # (the last one this script may use).
@@ -106,6 +110,18 @@ printf 'the same window by hand, to first paint %8.1f M instructions\n' "$(echo 
 printf 'editor, full payload, to first paint   %9.1f M instructions, peak %.1f MiB\n' \
   "$(echo "$full_ir / 1000000" | bc -l)" "$(echo "$full_kib / 1024" | bc -l)"
 
+# --- Windows ---
+win_exe=${WIN_BUILD:+$WIN_BUILD/savepane.exe}
+win_exe=${win_exe:-$build/windows/savepane.exe}
+win_bytes=$(stat -c %s "$win_exe" 2>/dev/null || echo 0)
+: >"$work/wine"
+if [ -n "${WIN_BUILD:-}" ]; then
+  STARTUP_BENCH="$build/bench/startup/startup_bench" "$here/wine/run.sh" "$WIN_BUILD" | tee "$work/wine"
+else
+  echo "ratios.sh: no WIN_BUILD (a Windows Release tree); the wine start-up was not timed" >&2
+  : >"$work/wine"
+fi
+
 # --- decode ---
 valgrind --tool=callgrind --callgrind-out-file="$work/dec.out" \
   --toggle-collect='savepane::PropertyBagContents::load*' "$build/bench/payload/decode_once" >/dev/null 2>"$work/dec.log"
@@ -126,3 +142,7 @@ awk -v sr="$save_ratio" -v s="$save_us" -v r="$rewrite_us" -v fi="$full_ir" -v f
   printf "decode-instructions %d <= 427000\n", d
   printf "find-vs-read %.2f <= 2\n", fr
 }'
+awk -v b="$win_bytes" '
+  $1 == "wine-first-paint-vs-floor" { printf "%s %s <= 1.2\n", $1, $2 }
+  $1 == "wine-selector-65536-vs-floor" { printf "%s %s <= 1.5\n", $1, $2 }
+  END { printf "windows-exe-bytes %d <= 2100000\n", b }' "$work/wine"

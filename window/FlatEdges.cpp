@@ -1,6 +1,8 @@
 #include "window/FlatEdges.h"
 
 #include "runtime/ui/Form.h"
+#include "runtime/ui/StandardControls.h"
+#include "runtime/ui/WindowHandles.h"
 #include "runtime/ui/WindowStyles.h"
 
 namespace savepane {
@@ -14,6 +16,11 @@ void setFlatEdge(std::int32_t hwnd, EdgeStyle edge) {
   } else {
     style = (style & ~WS_EX_STATICEDGE) | WS_EX_CLIENTEDGE;
   }
+  // A box made with this edge already shows it: nothing to write.
+  const auto* box = dynamic_cast<const EditBox*>(controlOf(hwnd));
+  if (box && style == static_cast<std::uint32_t>(GetWindowLongA(hwnd, GWL_EXSTYLE)) &&
+      box->edgeStyle() == (style & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)))
+    return;
   SetWindowLongA(hwnd, GWL_EXSTYLE, static_cast<std::int32_t>(style));
   // The new edge shows only once the frame is recomputed.
   SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

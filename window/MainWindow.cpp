@@ -70,13 +70,16 @@ void placeUserControl(Host& c, const TwipsRect& r) {
   c.setExtenderRect(r.left, r.top, r.width, r.height);
 }
 
-template <class Host>
-TwipsRect extenderRect(const Host& c) {
-  return {c.extenderLeft(), c.extenderTop(), c.extenderWidth(), c.extenderHeight()};
+// The template's place with what the slot gives over it.
+template <class Host, class Slot>
+TwipsRect placeOfCopy(const Host& templ, const Slot& slot) {
+  TwipsRect r{templ.extenderLeft(), templ.extenderTop(), templ.extenderWidth(), templ.extenderHeight()};
+  placeTwips(r, slot);
+  return r;
 }
 
-// A hidden copy of the template placed at `r` straight away: each placing of
-// a custom control makes its surface anew and draws it again.
+// A hidden copy of the template, placed once at `r`: its surface is made
+// at the size it keeps.
 template <class Host>
 Host* cloneUserControl(Host& templ, Control* parent, const TwipsRect& r) {
   auto* element = new Host(parent);
@@ -148,6 +151,10 @@ EditBox& MainWindow::fieldTemplate() {
     fields_[0] = new EditBox(this);
     fields_[0]->setGeometry(pixelRect(kFieldTemplate));
     fields_[0]->setAcceptDrops(false);
+    // Flat from the start, as the window's fields end up: the fields are
+    // made with the template's edge, and flattening them finds nothing to
+    // change.
+    setFlatEdge(fields_[0]->hwnd(), EdgeStyle::Flat);
     fields_[0]->hide();
     registerControl("TextBox", fields_[0]);
   }
@@ -252,9 +259,7 @@ void MainWindow::labelRead(int n, const LabelSlot& slot) {
 
 void MainWindow::buttonRead(int n, const ButtonSlot& slot) {
   FlatButton& templ = buttonTemplate();
-  TwipsRect r = extenderRect(templ);
-  placeTwips(r, slot);
-  FlatButton* c = cloneUserControl(templ, this, r);
+  FlatButton* c = cloneUserControl(templ, this, placeOfCopy(templ, slot));
   registerControl("Command", c);
   c->setCaption(slot.caption);
   c->show();
@@ -263,23 +268,20 @@ void MainWindow::buttonRead(int n, const ButtonSlot& slot) {
 }
 
 void MainWindow::toggleRead(int n, const ToggleSlot& slot) {
-  CheckBox* c = toggleTemplate().clone(this);
-  registerControl("CheckBox", c);
-  c->setCaption(slot.caption);
-  TwipsRect r = twipsOfPixels(c->geometry());
+  CheckBox& templ = toggleTemplate();
+  TwipsRect r = twipsOfPixels(templ.geometry());
   placeTwips(r, slot);
-  c->setGeometry(pixelRect(r));
-  c->show();
+  CheckBox* c = templ.clone(this, pixelRect(r), true, slot.caption);
+  registerControl("CheckBox", c);
   toggles_[n] = c;
 }
 
 void MainWindow::fieldRead(int n, const FieldSlot& slot) {
-  EditBox* e = fieldTemplate().clone(this);
-  registerControl("TextBox", e);
-  TwipsRect r = twipsOfPixels(e->geometry());
+  EditBox& templ = fieldTemplate();
+  TwipsRect r = twipsOfPixels(templ.geometry());
   placeTwips(r, slot);
-  e->setGeometry(pixelRect(r));
-  e->show();
+  EditBox* e = templ.clone(this, pixelRect(r), true);
+  registerControl("TextBox", e);
   e->tag = slot.widthType;
   // A file dropped on a field is a file for the window, not text.
   e->setAcceptDrops(false);
@@ -304,9 +306,7 @@ void MainWindow::pictureRead(int n, const PictureSlot& slot) {
 
 void MainWindow::frameRead(int n, const FrameSlot& slot) {
   BorderFrame& templ = frameTemplate();
-  TwipsRect r = extenderRect(templ);
-  placeTwips(r, slot);
-  BorderFrame* f = cloneUserControl(templ, this, r);
+  BorderFrame* f = cloneUserControl(templ, this, placeOfCopy(templ, slot));
   registerControl("Frame", f);
   f->show();
   frames_[n] = f;

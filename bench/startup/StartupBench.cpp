@@ -2,7 +2,7 @@
 // with an empty or a full payload (60 labels, 10 buttons, 30 toggles, 40
 // fields, 5 pictures, 5 frames, a selector of 100 items), or the full one
 // with every button and frame at the largest size a payload may give (4096
-// pixels a side);
+// pixels a side), or the full one with a selector of 65,536 items;
 // `startup_bench run IMAGE [--grab FILE]` runs the editor's start-up on it,
 // shows the window and exits once it has been painted, printing the peak
 // memory (and saving the first frame to FILE).
@@ -106,10 +106,20 @@ PropertyBagContents limitBag() {
   return bag;
 }
 
+// The full payload with a record selector of 65,536 items.
+PropertyBagContents selectorBag() {
+  PropertyBagContents bag = fullBag();
+  constexpr int kItems = 65536;
+  text(bag, "ComboU", std::to_string(kItems));
+  for (int i = 100; i < kItems; ++i) text(bag, "ComboItem" + std::to_string(i), "Member " + std::to_string(i + 1));
+  return bag;
+}
+
 int make(const char* kind, const char* out) {
-  const PropertyBagContents bag = std::strcmp(kind, "full") == 0    ? fullBag()
-                                  : std::strcmp(kind, "limit") == 0 ? limitBag()
-                                                                    : PropertyBagContents();
+  const PropertyBagContents bag = std::strcmp(kind, "full") == 0       ? fullBag()
+                                  : std::strcmp(kind, "limit") == 0    ? limitBag()
+                                  : std::strcmp(kind, "selector") == 0 ? selectorBag()
+                                                                       : PropertyBagContents();
   const auto image = appendPayload(std::vector<std::uint8_t>(4096, 0x90), bag.encode());
   std::ofstream f(out, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
@@ -122,7 +132,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], argv[3]);
   const bool grab = argc == 5 && std::strcmp(argv[3], "--grab") == 0;
   if ((argc != 3 && !grab) || std::strcmp(argv[1], "run") != 0) {
-    std::fprintf(stderr, "usage: startup_bench make empty|full|limit IMAGE | run IMAGE [--grab FILE]\n");
+    std::fprintf(stderr, "usage: startup_bench make empty|full|limit|selector IMAGE | run IMAGE [--grab FILE]\n");
     return 2;
   }
   const std::string image = argv[2];

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "DpiAware.h"
+
 namespace {
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -14,17 +16,6 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-// Per-monitor DPI awareness, as the editor asks for it; looked up so that a
-// system without the call still runs.
-void becomeDpiAware() {
-  using SetContext = BOOL(WINAPI*)(HANDLE);
-  HMODULE user = GetModuleHandleW(L"user32.dll");
-  auto set = user ? reinterpret_cast<SetContext>(
-                        reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDpiAwarenessContext")))
-                  : nullptr;
-  if (set) set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));  // per monitor, version 2
 }
 
 }  // namespace

@@ -54,7 +54,13 @@ class EditBox : public Control {
 
   // A hidden copy in `holder`: place, size, font, text and tag.
   EditBox* clone(Control* holder) const;
+  // A copy in `holder` made at once at `place`, shown or not: font, text,
+  // tag and edge. Nothing is moved, restyled or shown after it is made.
+  EditBox* clone(Control* holder, const PixelRect& place, bool visible) const;
   std::u16string tag;
+
+ private:
+  EditBox(Control* holder, const EditBox& like, const PixelRect& place, bool visible);
 };
 
 class CheckBox : public Control {
@@ -68,7 +74,13 @@ class CheckBox : public Control {
   void setCaption(const std::u16string& caption);
   // A hidden copy in `holder`: place, size, font, caption, value and tag.
   CheckBox* clone(Control* holder) const;
+  // A copy in `holder` made at once at `place` with `caption`, shown or
+  // not: font, value and tag.
+  CheckBox* clone(Control* holder, const PixelRect& place, bool visible, const std::u16string& caption) const;
   std::u16string tag;
+
+ private:
+  CheckBox(Control* holder, const CheckBox& like, const PixelRect& place, bool visible, const std::u16string& caption);
 };
 
 // A drop-down list that is neither editable nor sorted. The mouse wheel

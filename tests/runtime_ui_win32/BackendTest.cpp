@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,55 @@ TEST(Win32EditTest, FlatEdgeIsTheRealExtendedStyleAndTheFrameFollowsIt) {
   setFlatEdge(edit->hwnd(), EdgeStyle::Sunken);
   EXPECT_EQ(edit->edgeStyle(), WS_EX_CLIENTEDGE);
   EXPECT_EQ(clientWidth(), 100 - 4);
+}
+
+// A copy made at its place is the template's copy moved there and shown:
+// the same styles, font and text, and the same client area (the line of
+// text in the middle of the box, which the edit's subclass sets up only
+// once it sees the frame computed).
+TEST(Win32CopyTest, ACopyMadeAtItsPlaceIsTheCopyMovedThereAndShown) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  edit->setGeometry({10, 10, 100, 20});
+  edit->setText(u"技能");
+  setFlatEdge(edit->hwnd(), EdgeStyle::Flat);
+  auto* check = new CheckBox(&form);
+  check->setGeometry({10, 40, 100, 17});
+  check->setValue(2);
+  const PixelRect place{30, 60, 90, 22};
+  const auto client = [](const Control* c) {
+    const HWND h = win32::hwndOfHandle(c->hwnd());
+    ::RECT r{};
+    ::GetClientRect(h, &r);
+    ::MapWindowPoints(h, ::GetParent(h), reinterpret_cast<::POINT*>(&r), 2);
+    return std::array<long, 4>{r.left, r.top, r.right, r.bottom};
+  };
+  const auto style = [](const Control* c, int index) {
+    return ::GetWindowLongPtrW(win32::hwndOfHandle(c->hwnd()), index) & ~static_cast<LONG_PTR>(WS_VISIBLE);
+  };
+  for (const bool visible : {true, false}) {
+    EditBox* moved = edit->clone(&form);
+    moved->setGeometry(place);
+    moved->setVisible(visible);
+    setFlatEdge(moved->hwnd(), EdgeStyle::Flat);
+    EditBox* made = edit->clone(&form, place, visible);
+    EXPECT_EQ(made->geometry(), place);
+    EXPECT_EQ(made->isHidden(), !visible);
+    EXPECT_EQ(client(made), client(moved));
+    EXPECT_EQ(style(made, GWL_STYLE), style(moved, GWL_STYLE));
+    EXPECT_EQ(style(made, GWL_EXSTYLE), style(moved, GWL_EXSTYLE));
+    EXPECT_EQ(made->edgeStyle(), WS_EX_STATICEDGE);
+    EXPECT_EQ(made->text(), u"技能");
+    EXPECT_EQ(::SendMessageW(win32::hwndOfHandle(made->hwnd()), WM_GETFONT, 0, 0),
+              ::SendMessageW(win32::hwndOfHandle(edit->hwnd()), WM_GETFONT, 0, 0));
+
+    CheckBox* copy = check->clone(&form, place, visible, u"开关");
+    EXPECT_EQ(copy->geometry(), place);
+    EXPECT_EQ(copy->isHidden(), !visible);
+    EXPECT_EQ(copy->caption(), u"开关");
+    EXPECT_EQ(copy->value(), 2);
+    EXPECT_EQ(style(copy, GWL_STYLE), style(check, GWL_STYLE));
+  }
 }
 
 TEST(Win32EditTest, TextRoundTripsInUtf16AndOnlyTheUserEdits) {
@@ -342,9 +392,20 @@ TEST(Win32FormSurfaceTest, AChangedSurfaceRepaintsTheCustomControlsThatShowIt) {
   processPendingEvents();
   const HWND h = win32::hwndOfHandle(host->hwnd());
   ASSERT_FALSE(::GetUpdateRect(h, nullptr, FALSE));
-  form.addLabel()->visible = true;
+  const auto inkBeneath = [&] {
+    int ink = 0;
+    for (std::uint32_t p : test::clientPixels(h, 100, 50)) ink += p != sys(COLOR_BTNFACE);
+    return ink;
+  };
+  ASSERT_EQ(inkBeneath(), 0);
+  LabelControl* label = form.addLabel();
+  label->rect = {10, 10, 80, 20};
+  label->caption = u"技能";
+  label->visible = true;
   form.surfaceChanged();
   EXPECT_TRUE(::GetUpdateRect(h, nullptr, FALSE));
+  // What the control shows of the form beneath it is the surface as it is now.
+  EXPECT_GT(inkBeneath(), 10);
   ::ShowWindow(win32::hwndOfHandle(form.hwnd()), SW_HIDE);
 }
 

@@ -75,6 +75,36 @@ TEST(FlatEdges, TheEdgeIsVisible) {
   EXPECT_EQ(qt::widget(*edit)->grab().toImage(), sunken);
 }
 
+// The editor's fields are copies of a flat template made at their place:
+// each shows the flat edge and its place at once, and flattening them after
+// changes nothing.
+TEST(FlatEdges, ACopyMadeAtItsPlaceHasTheTemplatesEdgeTextAndPlace) {
+  Form form;
+  auto* templ = new EditBox(&form);
+  templ->setText(u"技能");
+  setFlatEdge(handleOf(templ), EdgeStyle::Flat);
+  auto* check = new CheckBox(&form);
+  check->setValue(1);
+  const PixelRect place{30, 60, 90, 22};
+  for (const bool visible : {true, false}) {
+    EditBox* e = templ->clone(&form, place, visible);
+    form.registerControl("TextBox", e);
+    EXPECT_EQ(e->geometry(), place);
+    EXPECT_EQ(e->isHidden(), !visible);
+    EXPECT_EQ(e->text(), u"技能");
+    EXPECT_EQ(e->edgeStyle(), WS_EX_STATICEDGE);
+    EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLongA(handleOf(e), GWL_EXSTYLE)), WS_EX_STATICEDGE);
+    EXPECT_EQ(qt::widget(*e)->font(), qt::widget(*templ)->font());
+    CheckBox* c = check->clone(&form, place, visible, u"开关");
+    EXPECT_EQ(c->geometry(), place);
+    EXPECT_EQ(c->isHidden(), !visible);
+    EXPECT_EQ(c->caption(), u"开关");
+    EXPECT_EQ(c->value(), 1);
+  }
+  flattenEditControls(form);
+  EXPECT_EQ(templ->edgeStyle(), WS_EX_STATICEDGE);
+}
+
 TEST(FlatEdges, AWindowWithoutControlsIsLeftAlone) {
   Form form;
   flattenEditControls(form);

@@ -130,6 +130,23 @@ EditBox* EditBox::clone(Control* holder) const {
   return e;
 }
 
+EditBox::EditBox(Control* holder, const EditBox& like, const PixelRect& place, bool visible) : EditBox(holder) {
+  EditWidget& from = editOf(like.peer_);
+  EditWidget& to = editOf(peer_);
+  to.setGeometry(place.left, place.top, place.width, place.height);
+  to.setFont(from.font());
+  to.setText(from.text());
+  tag = like.tag;
+  const std::int32_t exStyle = GetWindowLongA(like.hwnd(), GWL_EXSTYLE);
+  qt::setInitialWindowLong(&to, GWL_EXSTYLE, exStyle);
+  to.applyExStyle(static_cast<std::uint32_t>(exStyle));
+  to.setVisible(visible);
+}
+
+EditBox* EditBox::clone(Control* holder, const PixelRect& place, bool visible) const {
+  return new EditBox(holder, *this, place, visible);
+}
+
 class CheckWidget : public QCheckBox, public ControlPeer {
  public:
   CheckWidget(CheckBox* box, QWidget* parent) : QCheckBox(parent), ControlPeer(this, box) {}
@@ -169,6 +186,23 @@ CheckBox* CheckBox::clone(Control* holder) const {
   c->tag = tag;
   to.hide();
   return c;
+}
+
+CheckBox::CheckBox(Control* holder, const CheckBox& like, const PixelRect& place, bool visible,
+                   const std::u16string& caption)
+    : CheckBox(holder) {
+  CheckWidget& from = checkOf(like.peer_);
+  CheckWidget& to = checkOf(peer_);
+  to.setGeometry(place.left, place.top, place.width, place.height);
+  to.setFont(from.font());
+  to.setText(qt::qs(caption));
+  setValue(like.value());
+  tag = like.tag;
+  to.setVisible(visible);
+}
+
+CheckBox* CheckBox::clone(Control* holder, const PixelRect& place, bool visible, const std::u16string& caption) const {
+  return new CheckBox(holder, *this, place, visible, caption);
 }
 
 // The wheel turns the list only while it has the focus.

@@ -32,6 +32,16 @@ struct StandardPeer : ControlPeer {
 // Our own window class; `peer` gets its messages from WM_NCCREATE on.
 HWND createOwnWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND parent, const wchar_t* title);
 HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent);
+// The same made at once as it stays: at `place`, shown or not, with its
+// text and font (the default one for none).
+struct StandardLook {
+  PixelRect place;
+  bool visible = true;
+  const wchar_t* text = L"";
+  HFONT font = nullptr;
+};
+HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                          const StandardLook& look);
 
 int dpiOf(HWND h);
 // The DPI the layout is made at (Twips.h): fonts and pictures follow it, so
@@ -80,6 +90,12 @@ struct HostPeer : ControlPeer {
   DibSurface surface;
   GdiFont font;
   int surfaceWidth = -1, surfaceHeight = -1;
+  // Where paintWindow composes the window before it goes on the screen;
+  // kept from one paint to the next.
+  ::HDC composeDc = nullptr;
+  HBITMAP composeBitmap = nullptr;
+  ::HGDIOBJ composeInitial = nullptr;
+  int composeWidth = 0, composeHeight = 0;
   bool placing = false;
   bool leftPressed = false;
   bool inPaint = false;
@@ -97,6 +113,12 @@ struct FormPeer : ControlPeer {
   // at the form's client point `origin` (a child window painting what shows
   // through it passes its own place).
   void paintSurface(::HDC dc, ::POINT origin, const ::RECT& area);
+  // The same from the form's retained copy of its surface, painted again
+  // only after surfaceChanged(), a resize or a change of the system's
+  // colours: the custom controls show it through their transparent parts,
+  // each at every paint.
+  void copySurface(::HDC dc, ::POINT origin, const ::RECT& area);
+  void surfaceStale() { retainedStale = true; }
 
   struct Shortcut {
     std::int16_t keyCode;
@@ -119,6 +141,14 @@ struct FormPeer : ControlPeer {
   HICON icon = nullptr;
   HICON smallIcon = nullptr;
   ~FormPeer() override;
+
+ private:
+  ::HDC retainedSurface();
+  ::HDC retainedDc = nullptr;
+  HBITMAP retainedBitmap = nullptr;
+  ::HGDIOBJ retainedInitial = nullptr;
+  int retainedWidth = -1, retainedHeight = -1;
+  bool retainedStale = true;
 };
 
 FormPeer* formPeerOf(HWND h);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/ui/win32/ComApartment.h"
+#include "runtime/ui/win32/LateBound.h"
 #include "runtime/ui/win32/Wide.h"
 
 namespace savepane {
@@ -101,7 +102,10 @@ std::int32_t runFileDialog(OPENFILENAMEA* r, bool save) {
   // full, never as a space-separated list of short names.
   w.Flags = (static_cast<DWORD>(r->Flags) & ~kFileHookFlags) | OFN_EXPLORER;
   w.lpstrDefExt = fieldOf(defaultExtension);
-  if (!(save ? ::GetSaveFileNameW(&w) : ::GetOpenFileNameW(&w))) return 0;
+  static auto* const saveName = win32::lateBound<decltype(::GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+  static auto* const openName = win32::lateBound<decltype(::GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+  auto* const ask = save ? saveName : openName;
+  if (!ask || !ask(&w)) return 0;
 
   // One name ends at its NUL; several (folder, NUL, each name, NUL) at the
   // second NUL in a row, which the record gets as well.
@@ -182,7 +186,8 @@ std::int32_t ChooseColorA(CHOOSECOLORA* r) {
   w.rgbResult = r->rgbResult;
   w.lpCustColors = custom;
   w.Flags = static_cast<DWORD>(r->Flags) & ~kColorHookFlags;
-  if (!::ChooseColorW(&w)) return 0;
+  static auto* const choose = win32::lateBound<decltype(::ChooseColorW)>(L"comdlg32.dll", "ChooseColorW");
+  if (!choose || !choose(&w)) return 0;
   if (r->lpCustColors) std::copy_n(custom, 16, r->lpCustColors);
   r->rgbResult = w.rgbResult;
   return 1;
@@ -218,7 +223,8 @@ std::int32_t ChooseFontA(CHOOSEFONTA* r) {
   w.rgbColors = r->rgbColors;
   w.nSizeMin = r->nSizeMin;
   w.nSizeMax = r->nSizeMax;
-  if (!::ChooseFontW(&w)) return 0;
+  static auto* const choose = win32::lateBound<decltype(::ChooseFontW)>(L"comdlg32.dll", "ChooseFontW");
+  if (!choose || !choose(&w)) return 0;
 
   lf = LOGFONTA{};
   lf.lfHeight = font.lfHeight;

@@ -5,8 +5,9 @@
 #include <shellapi.h>
 
 #include <deque>
-#include <utility>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
@@ -19,7 +20,45 @@
 namespace savepane {
 namespace {
 
-constexpr wchar_t kPeerProperty[] = L"savepane.peer";
+// Our windows, each with its peer and, for a standard control, the system
+// class's procedure it was subclassed from. Kept in the process: a window
+// property is a round trip to the window server under wine on every
+// message, thousands of them at start-up. The class's procedure outlives
+// the peer: a window being destroyed after its peer went still needs its
+// class to clean up (a combo box its list). Any thread may ask, so a lock.
+struct WindowEntry {
+  ControlPeer* peer = nullptr;
+  WNDPROC original = nullptr;
+};
+std::mutex windowsLock;
+std::unordered_map<HWND, WindowEntry>& windows() {
+  static std::unordered_map<HWND, WindowEntry> all;
+  return all;
+}
+
+WindowEntry entryOf(HWND h) {
+  std::lock_guard lock(windowsLock);
+  const auto it = windows().find(h);
+  return it == windows().end() ? WindowEntry{} : it->second;
+}
+
+void setEntry(HWND h, WindowEntry entry) {
+  std::lock_guard lock(windowsLock);
+  windows()[h] = entry;
+}
+
+void forgetWindow(HWND h) {
+  std::lock_guard lock(windowsLock);
+  windows().erase(h);
+}
+
+// The peer is going while its window may stay a moment longer.
+void forgetPeer(HWND h) {
+  std::lock_guard lock(windowsLock);
+  const auto it = windows().find(h);
+  if (it != windows().end()) it->second.peer = nullptr;
+}
+
 constexpr wchar_t kWindowClass[] = L"SavepaneWindow";
 // A task for the message loop (postTask): its lParam is a std::function.
 const UINT kTaskMessage = WM_APP + 1;
@@ -29,7 +68,7 @@ LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(l);
     if (auto* peer = static_cast<ControlPeer*>(cs->lpCreateParams)) {
       peer->hwnd = h;
-      ::SetPropW(h, kPeerProperty, peer);
+      setEntry(h, {peer, nullptr});
     }
   }
   ControlPeer* peer = win32::peerOfHwnd(h);
@@ -48,7 +87,7 @@ LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       break;
     case WM_NCDESTROY:
-      ::RemovePropW(h, kPeerProperty);
+      forgetWindow(h);
       if (peer) peer->hwnd = nullptr;
       break;
     default: break;
@@ -56,31 +95,26 @@ LRESULT CALLBACK windowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return ::DefWindowProcW(h, m, w, l);
 }
 
-constexpr wchar_t kOriginalProcProperty[] = L"savepane.proc";
-
 // The subclass procedure of the standard controls: their peer first, then
-// the system's class. The class's procedure is kept with the window, not
-// only with the peer: a window being destroyed after its peer went still
-// needs its class to clean up (a combo box its list).
+// the system's class.
 LRESULT CALLBACK standardProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  const auto original = reinterpret_cast<WNDPROC>(::GetPropW(h, kOriginalProcProperty));
-  if (!original) return ::DefWindowProcW(h, m, w, l);
-  auto* peer = static_cast<win32::StandardPeer*>(win32::peerOfHwnd(h));
+  const WindowEntry entry = entryOf(h);
+  if (!entry.original) return ::DefWindowProcW(h, m, w, l);
+  auto* peer = static_cast<win32::StandardPeer*>(entry.peer);
   LRESULT result = 0;
   if (peer && peer->handleMessage(m, w, l, &result)) return result;
   if (m == WM_NCDESTROY) {
-    ::RemovePropW(h, kPeerProperty);
-    ::RemovePropW(h, kOriginalProcProperty);
+    forgetWindow(h);
     if (peer) peer->hwnd = nullptr;
   }
-  return ::CallWindowProcW(original, h, m, w, l);
+  return ::CallWindowProcW(entry.original, h, m, w, l);
 }
 
 }  // namespace
 
 ControlPeer::~ControlPeer() {
   if (hwnd && ::IsWindow(hwnd)) {
-    ::RemovePropW(hwnd, kPeerProperty);
+    forgetPeer(hwnd);
     const HWND h = hwnd;
     hwnd = nullptr;
     ::DestroyWindow(h);
@@ -106,7 +140,7 @@ HINSTANCE instance() { return ::GetModuleHandleW(nullptr); }
 
 ControlPeer* peerOfHwnd(HWND hwnd) {
   if (!hwnd) return nullptr;
-  return static_cast<ControlPeer*>(::GetPropW(hwnd, kPeerProperty));
+  return entryOf(hwnd).peer;
 }
 
 HWND hwndOf(const Control* control) { return control && control->peer() ? control->peer()->hwnd : nullptr; }
@@ -141,22 +175,37 @@ HWND createOwnWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND parent,
                            instance(), peer);
 }
 
-HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent) {
+namespace {
+
+HWND makeStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                        const PixelRect& place, const wchar_t* text, HFONT font) {
   static int nextId = 100;
   // A child needs a parent; a control made without a holder waits hidden in
   // the message-only window.
-  style = childVisibility(style | WS_CHILD, parent);
-  const HWND h = ::CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0,
+  const HWND h = ::CreateWindowExW(exStyle, className, text, style | WS_CHILD, place.left, place.top,
+                                   std::max(0, place.width), std::max(0, place.height),
                                    parent ? parent : HWND_MESSAGE,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)), instance(), nullptr);
   if (!h) return nullptr;
   peer->hwnd = h;
-  ::SetPropW(h, kPeerProperty, peer);
   peer->originalProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(h, GWLP_WNDPROC));
-  ::SetPropW(h, kOriginalProcProperty, reinterpret_cast<HANDLE>(peer->originalProc));
+  setEntry(h, {peer, peer->originalProc});
   ::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(standardProc));
-  ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont(layoutDpi())), FALSE);
+  ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : defaultGuiFont(layoutDpi())), FALSE);
   return h;
+}
+
+}  // namespace
+
+HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent) {
+  return makeStandardWindow(peer, className, childVisibility(style | WS_CHILD, parent), exStyle, parent, {}, L"",
+                            nullptr);
+}
+
+HWND createStandardWindow(StandardPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                          const StandardLook& look) {
+  style = look.visible ? style | WS_VISIBLE : style & ~static_cast<DWORD>(WS_VISIBLE);
+  return makeStandardWindow(peer, className, style, exStyle, parent, look.place, look.text, look.font);
 }
 
 int dpiOf(HWND h) { return dpiOfWindow(reinterpret_cast<std::uintptr_t>(h)); }
@@ -187,8 +236,9 @@ HFONT defaultGuiFont(int dpi) {
 }
 
 FormPeer* formPeerOf(HWND h) {
-  const HWND root = h ? ::GetAncestor(h, GA_ROOT) : nullptr;
-  return dynamic_cast<FormPeer*>(peerOfHwnd(root));
+  // Up the parents as the process knows them: GetAncestor asks the server.
+  while (h && (::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
+  return dynamic_cast<FormPeer*>(peerOfHwnd(h));
 }
 
 void runTask(LPARAM l) {
@@ -312,9 +362,16 @@ void Control::setToolTip(const std::u16string& tip) {
   win32::setToolTipOf(peer_->hwnd, tip);
 }
 
-void Control::setAcceptDrops(bool on) { ::DragAcceptFiles(peer_->hwnd, on ? TRUE : FALSE); }
+void Control::setAcceptDrops(bool on) {
+  // Unchanged, the style is not written again (a trip to the window server).
+  const bool now = (::GetWindowLongPtrW(peer_->hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+  if (now != on) ::DragAcceptFiles(peer_->hwnd, on ? TRUE : FALSE);
+}
 
-void Control::update() { ::InvalidateRect(peer_->hwnd, nullptr, FALSE); }
+void Control::update() {
+  // A window not shown paints whole once it shows.
+  if (::IsWindowVisible(peer_->hwnd)) ::InvalidateRect(peer_->hwnd, nullptr, FALSE);
+}
 
 Control* controlOf(std::int32_t handle) {
   const HWND h = win32::hwndOfHandle(handle);

@@ -233,44 +233,65 @@ void DibSurface::blitTo(std::uintptr_t target, int dx, int dy, int sx, int sy, i
   h = std::min(h, height_ - sy);
   if (w <= 0 || h <= 0) return;
   flush();
-  // A premultiplied copy of the part, for the system's blend.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC copyDC = ::CreateCompatibleDC(hdc(target));
-  HBITMAP copy = copyDC ? ::CreateDIBSection(copyDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (!copy || !bits) {
-    if (copy) ::DeleteObject(copy);
-    if (copyDC) ::DeleteDC(copyDC);
+  bool opaque = true;
+  for (int row = 0; row < h && opaque; ++row) {
+    const std::uint32_t* from = bits_ + static_cast<std::size_t>(sy + row) * width_ + sx;
+    opaque = std::all_of(from, from + w, [](std::uint32_t v) { return (v >> 24) == 0; });
+  }
+  // Opaque, the stored pixels are the colours themselves.
+  if (opaque) {
+    ::BitBlt(hdc(target), dx, dy, w, h, hdc(dc_), sx, sy, SRCCOPY);
     return;
   }
-  auto* out = static_cast<std::uint32_t*>(bits);
-  bool opaque = true;
+  // Else a premultiplied copy of the part, for the system's blend, in an
+  // image kept for the next time.
+  if (!blend_.resize(w, h)) return;
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
       const std::uint32_t v = toArgb(bits_[static_cast<std::size_t>(sy + row) * width_ + sx + col]);
       const std::uint32_t a = v >> 24;
-      if (a != 255) opaque = false;
       std::uint32_t p = a << 24;
       for (int shift = 0; shift <= 16; shift += 8) p |= (((v >> shift) & 0xFF) * a / 255) << shift;
-      out[static_cast<std::size_t>(row) * w + col] = p;
+      blend_.bits[static_cast<std::size_t>(row) * blend_.width + col] = p;
     }
   }
-  HGDIOBJ old = ::SelectObject(copyDC, copy);
-  if (opaque) {
-    ::BitBlt(hdc(target), dx, dy, w, h, copyDC, 0, 0, SRCCOPY);
-  } else {
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::GdiAlphaBlend(hdc(target), dx, dy, w, h, copyDC, 0, 0, w, h, blend);
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ::GdiAlphaBlend(hdc(target), dx, dy, w, h, hdc(blend_.dc), 0, 0, w, h, blend);
+}
+
+DibSurface::BlendImage::~BlendImage() {
+  if (dc) {
+    if (initial) ::SelectObject(hdc(dc), reinterpret_cast<HGDIOBJ>(initial));
+    ::DeleteDC(hdc(dc));
   }
-  ::SelectObject(copyDC, old);
-  ::DeleteObject(copy);
-  ::DeleteDC(copyDC);
+  if (bitmap) ::DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+}
+
+bool DibSurface::BlendImage::resize(int w, int h) {
+  if (bits && w <= width && h <= height) return true;
+  if (!dc) dc = reinterpret_cast<std::uintptr_t>(::CreateCompatibleDC(nullptr));
+  if (!dc) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = std::max(w, width);
+  info.bmiHeader.biHeight = -std::max(h, height);
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* newBits = nullptr;
+  HBITMAP made = ::CreateDIBSection(hdc(dc), &info, DIB_RGB_COLORS, &newBits, nullptr, 0);
+  if (!made || !newBits) {
+    if (made) ::DeleteObject(made);
+    return false;
+  }
+  HGDIOBJ previous = ::SelectObject(hdc(dc), made);
+  if (bitmap) ::DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+  else initial = reinterpret_cast<std::uintptr_t>(previous);
+  bitmap = reinterpret_cast<std::uintptr_t>(made);
+  bits = static_cast<std::uint32_t*>(newBits);
+  width = static_cast<int>(info.bmiHeader.biWidth);
+  height = static_cast<int>(-info.bmiHeader.biHeight);
+  return true;
 }
 
 }  // namespace savepane::win32

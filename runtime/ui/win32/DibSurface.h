@@ -84,6 +84,21 @@ class DibSurface {
 
  private:
   void flush() const;
+  // The premultiplied copy a blit with transparency hands the system;
+  // grown as needed and kept.
+  struct BlendImage {
+    BlendImage() = default;
+    BlendImage(const BlendImage&) = delete;
+    BlendImage& operator=(const BlendImage&) = delete;
+    ~BlendImage();
+    bool resize(int w, int h);
+    std::uintptr_t dc = 0;
+    std::uintptr_t bitmap = 0;
+    std::uintptr_t initial = 0;
+    std::uint32_t* bits = nullptr;
+    int width = 0, height = 0;
+  };
+  mutable BlendImage blend_;
   std::uintptr_t dc_ = 0;
   std::uintptr_t bitmap_ = 0;
   std::uintptr_t initialBitmap_ = 0;

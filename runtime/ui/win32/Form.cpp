@@ -99,6 +99,11 @@ FormPeer::~FormPeer() {
   }
   if (icon) ::DestroyIcon(icon);
   if (smallIcon) ::DestroyIcon(smallIcon);
+  if (retainedDc) {
+    ::SelectObject(retainedDc, retainedInitial);
+    ::DeleteDC(retainedDc);
+  }
+  if (retainedBitmap) ::DeleteObject(retainedBitmap);
 }
 
 void FormPeer::applyOuterSize() {
@@ -142,6 +147,44 @@ void FormPeer::paintSurface(::HDC dc, ::POINT origin, const ::RECT& area) {
   ::RestoreDC(dc, saved);
 }
 
+::HDC FormPeer::retainedSurface() {
+  ::RECT client{};
+  ::GetClientRect(hwnd, &client);
+  const int w = std::max(1L, client.right), h = std::max(1L, client.bottom);
+  if (!retainedDc) {
+    retainedDc = ::CreateCompatibleDC(nullptr);
+    if (!retainedDc) return nullptr;
+  }
+  if (w != retainedWidth || h != retainedHeight) {
+    ::HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    ::ReleaseDC(nullptr, screen);
+    if (!bitmap) return nullptr;
+    ::HGDIOBJ previous = ::SelectObject(retainedDc, bitmap);
+    if (retainedBitmap) ::DeleteObject(retainedBitmap);
+    else retainedInitial = previous;
+    retainedBitmap = bitmap;
+    retainedWidth = w;
+    retainedHeight = h;
+    retainedStale = true;
+  }
+  if (retainedStale) {
+    paintSurface(retainedDc, {0, 0}, {0, 0, w, h});
+    retainedStale = false;
+  }
+  return retainedDc;
+}
+
+void FormPeer::copySurface(::HDC dc, ::POINT origin, const ::RECT& area) {
+  ::HDC from = retainedSurface();
+  if (!from) {
+    paintSurface(dc, origin, area);
+    return;
+  }
+  ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, from, origin.x + area.left,
+           origin.y + area.top, SRCCOPY);
+}
+
 bool FormPeer::handleKey(const MSG& msg) {
   const auto key = static_cast<std::int16_t>(msg.wParam);
   const std::int16_t shift = shiftState();
@@ -167,22 +210,15 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       ::HDC dc = ::BeginPaint(hwnd, &ps);
-      ::RECT client;
-      ::GetClientRect(hwnd, &client);
-      // Drawn off-screen first, so that labels never flicker.
-      ::HDC memory = ::CreateCompatibleDC(dc);
-      HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max(1L, client.right), std::max(1L, client.bottom));
-      ::HGDIOBJ old = ::SelectObject(memory, bitmap);
-      paintSurface(memory, {0, 0}, client);
-      ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-               ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-      ::SelectObject(memory, old);
-      ::DeleteObject(bitmap);
-      ::DeleteDC(memory);
+      // From the retained copy, so that labels never flicker.
+      copySurface(dc, {0, 0}, ps.rcPaint);
       ::EndPaint(hwnd, &ps);
       *result = 0;
       return true;
     }
+    case WM_SYSCOLORCHANGE:
+      surfaceStale();
+      return false;
     case WM_ACTIVATE:
       if (LOWORD(w) == WA_INACTIVE) {
         const HWND focus = ::GetFocus();
@@ -200,6 +236,7 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
       // What the client area shows, into a context of the caller's.
       ::RECT client;
       ::GetClientRect(hwnd, &client);
+      // Drawn afresh: a reader wants what the controls hold now.
       paintSurface(reinterpret_cast<::HDC>(w), {0, 0}, client);
       *result = 0;
       return true;
@@ -351,9 +388,10 @@ bool Form::setIcon(std::span<const std::uint8_t> data) {
 void Form::setBuiltInIcon() { setIcons(formPeer(peer_), builtInPicture()); }
 
 void Form::surfaceChanged() {
+  formPeer(peer_).surfaceStale();
   // The custom controls show the surface through their transparent parts,
-  // so they paint again too.
-  ::RedrawWindow(peer_->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  // so they paint again too. A hidden window paints whole when it shows.
+  if (::IsWindowVisible(peer_->hwnd)) ::RedrawWindow(peer_->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void Form::setTabOrder(const std::vector<Control*>& order) {

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "runtime/ui/win32/Wide.h"
 
@@ -14,10 +16,7 @@ int CALLBACK noteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) 
   return 0;  // one is enough
 }
 
-}  // namespace
-
-bool faceInstalled(std::u16string_view face) {
-  if (face.empty() || face.size() >= LF_FACESIZE) return false;
+bool askSystem(std::u16string_view face) {
   LOGFONTW query{};
   query.lfCharSet = DEFAULT_CHARSET;
   std::copy(face.begin(), face.end(), query.lfFaceName);
@@ -26,6 +25,23 @@ bool faceInstalled(std::u16string_view face) {
   if (!dc) return false;
   ::EnumFontFamiliesExW(dc, &query, noteFace, reinterpret_cast<LPARAM>(&found), 0);
   ::DeleteDC(dc);
+  return found;
+}
+
+}  // namespace
+
+// Asked once per face: every font a custom control makes (its caption's
+// underlined part too) asks, and enumerating the fonts reads the registry
+// through the server each time.
+bool faceInstalled(std::u16string_view face) {
+  if (face.empty() || face.size() >= LF_FACESIZE) return false;
+  static std::mutex lock;
+  static std::map<std::u16string, bool, std::less<>> known;
+  std::lock_guard hold(lock);
+  const auto it = known.find(face);
+  if (it != known.end()) return it->second;
+  const bool found = askSystem(face);
+  known.emplace(std::u16string(face), found);
   return found;
 }
 

@@ -186,6 +186,22 @@ EditBox::EditBox(Control* holder) : Control(holder) {
   win32::createStandardWindow(peer, L"EDIT", kEditStyle, WS_EX_CLIENTEDGE, win32::parentHwndOf(holder));
 }
 
+EditBox::EditBox(Control* holder, const EditBox& like, const PixelRect& place, bool visible) : Control(holder) {
+  auto* peer = new EditPeer(this);
+  peer_ = peer;
+  tag = like.tag;
+  const HWND from = like.peer_->hwnd;
+  const std::wstring text = win32::wide(windowText(from));
+  win32::createStandardWindow(peer, L"EDIT", static_cast<DWORD>(::GetWindowLongPtrW(from, GWL_STYLE)),
+                              static_cast<DWORD>(::GetWindowLongPtrW(from, GWL_EXSTYLE)),
+                              win32::parentHwndOf(holder),
+                              {place, visible, text.c_str(), reinterpret_cast<HFONT>(::SendMessageW(from, WM_GETFONT, 0, 0))});
+  // The frame once more, now that the peer sees it: the line of text sits
+  // in the middle of the box.
+  ::SetWindowPos(peer->hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 EditBox::~EditBox() = default;
 
 std::u16string EditBox::text() const { return windowText(peer_->hwnd); }
@@ -216,6 +232,10 @@ void EditBox::setMark(std::optional<Mark> mark) {
 }
 
 std::optional<EditBox::Mark> EditBox::mark() const { return editOf(peer_).mark; }
+
+EditBox* EditBox::clone(Control* holder, const PixelRect& place, bool visible) const {
+  return new EditBox(holder, *this, place, visible);
+}
 
 EditBox* EditBox::clone(Control* newHolder) const {
   auto* e = new EditBox(newHolder);
@@ -264,6 +284,26 @@ void CheckBox::setValue(int v) {
 std::u16string CheckBox::caption() const { return windowText(peer_->hwnd); }
 void CheckBox::setCaption(const std::u16string& caption) {
   ::SetWindowTextW(peer_->hwnd, win32::wide(caption).c_str());
+}
+
+CheckBox::CheckBox(Control* holder, const CheckBox& like, const PixelRect& place, bool visible,
+                   const std::u16string& caption)
+    : Control(holder) {
+  auto* peer = new CheckPeer(this);
+  peer_ = peer;
+  tag = like.tag;
+  const HWND from = like.peer_->hwnd;
+  const std::wstring text = win32::wide(caption);
+  win32::createStandardWindow(peer, L"BUTTON", static_cast<DWORD>(::GetWindowLongPtrW(from, GWL_STYLE)),
+                              static_cast<DWORD>(::GetWindowLongPtrW(from, GWL_EXSTYLE)),
+                              win32::parentHwndOf(holder),
+                              {place, visible, text.c_str(), reinterpret_cast<HFONT>(::SendMessageW(from, WM_GETFONT, 0, 0))});
+  // Unticked is how a check box starts.
+  if (const int v = like.value()) setValue(v);
+}
+
+CheckBox* CheckBox::clone(Control* holder, const PixelRect& place, bool visible, const std::u16string& caption) const {
+  return new CheckBox(holder, *this, place, visible, caption);
 }
 
 CheckBox* CheckBox::clone(Control* newHolder) const {
@@ -342,11 +382,16 @@ ComboList::~ComboList() = default;
 
 void ComboList::appendItems(const std::vector<std::u16string>& items) {
   const HWND h = peer_->hwnd;
+  // Room for them all at once, not grown item by item.
+  std::size_t chars = 0;
+  for (const std::u16string& item : items) chars += item.size() + 1;
+  ::SendMessageW(h, CB_INITSTORAGE, items.size(), chars * sizeof(wchar_t));
   ::SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+  std::wstring text;
   for (const std::u16string& item : items) {
     // Up to the first NUL, as the list's C-string call takes it.
     const std::size_t nul = item.find(u'\0');
-    const std::wstring text = win32::wide(nul == std::u16string::npos ? item : item.substr(0, nul));
+    text.assign(item.begin(), nul == std::u16string::npos ? item.end() : item.begin() + static_cast<std::ptrdiff_t>(nul));
     ::SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   ::SendMessageW(h, WM_SETREDRAW, TRUE, 0);

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "runtime/ui/win32/LateBound.h"
 #include "runtime/ui/win32/Wide.h"
 
 namespace savepane::win32 {
@@ -17,7 +18,8 @@ HWND tipWindowFor(HWND root) {
   if (found != tips.end() && ::IsWindow(found->second)) return found->second;
   static bool initialised = [] {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
-    return ::InitCommonControlsEx(&icc) != FALSE;
+    static auto* const init = lateBound<decltype(::InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx");
+    return init && init(&icc) != FALSE;
   }();
   (void)initialised;
   const HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,

@@ -63,6 +63,11 @@ HostPeer::~HostPeer() {
     auto& holders = accessKeyForm->accessKeyHolders;
     holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
   }
+  if (composeDc) {
+    ::SelectObject(composeDc, composeInitial);
+    ::DeleteDC(composeDc);
+  }
+  if (composeBitmap) ::DeleteObject(composeBitmap);
 }
 
 ColorRef HostPeer::backgroundRgb() const {
@@ -119,23 +124,44 @@ void HostPeer::paintWindow(::HDC dc) {
   }
   ::RECT client;
   ::GetClientRect(hwnd, &client);
-  ::HDC memory = ::CreateCompatibleDC(dc);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max(1L, client.right), std::max(1L, client.bottom));
-  ::HGDIOBJ old = ::SelectObject(memory, bitmap);
+  const int w = std::max(1L, client.right), h = std::max(1L, client.bottom);
+  // Kept for a window the parent shows whole; one reaching beyond it (up to
+  // the largest size a payload gives) gets a bitmap for this paint alone.
+  const bool keep = w <= std::max(1, surfaceWidth) && h <= std::max(1, surfaceHeight);
+  if (!composeDc) composeDc = ::CreateCompatibleDC(dc);
+  if (!composeDc) return;
+  HBITMAP once = nullptr;
+  ::HGDIOBJ onceInitial = nullptr;
+  if (!keep) {
+    once = ::CreateCompatibleBitmap(dc, w, h);
+    if (!once) return;
+    onceInitial = ::SelectObject(composeDc, once);
+  } else if (w > composeWidth || h > composeHeight) {
+    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max(w, composeWidth), std::max(h, composeHeight));
+    if (!bitmap) return;
+    ::HGDIOBJ previous = ::SelectObject(composeDc, bitmap);
+    if (composeBitmap) ::DeleteObject(composeBitmap);
+    else composeInitial = previous;
+    composeBitmap = bitmap;
+    composeWidth = std::max(w, composeWidth);
+    composeHeight = std::max(h, composeHeight);
+  }
+  ::HDC memory = composeDc;
   // What shows through a transparent surface: the form's own surface.
   ::POINT origin{0, 0};
   FormPeer* form = formPeerOf(hwnd);
   if (form && ::GetParent(hwnd) == form->hwnd) {
     ::MapWindowPoints(hwnd, form->hwnd, &origin, 1);
-    form->paintSurface(memory, origin, client);
+    form->copySurface(memory, origin, client);
   } else {
     ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
   }
   surface.blitTo(reinterpret_cast<std::uintptr_t>(memory), 0, 0, 0, 0, surface.width(), surface.height());
   ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
+  if (once) {
+    ::SelectObject(composeDc, onceInitial);
+    ::DeleteObject(once);
+  }
 }
 
 void HostPeer::syncExtenderFromGeometry() {

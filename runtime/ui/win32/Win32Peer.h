@@ -45,8 +45,8 @@
 
 namespace savepane {
 
-// Every control's platform half. The window procedure finds it through the
-// window's GWLP_USERDATA; `owner` is cleared before the window goes
+// Every control's platform half. The window procedure finds it in the
+// process's own table of our windows (peerOfHwnd); `owner` is cleared before the window goes
 // (destroyPeer), so no message reaches a control that is being destroyed.
 struct ControlPeer {
   explicit ControlPeer(Control* o) : owner(o) {}
