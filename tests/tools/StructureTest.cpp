@@ -49,6 +49,7 @@ TEST(StructureErrors, NameLineColumnAndWhatToWrite) {
       // ... and had no answer for a character it does not list as a blank.
       {"\xE3\x80\x81 = 1\n", 1, 1, "expected keys, tables, whitespace or comments"},
       {kHead + group + "[identity]\nat = 4\nsize = 16\n", 5, 6, "at is where the magic lies, and there is none"},
+      {"tab_order = \"by rows\"\n" + std::string(kHead) + group, 1, 13, "tab_order \"by rows\" is no order: write \"written\" or \"fields first\""},
       {"captoin = \"x\"\n" + group, 1, 1, "unknown key \"captoin\" at the top of the file; did you mean \"caption\"?"},
       {kHead + std::string("[[group]]\nfields = [{ lable = \"A\", at = 0, kind = \"u8\" }]\n"), 3, 13,
        "unknown key \"lable\" in a field; did you mean \"label\"?"},

@@ -108,7 +108,7 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
   w.put(descriptionKey(F::Window, "FormWidth"), 0, RawValue::single(static_cast<float>(l.outerWidth * kTwipsPerPixel)));
   w.put(descriptionKey(F::Window, "FormHeight"), 0, RawValue::single(static_cast<float>(l.outerHeight * kTwipsPerPixel)));
   if (!s.filter.empty()) w.text(descriptionKey(F::Window, "GL"), 0, s.filter);
-  w.text(descriptionKey(F::Window, "TabOrder"), 0, tabOrderText(writtenOrder(s)));
+  if (!s.fieldsFirst) w.text(descriptionKey(F::Window, "TabOrder"), 0, tabOrderText(writtenOrder(s)));
 
   if (!s.magic.empty()) {
     w.text(descriptionKey(F::FileIdentity, "Magic"), 0, s.magic);

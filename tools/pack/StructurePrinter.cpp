@@ -142,6 +142,8 @@ class Printer {
         width < 1 || height < 1)
       return refuse("the window has no size of its own (FormWidth, FormHeight)");
     o_ << "window = { width = " << width << ", height = " << height << " }\n";
+    // Without a TabOrder the editor tabs fields first; so shall the one built back.
+    if (d_.window.tabOrder.empty()) o_ << "tab_order = \"fields first\"\n";
     for (int n = 1; n <= EditorDescription::kPictures; ++n)
       if (d_.pictures[n].present) return refuse("picture " + std::to_string(n) + " has no structure form");
     const ButtonSlot* buttons[2] = {nullptr, nullptr};
