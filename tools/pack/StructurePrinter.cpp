@@ -250,8 +250,7 @@ class Printer {
         if (!(g.records ? recordsGroup(g.fields, follows) : fixedGroup(g))) return false;
       return true;
     }
-    if (!d_.window.tabOrder.empty())
-      o_ << "\n# The editor's Tab order has no form in groups here: the rebuilt one tabs as written below.\n";
+    o_ << "\n# The editor's Tab order has no form in groups here: the rebuilt one tabs as written below.\n";
     o_ << "\n[[group]]\nframed = false\nfields = [\n";
     for (int n = 1; n <= EditorDescription::kFields; ++n)
       if (d_.fields[n].present && !follows(d_.fields[n]) && !field(n, 0)) return false;
@@ -270,19 +269,28 @@ class Printer {
     std::vector<int> fields, toggles;  // a group's toggles are written flags first
   };
 
-  // Nullopt without a TabOrder, or for one no groups can give: fields that
-  // follow the records away from the selector, a toggle between a group's
-  // flags, buttons anywhere but last (their order is open, save).
+  // Nullopt for an order no groups can give: fields that follow the records
+  // away from the selector (or, without a TabOrder, apart from each other),
+  // buttons anywhere but last (their order is open, save).
   template <class Follows>
   std::optional<std::vector<PrintGroup>> groupsInTabOrder(const Follows& follows) const {
-    if (d_.window.tabOrder.empty()) return std::nullopt;
-    // Named stops first, then what the order leaves out, in the default order.
     std::vector<TabStop> order;
     const auto take = [&](TabStop stop) {
       if (std::find(order.begin(), order.end(), stop) == order.end()) order.push_back(stop);
     };
-    for (const TabStop& stop : tabStops(d_.window.tabOrder).stops) take(stop);
-    for (int n = 1; n <= EditorDescription::kFields; ++n) take({KeyFamily::Field, n});
+    if (d_.window.tabOrder.empty()) {
+      // Built back "fields first", the fields and the toggles each tab in
+      // the order written: write them in slot order. The selector goes
+      // ahead of the fields it moves.
+      for (int n = 1; n <= EditorDescription::kFields; ++n) {
+        if (d_.fields[n].present && follows(d_.fields[n])) take({KeyFamily::Selector, 0});
+        take({KeyFamily::Field, n});
+      }
+    } else {
+      // Named stops first, then what the order leaves out, in the default order.
+      for (const TabStop& stop : tabStops(d_.window.tabOrder).stops) take(stop);
+      for (int n = 1; n <= EditorDescription::kFields; ++n) take({KeyFamily::Field, n});
+    }
     take({KeyFamily::Selector, 0});
     for (int n = 1; n <= EditorDescription::kToggles; ++n) take({KeyFamily::Toggle, n});
     for (int n = 1; n <= EditorDescription::kButtons; ++n) take({KeyFamily::Button, n});
