@@ -167,6 +167,7 @@ esac
 xdrive_screenshot "$shots/e2e-every-field${variant}-before-save.png"
 
 for n in $(seq 1 10); do [ "$(value_of "CommandChooseType$n")" = 1 ] && break; done
+# shellcheck disable=SC2046 # the place is four words
 xdrive_click_twips "$win" $(place_of Command "$n")
 checksum_matches() { "$pack" check "$description" --save "$save" 2>/dev/null | grep -q "stored crc32 matches"; }
 saved() { ! cmp -s "$save" "$work/before.sav" && checksum_matches; }
