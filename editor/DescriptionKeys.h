@@ -79,6 +79,9 @@ inline constexpr auto kDescriptionKeys = [] {
       {F::Window, "FormWidth", T::Single, U::Twips, "0 (the smallest window)", "window width, frame included", false, kNone},
       {F::Window, "FormHeight", T::Single, U::Twips, "0 (the smallest window)", "window height, frame included", false, kNone},
       {F::Window, "GL", T::Text, U::None, "empty (no filter)", "open-dialog filter: descriptions and patterns between \"|\"", false, kNone},
+      {F::Window, "TabOrder", T::Text, U::None, "fields, the record selector, toggles, then buttons, each in slot order",
+       "controls in Tab order, between spaces: Text3, Check1, Combo, Command2; controls it leaves out follow in the default order",
+       true, kNone},
 
       {F::Label, "Caption", T::Text, U::None, "empty", "label text", false},
       {F::Label, "Top", T::Text, U::Twips, "the template's", "top edge", false},

@@ -1,6 +1,8 @@
 #include "editor/EditorDescription.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <limits>
 #include <string_view>
 
@@ -84,6 +86,71 @@ void readSelector(const KeyReader& r, RecordSelector& sel) {
 
 }  // namespace
 
+namespace {
+
+// What Tab reaches; the selector is one control, named without a number.
+constexpr std::array<KeyFamily, 4> kTabFamilies{F::Field, F::Toggle, F::Selector, F::Button};
+
+std::optional<TabStop> tabStopOf(std::u16string_view name) {
+  for (KeyFamily family : kTabFamilies) {
+    const FamilyInfo& info = familyInfo(family);
+    const std::string_view prefix = info.prefix;
+    if (name.size() < prefix.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < prefix.size() && same; ++i) {
+      char16_t c = name[i];
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+      char16_t p = static_cast<char16_t>(prefix[i]);
+      if (p >= u'a' && p <= u'z') p = static_cast<char16_t>(p - 32);
+      same = c == p;
+    }
+    if (!same) continue;
+    const std::u16string_view digits = name.substr(prefix.size());
+    if (info.slotCount == 0) {
+      if (digits.empty()) return TabStop{family, 0};
+      continue;
+    }
+    // Written as key numbers are: no leading zeros, 1 to the last slot.
+    if (digits.empty() || digits.size() > 2 || digits[0] == u'0') continue;
+    int n = 0;
+    for (char16_t c : digits) {
+      if (c < u'0' || c > u'9') return std::nullopt;
+      n = n * 10 + (c - u'0');
+    }
+    if (n <= info.slotCount) return TabStop{family, n};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TabStops tabStops(std::u16string_view text) {
+  TabStops out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    std::size_t end = i;
+    while (end < text.size() && text[end] != u' ' && text[end] != u'\t') ++end;
+    if (end == i) break;
+    const std::u16string_view name = text.substr(i, end - i);
+    const auto stop = tabStopOf(name);
+    if (stop && std::find(out.stops.begin(), out.stops.end(), *stop) == out.stops.end()) out.stops.push_back(*stop);
+    else out.unknown.emplace_back(name);
+    i = end;
+  }
+  return out;
+}
+
+std::u16string tabOrderText(const std::vector<TabStop>& stops) {
+  std::u16string out;
+  for (const TabStop& s : stops) {
+    if (!out.empty()) out += u' ';
+    out += fromUtf8(std::string(familyInfo(s.family).prefix));
+    if (s.family != F::Selector) out += fromUtf8(std::to_string(s.number));
+  }
+  return out;
+}
+
 EditorDescription buildEditorDescription(const PropertyBagContents& bag) {
   DescriptionListener none;
   return buildEditorDescription(bag, none);
@@ -99,6 +166,7 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag, Descrip
   w.formWidth = r.number(key(F::Window, "FormWidth"));
   w.formHeight = r.number(key(F::Window, "FormHeight"));
   w.filter = r.text(key(F::Window, "GL"));
+  w.tabOrder = r.text(key(F::Window, "TabOrder"));
   listener.windowRead(w);
 
   for (int n = 1; n <= EditorDescription::kLabels; ++n) {

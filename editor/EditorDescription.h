@@ -42,7 +42,26 @@ struct WindowSettings {
   float formWidth = 0;     // twips
   float formHeight = 0;    // twips
   std::u16string filter;   // "GL": descriptions and patterns separated by "|"
+  std::u16string tabOrder;  // "TabOrder": empty for the default order (tabStops reads it)
 };
+
+// One control named in a Tab order: a field, toggle or button slot, or the
+// record selector (number 0).
+struct TabStop {
+  KeyFamily family = KeyFamily::Field;
+  int number = 0;
+  bool operator==(const TabStop&) const = default;
+};
+// The stops of a TabOrder text in its order. A name that is no control's
+// ("Text41", "Label2", "Combo1"), or one named again, is left out and
+// counted in `unknown`.
+struct TabStops {
+  std::vector<TabStop> stops;
+  std::vector<std::u16string> unknown;
+};
+TabStops tabStops(std::u16string_view text);
+// The text naming `stops`, as tabStops reads it back.
+std::u16string tabOrderText(const std::vector<TabStop>& stops);
 
 // Positions and sizes stay the texts read; the window converts them to twips.
 // A position, size, count, stride or width type stored as any numeric kind

@@ -1,5 +1,6 @@
 #include "window/MainWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -217,8 +218,29 @@ void MainWindow::setUpTabOrder() {
     if (toggles_[n]) order.push_back(toggles_[n]);
   for (int n = 1; n <= EditorDescription::kButtons; ++n)
     if (buttons_[n]) order.push_back(buttons_[n]);
+  order = writtenTabOrder(order);
   setTabOrder(order);
   if (!order.empty()) order.front()->setFocus();
+}
+
+// The payload's TabOrder first, then what it leaves out in the default order.
+std::vector<Control*> MainWindow::writtenTabOrder(const std::vector<Control*>& defaultOrder) const {
+  if (description_.window.tabOrder.empty()) return defaultOrder;
+  std::vector<Control*> order;
+  for (const TabStop& stop : tabStops(description_.window.tabOrder).stops) {
+    Control* c = nullptr;
+    switch (stop.family) {
+      case KeyFamily::Field: c = fields_[stop.number]; break;
+      case KeyFamily::Toggle: c = toggles_[stop.number]; break;
+      case KeyFamily::Button: c = buttons_[stop.number]; break;
+      case KeyFamily::Selector: c = selectorShown() ? selector_ : nullptr; break;
+      default: break;
+    }
+    if (c) order.push_back(c);
+  }
+  for (Control* c : defaultOrder)
+    if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
+  return order;
 }
 
 void MainWindow::clickFirstButton(ButtonAction action) {

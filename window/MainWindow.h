@@ -12,13 +12,16 @@
 // user's session.
 //
 // Keyboard: Tab runs through the fields, the record selector, the toggles
-// and the buttons, each in slot order; the first field has the focus first.
+// and the buttons, each in slot order, unless the payload's TabOrder names
+// another order (an editor laid out by savepane-pack tabs in the order its
+// author wrote); the first control in the order has the focus first.
 // Ctrl+O and Ctrl+S click the first button that opens or saves.
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/EditorActions.h"
 #include "editor/EditorDescription.h"
@@ -125,6 +128,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   BorderFrame& frameTemplate();
   void createSelector();
   void setUpTabOrder();
+  std::vector<Control*> writtenTabOrder(const std::vector<Control*>& defaultOrder) const;
   void clickFirstButton(ButtonAction action);
   void refreshTitle();
   std::u16string saveFileName() const;  // of the open save file

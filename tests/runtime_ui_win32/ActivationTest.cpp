@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "controls/flat_button/FlatButton.h"
+#include "payload/PayloadWriter.h"
+#include "runtime/core/Convert.h"
 #include "runtime_ui_win32/WindowPixels.h"
+#include "support/TempDir.h"
+#include "window/MainWindow.h"
 
 namespace savepane {
 namespace {
@@ -147,6 +151,86 @@ TEST(Win32FocusTest, FocusGivenBeforeTheShowWaitsForItAndComesBackWithTheWindow)
     other.hide();
   }
   form.hide();
+}
+
+// Two fields, a toggle, the record selector and two buttons, each its own
+// row; with `tabOrder` as the TabOrder when not empty.
+PropertyBagContents tabLayout(const std::string& tabOrder) {
+  PropertyBagContents bag;
+  const auto text = [&](const std::string& key, const std::string& value) {
+    bag.write(std::string_view(key), RawValue::text(fromUtf8(value)));
+  };
+  text("Caption", "Tabs");
+  bag.write("FormWidth", RawValue::single(6000.0f));
+  bag.write("FormHeight", RawValue::single(4500.0f));
+  if (!tabOrder.empty()) text("TabOrder", tabOrder);
+  for (int n = 1; n <= 2; ++n) {
+    const std::string s = std::to_string(n);
+    text("TextTop" + s, std::to_string(240 + 420 * (n - 1)));
+    text("TextLeft" + s, "240");
+    text("TextWidth" + s, "975");
+    text("TextHeight" + s, "270");
+    text("TextAddr" + s, s);
+    text("TextT" + s, "0");
+    text("CommandCaption" + s, n == 1 ? "&Open" : "&Save");
+    text("CommandTop" + s, "2400");
+    text("CommandLeft" + s, n == 1 ? "240" : "1800");
+    text("CommandWidth" + s, "1215");
+    text("CommandHeight" + s, "375");
+    text("CommandChooseType" + s, std::to_string(n - 1));
+  }
+  text("CheckCaption1", "Max");
+  text("CheckTop1", "1080");
+  text("CheckLeft1", "240");
+  text("CheckWidth1", "1200");
+  text("CheckHeight1", "255");
+  text("CheckAddr1", "3");
+  text("ComboTop", "1560");
+  text("ComboLeft", "240");
+  text("ComboWidth", "1455");
+  text("ComboT", "4");
+  text("ComboU", "2");
+  text("ComboItem0", "One");
+  text("ComboItem1", "Two");
+  return bag;
+}
+
+// Tab with the real keyboard through the main window's controls: in the
+// payload's TabOrder, and without one fields, selector, toggles, buttons.
+TEST(Win32FocusTest, TabRunsThroughTheMainWindowInItsTabOrder) {
+  const struct {
+    const char* tabOrder;
+    std::vector<int> expected;  // 0, 1 fields; 2 toggle; 3 selector; 4, 5 buttons
+  } cases[] = {
+      {"", {0, 1, 3, 2, 4, 5, 0}},
+      {"Check1 Combo Text2 Command2 Text1 Command1", {2, 3, 1, 5, 0, 4, 2}},
+      // Left out or no control's: the rest follows in the default order.
+      {"Combo Text9 Label1", {3, 0, 1, 2, 4, 5, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tabOrder);
+    test::TempDir dir;
+    const auto image = dir / "editor.exe";
+    test::writeFile(image, appendPayload(std::vector<std::uint8_t>(256, 0x90), tabLayout(c.tabOrder).encode()));
+    MainWindow w;
+    ASSERT_EQ(w.load(image), MainWindow::PayloadStatus::Attached);
+    w.show();
+    ::SetForegroundWindow(hwndOf(w));
+    processPendingEvents();
+    const std::vector<Control*> controls{w.field(1), w.field(2), w.toggle(1), w.selector(), w.button(1), w.button(2)};
+    const auto focused = [&] {
+      for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i]->hasFocus()) return static_cast<int>(i);
+      return -1;
+    };
+    std::vector<int> seen{focused()};
+    while (seen.size() < c.expected.size()) {
+      press({VK_TAB});
+      seen.push_back(focused());
+    }
+    EXPECT_EQ(seen, c.expected);
+    w.hide();
+  }
 }
 
 // The flat button's focus ring as its window shows it: the dots are the

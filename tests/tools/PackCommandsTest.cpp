@@ -153,6 +153,10 @@ TEST(Check, FindsEachProblemWithSlotAndKey) {
       {{{"TextWidth1", "99999"}}, "field 1 (TextWidth1): width \"99999\" is beyond the largest size"},
       {{{"TextHeight2", "-5"}}, "field 2 (TextHeight2): height \"-5\" is a negative size"},
       {{{"FormWidth", "wide"}}, "window (FormWidth): size \"wide\" is not one a window can take"},
+      // Tab stops that are no control of the editor.
+      {{{"TabOrder", "Text1 Label1"}}, "window (TabOrder): \"Label1\" names no field, toggle, button or the record selector"},
+      {{{"TabOrder", "Text1 Text1"}}, "window (TabOrder): \"Text1\" names no field, toggle, button or the record selector, or is named again"},
+      {{{"TabOrder", "Check1 Text30"}}, "window (TabOrder): \"Text30\" is not in this editor; it is left out"},
       // Field kinds and their keys.
       {{{"TextKind1", "u12"}}, "field 1 (TextKind1): kind \"u12\" is not one of u8 s8"},
       {{{"TextKind1", "text"}, {"TextT1", "0"}}, "field 1 (TextLen1): a text field needs TextLen"},

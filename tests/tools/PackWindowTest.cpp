@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QtTest/QTest>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "app/AppSetup.h"
+#include "controls/flat_button/FlatButton.h"
 #include "payload/PayloadWriter.h"
 #include "support/ShippedLayout.h"
 #include "runtime/ui/qt/QtAccess.h"
@@ -118,6 +120,66 @@ TEST(DumpToml, BuildsBackToTheSameWindow) {
     ASSERT_FALSE(before.isNull());
     EXPECT_TRUE(before == after);
   }
+}
+
+// Tab as a person presses it, from the control that has the focus first.
+std::vector<QWidget*> tabWalk(MainWindow& w, std::size_t stops) {
+  w.show();
+  qt::widget(w)->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(qt::widget(w)));
+  std::vector<QWidget*> seen{QApplication::focusWidget()};
+  while (seen.size() < stops + 1) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    seen.push_back(QApplication::focusWidget());
+  }
+  return seen;
+}
+
+// The demo's structure: Hero's fields and flags, Party's selector and
+// fields, then the buttons; and round again. dump --toml keeps the order.
+TEST(StructureTabOrder, TabRunsInTheOrderTheFileIsWritten) {
+  TempDir dir;
+  const std::string program = std::string(" --program '") + SAVEPANE_PROGRAM_EXE + "'";
+  ASSERT_EQ(tool("build '" + std::string(SAVEPANE_DEMO_STRUCTURE) + "' -o '" + (dir / "editor").string() + "'" + program), 0);
+  ASSERT_EQ(tool("dump '" + (dir / "editor").string() + "' --toml -o '" + (dir / "editor.toml").string() + "'"), 0);
+  ASSERT_EQ(tool("build '" + (dir / "editor.toml").string() + "' -o '" + (dir / "again").string() + "'" + program), 0);
+  for (const char* editor : {"editor", "again"}) {
+    SCOPED_TRACE(editor);
+    MainWindow w;
+    ASSERT_EQ(w.load(dir / editor), MainWindow::PayloadStatus::Attached);
+    std::vector<QWidget*> expected;
+    for (int n = 1; n <= 6; ++n) expected.push_back(qt::widget(*w.field(n)));
+    for (int n = 1; n <= 3; ++n) expected.push_back(qt::widget(*w.toggle(n)));
+    expected.push_back(qt::widget(*w.selector()));
+    for (int n = 7; n <= 16; ++n) expected.push_back(qt::widget(*w.field(n)));
+    expected.push_back(qt::widget(*w.button(1)));
+    expected.push_back(qt::widget(*w.button(2)));
+    expected.push_back(qt::widget(*w.field(1)));
+    EXPECT_EQ(tabWalk(w, expected.size() - 1), expected);
+    w.hide();
+  }
+}
+
+// The exact form without a TabOrder keeps the order stored editors had.
+TEST(StructureTabOrder, AnEditorWithoutTheKeyTabsFieldsSelectorTogglesButtons) {
+  TempDir dir;
+  ASSERT_EQ(tool("build '" + std::string(SAVEPANE_DEMO_DESCRIPTION) + "' -o '" + (dir / "editor").string() +
+                 "' --program '" + SAVEPANE_PROGRAM_EXE + "'"),
+            0);
+  MainWindow w;
+  ASSERT_EQ(w.load(dir / "editor"), MainWindow::PayloadStatus::Attached);
+  ASSERT_TRUE(w.description().window.tabOrder.empty());
+  std::vector<QWidget*> expected;
+  for (int n = 1; n <= EditorDescription::kFields; ++n)
+    if (w.field(n)) expected.push_back(qt::widget(*w.field(n)));
+  expected.push_back(qt::widget(*w.selector()));
+  for (int n = 1; n <= EditorDescription::kToggles; ++n)
+    if (w.toggle(n)) expected.push_back(qt::widget(*w.toggle(n)));
+  for (int n = 1; n <= EditorDescription::kButtons; ++n)
+    if (w.button(n)) expected.push_back(qt::widget(*w.button(n)));
+  ASSERT_GT(expected.size(), 10u);
+  EXPECT_EQ(tabWalk(w, expected.size() - 1), expected);
+  w.hide();
 }
 
 TEST(Port, PortedEditorOpensIntoItsPayloadsWindow) {

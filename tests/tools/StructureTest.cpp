@@ -16,6 +16,7 @@
 #include "tools/pack/Source.h"
 #include "tools/pack/StructureLayout.h"
 #include "tools/pack/StructureParser.h"
+#include "tools/pack/StructurePrinter.h"
 
 namespace savepane::test {
 namespace {
@@ -49,6 +50,7 @@ TEST(StructureErrors, NameLineColumnAndWhatToWrite) {
       // ... and had no answer for a character it does not list as a blank.
       {"\xE3\x80\x81 = 1\n", 1, 1, "expected keys, tables, whitespace or comments"},
       {kHead + group + "[identity]\nat = 4\nsize = 16\n", 5, 6, "at is where the magic lies, and there is none"},
+      {"tab_order = \"by rows\"\n" + std::string(kHead) + group, 1, 13, "tab_order \"by rows\" is no order: write \"written\" or \"fields first\""},
       {"captoin = \"x\"\n" + group, 1, 1, "unknown key \"captoin\" at the top of the file; did you mean \"caption\"?"},
       {kHead + std::string("[[group]]\nfields = [{ lable = \"A\", at = 0, kind = \"u8\" }]\n"), 3, 13,
        "unknown key \"lable\" in a field; did you mean \"label\"?"},
@@ -359,6 +361,73 @@ TEST(StructureDump, RefusesAnEditorWithAPicture) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("picture 1 has no structure form"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "out.toml"));
+}
+
+// What Tab reaches, in order, each named by what it does in the save (slot
+// numbers change when an editor is written as a structure and built back).
+std::vector<std::string> tabSequence(const EditorDescription& d) {
+  std::vector<TabStop> order = tabStops(d.window.tabOrder).stops;
+  const auto take = [&](TabStop s) {
+    if (std::find(order.begin(), order.end(), s) == order.end()) order.push_back(s);
+  };
+  for (int n = 1; n <= EditorDescription::kFields; ++n) take({KeyFamily::Field, n});
+  take({KeyFamily::Selector, 0});
+  for (int n = 1; n <= EditorDescription::kToggles; ++n) take({KeyFamily::Toggle, n});
+  for (int n = 1; n <= EditorDescription::kButtons; ++n) take({KeyFamily::Button, n});
+  std::vector<std::string> out;
+  for (const TabStop& s : order) switch (s.family) {
+      case KeyFamily::Field:
+        if (d.fields[s.number].present) out.push_back("field " + toUtf8(d.fields[s.number].address.toText().value_or(u"")));
+        break;
+      case KeyFamily::Toggle:
+        if (d.toggles[s.number].present) out.push_back("toggle " + toUtf8(d.toggles[s.number].caption));
+        break;
+      case KeyFamily::Button:
+        if (d.buttons[s.number].present) out.push_back("button " + toUtf8(d.buttons[s.number].caption));
+        break;
+      default:
+        if (d.selector.present) out.push_back("selector");
+        break;
+    }
+  return out;
+}
+
+// Written as groups, the editor tabs as it did: the order of the file, and
+// the exact form's default order.
+TEST(StructureDump, KeepsTheTabOrder) {
+  const std::string flagsBetween = kHead + std::string(
+      "[[group]]\nfields = [{ label = \"A\", at = 0, kind = \"u8\" }]\n"
+      "flags = [{ label = \"F\", at = 9, bit = 0 }]\ntoggles = [{ label = \"T\", at = 10, value = 1 }]\n"
+      "[[group]]\nfields = [{ label = \"B\", at = 1, kind = \"u8\" }]\n");
+  const std::string recordsFirst = kHead + std::string(
+      "[[group]]\nrecords = { label = \"Unit\", count = 2, at = 0x20, stride = 4 }\n"
+      "fields = [{ label = \"HP\", at = 0, kind = \"u8\" }]\n"
+      "[[group]]\nfields = [{ label = \"A\", at = 0, kind = \"u8\" }]\n"
+      "toggles = [{ label = \"T\", at = 10, value = 1 }]\n");
+  const std::string fieldsFirst = "tab_order = \"fields first\"\n" + recordsFirst;
+  for (const std::string& text : {flagsBetween, recordsFirst, fieldsFirst, demoStructure()}) {
+    SCOPED_TRACE(text);
+    std::string error;
+    const auto built = structureDescription(text, error);
+    ASSERT_TRUE(built) << error;
+    const EditorDescription d = buildEditorDescription(pack::toBag(*built));
+    EXPECT_EQ(d.window.tabOrder.empty(), text == fieldsFirst);
+    const auto printed = pack::printStructure(*built, "");
+    ASSERT_TRUE(std::holds_alternative<std::string>(printed));
+    const auto again = structureDescription(std::get<std::string>(printed), error);
+    ASSERT_TRUE(again) << error << "\n" << std::get<std::string>(printed);
+    EXPECT_EQ(tabSequence(buildEditorDescription(pack::toBag(*again))), tabSequence(d)) << std::get<std::string>(printed);
+  }
+  // A field of the records ahead of the selector has no form in groups: the
+  // file says so.
+  std::string error;
+  auto built = structureDescription(recordsFirst, error);
+  ASSERT_TRUE(built);
+  for (BagEntry& e : built->entries)
+    if (e.name == u"taborder") e.value = RawValue::text(u"Text1 Combo");
+  const auto printed = pack::printStructure(*built, "");
+  ASSERT_TRUE(std::holds_alternative<std::string>(printed));
+  EXPECT_NE(std::get<std::string>(printed).find("Tab order has no form in groups"), std::string::npos);
 }
 
 TEST(StructureNew, WritesAStarterThatBuildsAndLeavesAnExistingFileAlone) {

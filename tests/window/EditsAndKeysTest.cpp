@@ -130,6 +130,21 @@ TEST_F(EditsAndKeysTest, TabRunsFieldsSelectorTogglesThenButtons) {
   EXPECT_EQ(QApplication::focusWidget(), qt::widget(*w->button(2)));
 }
 
+// A TabOrder names the order; what it leaves out or cannot name (no such
+// slot, a label, a field named twice) follows in the default order.
+TEST_F(EditsAndKeysTest, TabFollowsTheWrittenOrderAndWhatItLeavesOutFollows) {
+  PropertyBagContents bag = smallLayout();
+  bag.write("TabOrder", RawValue::text(u"Check1 Combo Text2 Label1 Text39 Command2 text2"));
+  auto w = start(bag);
+  EXPECT_EQ(QApplication::focusWidget(), qt::widget(*w->toggle(1))) << "the first named control has the focus first";
+  const std::vector<QWidget*> order{qt::widget(*w->selector()), qt::widget(*w->field(2)),  qt::widget(*w->button(2)),
+                                    qt::widget(*w->field(1)),   qt::widget(*w->button(1)), qt::widget(*w->toggle(1))};
+  for (QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+  }
+}
+
 TEST_F(EditsAndKeysTest, KeysClickTheButtonsAndTheTitleMarksEdits) {
   auto w = start(smallLayout());
   test::writeFile(save, kOriginal);

@@ -137,6 +137,17 @@ class Checker {
       if (!n || !appliesAsTwips(std::fabs(*n) <= 3.4e38 ? static_cast<float>(*n) : *n, TwipsUse::Size))
         add("window", k, "size " + show(v) + " is not one a window can take (0 to 61440 twips); the designed size stays");
     }
+    tabOrder();
+  }
+
+  // Names Tab cannot go to: the rest of the order still applies.
+  void tabOrder() {
+    const TabStops t = tabStops(d_.window.tabOrder);
+    for (const std::u16string& name : t.unknown)
+      add("window", "TabOrder", "\"" + toUtf8(name) + "\" names no field, toggle, button or the record selector, or is named again; it is left out");
+    for (const TabStop& stop : t.stops)
+      if (stop.family == F::Selector ? !d_.selector.present : !slotPresent(d_, stop.family, stop.number))
+        add("window", "TabOrder", "\"" + toUtf8(tabOrderText({stop})) + "\" is not in this editor; it is left out");
   }
 
   // Every top, left, width and height that the window cannot apply.

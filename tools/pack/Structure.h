@@ -111,6 +111,8 @@ struct Structure {
   std::vector<StructureFrame> frames;
   // The outer size in pixels, when written; otherwise the layout's.
   std::optional<HandPlace> window;
+  // "fields first": Tab as editors of the exact form without a TabOrder.
+  bool fieldsFirst = false;
 };
 
 }  // namespace savepane::pack

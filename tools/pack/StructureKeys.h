@@ -82,6 +82,7 @@ inline constexpr auto kStructureKeys = [] {
       {S::Top, "window", V::Table, false, "{ width, height }: the outer size in pixels instead of the automatic one", descriptionKey(F::Window, "FormWidth")},
       {S::Top, "label", V::Tables, false, "[[label]]: a label of no field, placed by hand", descriptionKey(F::Label, "Caption")},
       {S::Top, "frame", V::Tables, false, "[[frame]]: a frame of no group, placed by hand", descriptionKey(F::Frame, "Height")},
+      {S::Top, "tab_order", V::Text, false, "\"written\" (the default): Tab runs as the file is written; \"fields first\": every field, the record selector, the flags and toggles, then the buttons", descriptionKey(F::Window, "TabOrder")},
 
       {S::Button, "caption", V::Text, true, "button text; \"&\" marks the access key", descriptionKey(F::Button, "Caption")},
       {S::Button, "place", V::Table, false, "where the button stands instead of its automatic place", descriptionKey(F::Button, "Left")},

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/DescriptionKeys.h"
+#include "editor/EditorDescription.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/TwipsUnit.h"
 #include "tools/pack/StructureLayout.h"
@@ -51,6 +52,22 @@ const PlacedControl* find(const StructureLayout& l, ControlRole role, int group,
   return nullptr;
 }
 
+// Tab goes as the file is written: group by group the selector, the fields,
+// the flags and toggles; the buttons last. Slots are numbered in the same
+// order as below.
+std::vector<TabStop> writtenOrder(const Structure& s) {
+  std::vector<TabStop> order;
+  int field = 0, toggle = 0;
+  for (const StructureGroup& g : s.groups) {
+    if (g.records) order.push_back({F::Selector, 0});
+    for (std::size_t i = 0; i < g.fields.size(); ++i) order.push_back({F::Field, ++field});
+    for (std::size_t i = 0; i < g.toggles.size(); ++i) order.push_back({F::Toggle, ++toggle});
+  }
+  order.push_back({F::Button, 1});
+  order.push_back({F::Button, 2});
+  return order;
+}
+
 }  // namespace
 
 bool isStructureFileName(std::string_view name) {
@@ -91,6 +108,7 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
   w.put(descriptionKey(F::Window, "FormWidth"), 0, RawValue::single(static_cast<float>(l.outerWidth * kTwipsPerPixel)));
   w.put(descriptionKey(F::Window, "FormHeight"), 0, RawValue::single(static_cast<float>(l.outerHeight * kTwipsPerPixel)));
   if (!s.filter.empty()) w.text(descriptionKey(F::Window, "GL"), 0, s.filter);
+  if (!s.fieldsFirst) w.text(descriptionKey(F::Window, "TabOrder"), 0, tabOrderText(writtenOrder(s)));
 
   if (!s.magic.empty()) {
     w.text(descriptionKey(F::FileIdentity, "Magic"), 0, s.magic);

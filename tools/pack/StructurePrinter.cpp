@@ -142,6 +142,8 @@ class Printer {
         width < 1 || height < 1)
       return refuse("the window has no size of its own (FormWidth, FormHeight)");
     o_ << "window = { width = " << width << ", height = " << height << " }\n";
+    // Without a TabOrder the editor tabs fields first; so shall the one built back.
+    if (d_.window.tabOrder.empty()) o_ << "tab_order = \"fields first\"\n";
     for (int n = 1; n <= EditorDescription::kPictures; ++n)
       if (d_.pictures[n].present) return refuse("picture " + std::to_string(n) + " has no structure form");
     const ButtonSlot* buttons[2] = {nullptr, nullptr};
@@ -195,8 +197,13 @@ class Printer {
   }
 
   bool toggleList(bool flags) {
+    std::vector<int> all;
+    for (int n = 1; n <= EditorDescription::kToggles; ++n) all.push_back(n);
+    return toggleList(flags, all);
+  }
+  bool toggleList(bool flags, const std::vector<int>& numbers) {
     bool any = false;
-    for (int n = 1; n <= EditorDescription::kToggles; ++n) {
+    for (int n : numbers) {
       const ToggleSlot& t = d_.toggles[n];
       if (!t.present || isBitToggle(t) != flags) continue;
       if (!any) o_ << (flags ? "flags = [\n" : "toggles = [\n");
@@ -238,12 +245,117 @@ class Printer {
           base = base < 0 ? std::min(plan->from, plan->address) : std::min({base, plan->from, plan->address});
     base_ = std::max<std::int64_t>(base, 0);
 
+    if (const auto written = groupsInTabOrder(follows)) {
+      for (const PrintGroup& g : *written)
+        if (!(g.records ? recordsGroup(g.fields, follows) : fixedGroup(g))) return false;
+      return true;
+    }
+    o_ << "\n# The editor's Tab order has no form in groups here: the rebuilt one tabs as written below.\n";
     o_ << "\n[[group]]\nframed = false\nfields = [\n";
     for (int n = 1; n <= EditorDescription::kFields; ++n)
       if (d_.fields[n].present && !follows(d_.fields[n]) && !field(n, 0)) return false;
     o_ << "]\n";
     if (!toggleList(true) || !toggleList(false)) return false;
     if (!sel.present) return true;
+    std::vector<int> following;
+    for (int n = 1; n <= EditorDescription::kFields; ++n)
+      if (d_.fields[n].present && follows(d_.fields[n])) following.push_back(n);
+    return recordsGroup(following, follows);
+  }
+
+  // Unframed groups that, written in this order, tab as the editor does.
+  struct PrintGroup {
+    bool records = false;
+    std::vector<int> fields, toggles;  // a group's toggles are written flags first
+  };
+
+  // Nullopt for an order no groups can give: fields that follow the records
+  // away from the selector (or, without a TabOrder, apart from each other),
+  // buttons anywhere but last (their order is open, save).
+  template <class Follows>
+  std::optional<std::vector<PrintGroup>> groupsInTabOrder(const Follows& follows) const {
+    std::vector<TabStop> order;
+    const auto take = [&](TabStop stop) {
+      if (std::find(order.begin(), order.end(), stop) == order.end()) order.push_back(stop);
+    };
+    if (d_.window.tabOrder.empty()) {
+      // Built back "fields first", the fields and the toggles each tab in
+      // the order written: write them in slot order. The selector goes
+      // ahead of the fields it moves.
+      for (int n = 1; n <= EditorDescription::kFields; ++n) {
+        if (d_.fields[n].present && follows(d_.fields[n])) take({KeyFamily::Selector, 0});
+        take({KeyFamily::Field, n});
+      }
+    } else {
+      // Named stops first, then what the order leaves out, in the default order.
+      for (const TabStop& stop : tabStops(d_.window.tabOrder).stops) take(stop);
+      for (int n = 1; n <= EditorDescription::kFields; ++n) take({KeyFamily::Field, n});
+    }
+    take({KeyFamily::Selector, 0});
+    for (int n = 1; n <= EditorDescription::kToggles; ++n) take({KeyFamily::Toggle, n});
+    for (int n = 1; n <= EditorDescription::kButtons; ++n) take({KeyFamily::Button, n});
+
+    std::vector<PrintGroup> groups;
+    // Within a group: 0 the selector, 1 fields, 2 flags, 3 toggles.
+    int phase = 0;
+    int buttonsSeen = 0;
+    std::vector<int> buttonActions;
+    for (const TabStop& stop : order) {
+      switch (stop.family) {
+        case KeyFamily::Selector:
+          if (!d_.selector.present) break;
+          if (buttonsSeen) return std::nullopt;
+          groups.push_back({true, {}, {}});
+          phase = 1;
+          break;
+        case KeyFamily::Field: {
+          if (!d_.fields[stop.number].present) break;
+          if (buttonsSeen) return std::nullopt;
+          const bool following = follows(d_.fields[stop.number]);
+          const bool fits = !groups.empty() && groups.back().records == following && phase <= 1;
+          if (!fits) {
+            if (following) return std::nullopt;
+            groups.push_back({false, {}, {}});
+          }
+          phase = 1;
+          groups.back().fields.push_back(stop.number);
+          break;
+        }
+        case KeyFamily::Toggle: {
+          const ToggleSlot& t = d_.toggles[stop.number];
+          if (!t.present) break;
+          if (buttonsSeen) return std::nullopt;
+          const int p = isBitToggle(t) ? 2 : 3;
+          if (groups.empty() || groups.back().records || phase > p) groups.push_back({false, {}, {}});
+          phase = p;
+          groups.back().toggles.push_back(stop.number);
+          break;
+        }
+        case KeyFamily::Button: {
+          const ButtonSlot& b = d_.buttons[stop.number];
+          if (!b.present) break;
+          ++buttonsSeen;
+          buttonActions.push_back(b.chooseType.equalsNumber(1).value_or(false) ? 1 : 0);
+          break;
+        }
+        default: break;
+      }
+    }
+    if (buttonActions != std::vector<int>{0, 1}) return std::nullopt;
+    return groups;
+  }
+
+  bool fixedGroup(const PrintGroup& g) {
+    o_ << "\n[[group]]\nframed = false\nfields = [\n";
+    for (int n : g.fields)
+      if (!field(n, 0)) return false;
+    o_ << "]\n";
+    return toggleList(true, g.toggles) && toggleList(false, g.toggles);
+  }
+
+  template <class Follows>
+  bool recordsGroup(const std::vector<int>& fields, const Follows& follows) {
+    const RecordSelector& sel = d_.selector;
     o_ << "\n[[group]]\nframed = false\nrecords = { label = \"\", count = " << sel.items.size() << ", at = " << hex(base_)
        << ", stride = " << toUtf8(sel.stride) << ", names = [";
     for (std::size_t i = 0; i < sel.items.size(); ++i) {
@@ -254,7 +366,7 @@ class Printer {
     o_ << "], ";
     if (!place(sel, "the record selector")) return false;
     o_ << " }\nfields = [\n";
-    for (int n = 1; n <= EditorDescription::kFields; ++n)
+    for (int n : fields)
       if (d_.fields[n].present && follows(d_.fields[n]) && !field(n, base_)) return false;
     o_ << "]\n";
     return true;

@@ -223,6 +223,12 @@ class Reader {
       const std::string_view n = k->name;
       if (n == "caption") out_.caption = text(*v);
       else if (n == "filter") out_.filter = text(*v);
+      else if (n == "tab_order") {
+        const std::string order = v->as_string()->get();
+        if (order != "written" && order != "fields first")
+          return fail(spotOf(v->source()), "tab_order \"" + order + "\" is no order: write \"written\" or \"fields first\"");
+        out_.fieldsFirst = order == "fields first";
+      }
       else if (n == "icon") {
         out_.icon = v->as_string()->get();
         out_.iconSpot = spotOf(v->source());
