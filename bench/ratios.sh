@@ -2,15 +2,19 @@
 # The figures the goals are set in, side by side on one machine:
 #   bench/ratios.sh BUILD_DIR
 # save: the editor's save of the shipped layout on a 100 MiB file (after the
-#   session's first save, which makes the backup) against a bare program
-#   making the same pwrite calls with the same bytes (traced from the save)
-#   and against rewriting the whole file from a reused buffer. A save ends in
-#   fdatasync, so both floors end in it too. The programs take turns, one
-#   round each, on one CPU, each on its own copy of the file, the order
-#   swapped every pair: what the disk's flush costs drifts by tens of
-#   percent within seconds, and only rounds next to each other see the same.
-#   The save's figure is the median of the per-pair ratios; the rewrite's,
-#   the median rewrite over the median save of the same run.
+#   session's first save, which makes the backup) against its floor, a bare
+#   program making the same journal, writes and flushes by hand with the
+#   same bytes (traced from the save; bench/save/SaveFloor.cpp): the
+#   journal's write, its flush and its folder's, one pwrite per range in
+#   place, the file's flush, the journal's removal and the folder's flush.
+#   save-nosync-vs-pwrite-nosync sets the two against each other with every
+#   flush taken out (the save with fsync and fdatasync preloaded away), so
+#   that the save's own work shows. The programs take turns, one round
+#   each, on one CPU, each on its own copy of the file, the order swapped
+#   every pair: what the disk's flush costs drifts by tens of percent within
+#   seconds, and only rounds next to each other see the same. Each figure
+#   is the median of the per-pair ratios. For reference: the save's pwrite
+#   calls alone with one flush, and a whole-file rewrite.
 # start-up: instructions to the first frame under callgrind, the editor on
 #   the full payload against the floor, the same window made by hand with
 #   plain Qt widgets (bench/startup/FloorWindow.cpp, kept to the editor's pixels

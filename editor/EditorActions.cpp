@@ -285,7 +285,7 @@ bool EditorActions::runSave(SaveScope scope) {
     window_.tell(openFailureText(writing_, openResultOf(EIO)));
     return false;
   }
-  const SaveCheck check = checkSave(description_, plan_, window_, scope, origins_, *size);
+  SaveCheck check = checkSave(description_, plan_, window_, scope, origins_, *size);
   // Every save that writes recomputes the checksums after the values; the
   // checksums' own save writes only them. A sum the file is too short for
   // refuses the whole save before anything is asked: values written without
@@ -412,7 +412,7 @@ std::vector<ByteRange> extentsOf(std::span<const BytePatch> patches) {
 }
 }  // namespace
 
-bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
+bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
   const auto retake = [&] {
     if (snapshot_.valid())
       snapshot_.refresh(files(), SaveFileAccess::kFileNumber);
@@ -441,7 +441,7 @@ bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedC
   // one may cover an earlier one's result.
   std::vector<BytePatch> patches;
   patches.reserve(check.writes.size() + plans.size());
-  for (const SlotWrite& w : check.writes) {
+  for (SlotWrite& w : check.writes) {
     std::optional<BytePatch> patch;
     if (const int e = slotPatch(w, patches, patch)) {
       window_.tell(rolledBackText(writing_, e, false));
@@ -593,7 +593,7 @@ std::optional<std::vector<std::uint8_t>> EditorActions::bytesBefore(std::int64_t
   return bytes;
 }
 
-int EditorActions::slotPatch(const SlotWrite& w, std::span<const BytePatch> patches, std::optional<BytePatch>& patch) {
+int EditorActions::slotPatch(SlotWrite& w, std::span<const BytePatch> patches, std::optional<BytePatch>& patch) {
   patch.reset();
   if (w.codec) {
     // Bytes that already show the text stay, with whatever follows its NUL.
@@ -610,7 +610,7 @@ int EditorActions::slotPatch(const SlotWrite& w, std::span<const BytePatch> patc
   // The value must lie inside the file, which a save never lengthens.
   const auto size = file_.length();
   if (size && w.position - 1 > *size - static_cast<std::int64_t>(w.bytes.size())) return nativefile::kPastTheEnd;
-  patch = BytePatch{w.position, w.bytes};
+  patch = BytePatch{w.position, std::move(w.bytes)};
   return 0;
 }
 
