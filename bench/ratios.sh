@@ -2,15 +2,19 @@
 # The figures the goals are set in, side by side on one machine:
 #   bench/ratios.sh BUILD_DIR
 # save: the editor's save of the shipped layout on a 100 MiB file (after the
-#   session's first save, which makes the backup) against a bare program
-#   making the same pwrite calls with the same bytes (traced from the save)
-#   and against rewriting the whole file from a reused buffer. A save ends in
-#   fdatasync, so both floors end in it too. The programs take turns, one
-#   round each, on one CPU, each on its own copy of the file, the order
-#   swapped every pair: what the disk's flush costs drifts by tens of
-#   percent within seconds, and only rounds next to each other see the same.
-#   The save's figure is the median of the per-pair ratios; the rewrite's,
-#   the median rewrite over the median save of the same run.
+#   session's first save, which makes the backup) against its floor, a bare
+#   program making the same journal, writes and flushes by hand with the
+#   same bytes (traced from the save; bench/save/SaveFloor.cpp): the
+#   journal's write, its flush and its folder's, one pwrite per range in
+#   place, the file's flush, the journal's removal and the folder's flush.
+#   save-nosync-vs-pwrite-nosync sets the two against each other with every
+#   flush taken out (the save with fsync and fdatasync preloaded away), so
+#   that the save's own work shows. The programs take turns, one round
+#   each, on one CPU, each on its own copy of the file, the order swapped
+#   every pair: what the disk's flush costs drifts by tens of percent within
+#   seconds, and only rounds next to each other see the same. Each figure
+#   is the median of the per-pair ratios. For reference: the save's pwrite
+#   calls alone with one flush, and a whole-file rewrite.
 # start-up: instructions to the first frame under callgrind, the editor on
 #   the full payload against the floor, the same window made by hand with
 #   plain Qt widgets (bench/startup/FloorWindow.cpp, kept to the editor's pixels
@@ -42,52 +46,81 @@ median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 # --- save ---
 save="$work/save.sav"
 head -c $((100 << 20)) /dev/urandom >"$save"
-strace -f -qq -xx -e trace=pwrite64,write -e signal=none -o "$work/trace" \
+strace -f -qq -xx -s 1048576 -e trace=pwrite64,write -e signal=none -o "$work/trace" \
   "$build/bench/save/save_timing" "$save" 1 >/dev/null 2>&1
-# The pwrite calls after the save program's mark on stderr: one timed save.
+# The journal's writes and the pwrite calls after the save program's mark on
+# stderr: one timed save.
 awk '/ write\(2,/ { on = 1; next }
-     on && / pwrite64\(/ { match($0, /"[^"]*"/); h = substr($0, RSTART + 1, RLENGTH - 2); gsub(/\\x/, "", h)
-                           split($0, a, ", "); off = a[4]; sub(/\).*/, "", off); print off, h }' \
-  "$work/trace" >"$work/writes"
+     !on { next }
+     { match($0, /"[^"]*"/); h = substr($0, RSTART + 1, RLENGTH - 2); gsub(/\\x/, "", h) }
+     / pwrite64\(/ { split($0, a, ", "); off = a[4]; sub(/\).*/, "", off); print "range", off, h }
+     / write\(/ { fd = $0; sub(/.* write\(/, "", fd); sub(/,.*/, "", fd); if (fd + 0 > 2) print "journal", h }' \
+  "$work/trace" >"$work/protocol"
+awk '$1 == "range" { print $2, $3 }' "$work/protocol" >"$work/writes"
 writes=$(wc -l <"$work/writes")
 rm -f "$save".*
-bare="$work/bare.sav"
-cp "$save" "$bare"
+floor="$work/floor.sav" bare="$work/bare.sav" nsave="$work/nsave.sav" nfloor="$work/nfloor.sav"
+for f in "$floor" "$bare" "$nsave" "$nfloor"; do cp "$save" "$f"; done
 # Each program reads a line for each round it makes and prints the round's
 # microseconds.
-mkfifo "$work/s.in" "$work/s.out" "$work/b.in" "$work/b.out" "$work/r.in" "$work/r.out"
-taskset -c "$cpu" "$build/bench/save/save_timing" "$save" - <"$work/s.in" >"$work/s.out" 2>/dev/null &
+run() {  # name program args...: started on the one CPU, its pipes on fds
+  mkfifo "$work/$1.in" "$work/$1.out"
+  local name=$1; shift
+  taskset -c "$cpu" "$@" <"$work/$name.in" >"$work/$name.out" 2>/dev/null &
+}
+run s "$build/bench/save/save_timing" "$save" -
 exec 3>"$work/s.in" 4<"$work/s.out"
-taskset -c "$cpu" "$build/bench/save/bare_pwrite" "$work/writes" "$bare" - --sync <"$work/b.in" >"$work/b.out" &
-exec 5>"$work/b.in" 6<"$work/b.out"
-taskset -c "$cpu" "$build/bench/save/whole_rewrite" "$bare" - --sync <"$work/r.in" >"$work/r.out" &
-exec 7>"$work/r.in" 8<"$work/r.out"
+run f "$build/bench/save/save_floor" "$work/protocol" "$floor" - --sync
+exec 5>"$work/f.in" 6<"$work/f.out"
+run b "$build/bench/save/bare_pwrite" "$work/writes" "$bare" - --sync
+exec 7>"$work/b.in" 8<"$work/b.out"
+run r "$build/bench/save/whole_rewrite" "$bare" - --sync
+exec 9>"$work/r.in" 10<"$work/r.out"
+# Without the flush: the save with fsync and fdatasync taken out.
+run ns env LD_PRELOAD="$build/bench/save/libno_flush.so" "$build/bench/save/save_timing" "$nsave" -
+exec 11>"$work/ns.in" 12<"$work/ns.out"
+run nf "$build/bench/save/save_floor" "$work/protocol" "$nfloor" -
+exec 13>"$work/nf.in" 14<"$work/nf.out"
 turn() {  # in-fd out-fd: one round, its microseconds into $t (no subshell: none between rounds)
   echo >&"$1"
   read -r t <&"$2"
 }
-: >"$work/pairs" >"$work/rewrites"
+: >"$work/pairs" >"$work/nopairs" >"$work/bares" >"$work/rewrites"
 for ((i = 0; i < pairs; i++)); do
   if ((i % 2)); then
-    turn 3 4; s_t=$t; turn 5 6; b_t=$t
+    turn 3 4; s_t=$t; turn 5 6; f_t=$t
   else
-    turn 5 6; b_t=$t; turn 3 4; s_t=$t
+    turn 5 6; f_t=$t; turn 3 4; s_t=$t
   fi
-  echo "$s_t $b_t" >>"$work/pairs"
-  # Seven rewrites spread over the run, each among the saves of its time.
-  if ((i % (pairs / 7 > 0 ? pairs / 7 : 1) == pairs / 14)); then turn 7 8; echo "$t" >>"$work/rewrites"; fi
+  echo "$s_t $f_t" >>"$work/pairs"
+  if ((i % 2)); then
+    turn 11 12; s_t=$t; turn 13 14; f_t=$t
+  else
+    turn 13 14; f_t=$t; turn 11 12; s_t=$t
+  fi
+  echo "$s_t $f_t" >>"$work/nopairs"
+  # For reference, among the saves of their time: the save's pwrite calls
+  # alone with one flush, and seven whole-file rewrites spread over the run.
+  turn 7 8; echo "$t" >>"$work/bares"
+  if ((i % (pairs / 7 > 0 ? pairs / 7 : 1) == pairs / 14)); then turn 9 10; echo "$t" >>"$work/rewrites"; fi
 done
-exec 3>&- 5>&- 7>&-
+exec 3>&- 5>&- 7>&- 9>&- 11>&- 13>&-
 wait
 save_us=$(awk '{ print $1 }' "$work/pairs" | median)
-bare_us=$(awk '{ print $2 }' "$work/pairs" | median)
+floor_us=$(awk '{ print $2 }' "$work/pairs" | median)
 save_ratio=$(awk '{ print $1 / $2 }' "$work/pairs" | median)
+nosync_us=$(awk '{ print $1 }' "$work/nopairs" | median)
+nofloor_us=$(awk '{ print $2 }' "$work/nopairs" | median)
+nosync_ratio=$(awk '{ print $1 / $2 }' "$work/nopairs" | median)
+bare_us=$(median <"$work/bares")
 rewrite_us=$(median <"$work/rewrites")
 printf 'save of the shipped layout, 100 MiB   %9.1f us  (median of %d)\n' "$save_us" "$pairs"
-printf 'bare program, the same %2d pwrite calls %9.1f us\n' "$writes" "$bare_us"
+printf 'the same journal, writes, flushes     %9.1f us  (%d range(s) in place)\n' "$floor_us" "$writes"
+printf 'the save without the flushes          %9.1f us\n' "$nosync_us"
+printf 'the same by hand without the flushes  %9.1f us\n' "$nofloor_us"
+printf 'the save'"'"'s pwrite calls, one flush    %9.1f us  (no journal)\n' "$bare_us"
 printf 'whole-file rewrite                     %9.1f us  (median of %d)\n' "$rewrite_us" "$(wc -l <"$work/rewrites")"
-printf 'rewrite over the bare program          %9.0f\n' "$(echo "$rewrite_us / $bare_us" | bc -l)"
-rm -f "$save" "$save".* "$bare"
+rm -f "$save" "$save".* "$floor" "$bare" "$nsave" "$nsave".* "$nfloor"
 
 # --- start-up ---
 "$build/bench/startup/startup_bench" make full "$work/full"
@@ -133,10 +166,10 @@ grep -v '^find-vs-read ' "$work/find.log"
 find_ratio=$(awk '/^find-vs-read / { print $2 }' "$work/find.log")
 
 echo
-awk -v sr="$save_ratio" -v s="$save_us" -v r="$rewrite_us" -v fi="$full_ir" -v fl="$floor_ir" \
+awk -v sr="$save_ratio" -v nr="$nosync_ratio" -v fi="$full_ir" -v fl="$floor_ir" \
     -v fk="$full_kib" -v bk="$bare_kib" -v d="$decode_ir" -v fr="$find_ratio" 'BEGIN {
-  printf "save-vs-pwrite %.2f <= 1.5\n", sr
-  printf "rewrite-vs-save %.0f >= 1000\n", r / s
+  printf "save-vs-floor %.2f <= 1.1\n", sr
+  printf "save-nosync-vs-pwrite-nosync %.2f <= 1.25\n", nr
   printf "first-paint-vs-floor %.3f <= 1.05\n", fi / fl
   printf "peak-memory-over-bare-mib %.1f <= 15\n", (fk - bk) / 1024
   printf "decode-instructions %d <= 427000\n", d

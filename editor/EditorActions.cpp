@@ -285,7 +285,7 @@ bool EditorActions::runSave(SaveScope scope) {
     window_.tell(openFailureText(writing_, openResultOf(EIO)));
     return false;
   }
-  const SaveCheck check = checkSave(description_, plan_, window_, scope, origins_, *size);
+  SaveCheck check = checkSave(description_, plan_, window_, scope, origins_, *size);
   // Every save that writes recomputes the checksums after the values; the
   // checksums' own save writes only them. A sum the file is too short for
   // refuses the whole save before anything is asked: values written without
@@ -390,12 +390,8 @@ bool EditorActions::backUpOnce() {
 }
 
 namespace {
-// Patches merged into the ranges a journal lists: in file order, touching
-// ones joined.
-std::vector<ByteRange> extentsOf(std::span<const BytePatch> patches) {
-  std::vector<ByteRange> ranges;
-  ranges.reserve(patches.size());
-  for (const BytePatch& p : patches) ranges.push_back({p.position, static_cast<std::int64_t>(p.bytes.size())});
+// Ranges merged: in file order, touching ones joined.
+std::vector<ByteRange> extentsOf(std::vector<ByteRange> ranges) {
   std::sort(ranges.begin(), ranges.end(), [](const ByteRange& a, const ByteRange& b) { return a.position < b.position; });
   std::vector<ByteRange> merged;
   for (const ByteRange& r : ranges) {
@@ -406,9 +402,17 @@ std::vector<ByteRange> extentsOf(std::span<const BytePatch> patches) {
   }
   return merged;
 }
+
+// The ranges a journal lists for the patches.
+std::vector<ByteRange> extentsOf(std::span<const BytePatch> patches) {
+  std::vector<ByteRange> ranges;
+  ranges.reserve(patches.size());
+  for (const BytePatch& p : patches) ranges.push_back({p.position, static_cast<std::int64_t>(p.bytes.size())});
+  return extentsOf(std::move(ranges));
+}
 }  // namespace
 
-bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
+bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
   const auto retake = [&] {
     if (snapshot_.valid())
       snapshot_.refresh(files(), SaveFileAccess::kFileNumber);
@@ -418,12 +422,12 @@ bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedC
 
   // Blocks first, for every range, so a full file system refuses before the
   // first byte rather than in the middle of a value.
-  std::vector<BytePatch> places;
+  std::vector<ByteRange> places;
   places.reserve(check.writes.size() + plans.size());
-  for (const SlotWrite& w : check.writes) places.push_back({w.position, std::vector<std::uint8_t>(w.bytes.size())});
+  for (const SlotWrite& w : check.writes) places.push_back({w.position, static_cast<std::int64_t>(w.bytes.size())});
   for (const NumberedChecksum& c : plans)
-    places.push_back({c.plan.address + 1, std::vector<std::uint8_t>(checksumWidth(c.plan.kind))});
-  for (const ByteRange& r : extentsOf(places)) {
+    places.push_back({c.plan.address + 1, static_cast<std::int64_t>(checksumWidth(c.plan.kind))});
+  for (const ByteRange& r : extentsOf(std::move(places))) {
     if (const int e = file_.reserve(r.position, r.length)) {
       retake();  // reserving touches the file's times: no change by anyone else
       window_.tell(incompleteText(writing_, WriteStage::Reserve, e, {}, {}));
@@ -437,7 +441,7 @@ bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedC
   // one may cover an earlier one's result.
   std::vector<BytePatch> patches;
   patches.reserve(check.writes.size() + plans.size());
-  for (const SlotWrite& w : check.writes) {
+  for (SlotWrite& w : check.writes) {
     std::optional<BytePatch> patch;
     if (const int e = slotPatch(w, patches, patch)) {
       window_.tell(rolledBackText(writing_, e, false));
@@ -500,21 +504,26 @@ bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedC
   }
   journal.around = *around;
   const std::string journalPath = journalPathFor(writing_);
+  // Held to the end, so that the removal reuses the folder its flush opened.
+  JournalFile journalFile;
   {
     const std::vector<std::uint8_t> bytes = encodeJournal(journal);
-    // In two writes, so that the test seam can stop between them as a crash
-    // would leave a torn journal.
     const std::span<const std::uint8_t> all(bytes);
-    JournalFile file;
-    int e = JournalFile::create(journalPath, file);
-    if (!e) e = file.append(all.first(all.size() / 2));
-    if (!e && stopped(SaveStep::JournalHalfWritten)) return false;
-    if (!e) e = file.append(all.subspan(all.size() / 2));
+    int e = JournalFile::create(journalPath, journalFile);
+    if (stop_) {
+      // In two writes, so that the test seam can stop between them as a
+      // crash would leave a torn journal; a save makes one.
+      if (!e) e = journalFile.append(all.first(all.size() / 2));
+      if (!e && stopped(SaveStep::JournalHalfWritten)) return false;
+      if (!e) e = journalFile.append(all.subspan(all.size() / 2));
+    } else if (!e) {
+      e = journalFile.append(all);
+    }
     if (!e && stopped(SaveStep::JournalWritten)) return false;
-    if (!e) e = file.flush();
+    if (!e) e = journalFile.flush();
     if (!e && stopped(SaveStep::JournalFlushed)) return false;
+    journalFile.close();
     if (e) {
-      file.close();
       JournalFile::remove(journalPath);
       window_.tell(journalFailureText(writing_, e));
       return false;
@@ -557,7 +566,7 @@ bool EditorActions::writeAll(const SaveCheck& check, const std::vector<NumberedC
   }
   // A journal that cannot be removed is harmless: opening asks about it,
   // and either answer leaves the file whole.
-  JournalFile::remove(journalPath);
+  journalFile.removeFlushed();
   if (stopped(SaveStep::JournalRemoved)) return false;
   markSaved();
   return true;
@@ -584,7 +593,7 @@ std::optional<std::vector<std::uint8_t>> EditorActions::bytesBefore(std::int64_t
   return bytes;
 }
 
-int EditorActions::slotPatch(const SlotWrite& w, std::span<const BytePatch> patches, std::optional<BytePatch>& patch) {
+int EditorActions::slotPatch(SlotWrite& w, std::span<const BytePatch> patches, std::optional<BytePatch>& patch) {
   patch.reset();
   if (w.codec) {
     // Bytes that already show the text stay, with whatever follows its NUL.
@@ -601,7 +610,7 @@ int EditorActions::slotPatch(const SlotWrite& w, std::span<const BytePatch> patc
   // The value must lie inside the file, which a save never lengthens.
   const auto size = file_.length();
   if (size && w.position - 1 > *size - static_cast<std::int64_t>(w.bytes.size())) return nativefile::kPastTheEnd;
-  patch = BytePatch{w.position, w.bytes};
+  patch = BytePatch{w.position, std::move(w.bytes)};
   return 0;
 }
 

@@ -170,15 +170,17 @@ class EditorActions {
   // question off, or finishing or undoing failed).
   bool settleJournal(const std::string& name);
   bool backUpOnce();
-  // True when every value was written and flushed.
-  bool writeAll(const SaveCheck& check, const std::vector<NumberedChecksum>& sums);
+  // True when every value was written and flushed. Takes the bytes of the
+  // check's writes over.
+  bool writeAll(SaveCheck& check, const std::vector<NumberedChecksum>& sums);
   // The file's bytes at [position, position + length) with `patches` laid
   // over them; nullopt when they cannot be read.
   std::optional<std::vector<std::uint8_t>> bytesBefore(std::int64_t position, std::size_t length,
                                                        std::span<const BytePatch> patches);
   // What one slot puts into the file, given the patches before it; nullopt
-  // for a slot that leaves the file as it is. 0 or the errno value.
-  int slotPatch(const SlotWrite& write, std::span<const BytePatch> patches, std::optional<BytePatch>& patch);
+  // for a slot that leaves the file as it is. 0 or the errno value. A
+  // plain value's bytes move into the patch.
+  int slotPatch(SlotWrite& write, std::span<const BytePatch> patches, std::optional<BytePatch>& patch);
   bool stopped(SaveStep step) const { return stop_ && stop_(step); }
   // Why a sum could not be computed: nativefile::kPastTheEnd or EIO.
   int sumUnreadable(const NumberedChecksum& sum) const;

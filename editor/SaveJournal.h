@@ -67,13 +67,17 @@ class JournalFile {
   // Creates the file (replacing a leftover) empty.
   static int create(const std::string& path, JournalFile& file);
   JournalFile() = default;
-  ~JournalFile() { close(); }
+  ~JournalFile();
   JournalFile(const JournalFile&) = delete;
   JournalFile& operator=(const JournalFile&) = delete;
   int append(std::span<const std::uint8_t> bytes);
   // The file's bytes and its name in the folder on the disk.
   int flush();
+  // The file; the folder flush() opened stays held for removeFlushed().
   void close();
+  // Closes and removes the file, the removal flushed through the folder
+  // flush() held (so a save opens its folder once).
+  int removeFlushed();
 
   // The file's bytes: nullopt when there is none; one larger than any save
   // writes counts as empty (no journal of ours).
@@ -82,6 +86,7 @@ class JournalFile {
 
  private:
   int handle_ = -1;
+  int folder_ = -1;  // POSIX only: the folder's descriptor, once flushed
   std::string path_;
 };
 
@@ -94,8 +99,9 @@ std::uint32_t chainedCrc(std::uint32_t state, std::span<const std::uint8_t> byte
 template <class Read>
 std::optional<std::uint32_t> SaveJournal::aroundRanges(Read read) const {
   std::uint32_t state = 0;
+  std::vector<std::uint8_t> bytes;  // one buffer for every span
   for (const auto& [from, to] : spansAround(size, ranges, kAround)) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(to - from));
+    bytes.resize(static_cast<std::size_t>(to - from));
     if (!read(from + 1, std::span<std::uint8_t>(bytes))) return std::nullopt;
     laidOver(bytes, from, ranges);
     state = chainedCrc(state, bytes);

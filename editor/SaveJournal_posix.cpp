@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "editor/SaveJournal.h"
 
@@ -15,15 +14,24 @@ namespace {
 // Larger than any save writes: such a file is no journal of ours.
 constexpr off_t kLargestJournal = off_t{64} << 20;
 
-int flushFolderOf(const std::string& path) {
-  std::filesystem::path dir = std::filesystem::path(path).parent_path();
-  if (dir.empty()) dir = ".";
-  const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d < 0) return errno;
+int openFolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int flushFolder(int d) {
   const int e = ::fsync(d) == 0 ? 0 : errno;
-  ::close(d);
   // Some file systems cannot flush a folder; the file itself is flushed.
   return e == EINVAL || e == EROFS ? 0 : e;
+}
+
+int flushFolderOf(const std::string& path) {
+  const int d = openFolderOf(path);
+  if (d < 0) return errno;
+  const int e = flushFolder(d);
+  ::close(d);
+  return e;
 }
 
 }  // namespace
@@ -51,14 +59,30 @@ int JournalFile::append(std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
+JournalFile::~JournalFile() {
+  close();
+  if (folder_ >= 0) ::close(folder_);
+}
+
 int JournalFile::flush() {
-  if (::fsync(handle_) != 0) return errno;
-  return flushFolderOf(path_);
+  // The file is new, so fdatasync writes its size and blocks with its bytes;
+  // what it leaves out are its times, which nothing reads back.
+  if (::fdatasync(handle_) != 0) return errno;
+  if (folder_ < 0) folder_ = openFolderOf(path_);
+  if (folder_ < 0) return errno;
+  return flushFolder(folder_);
 }
 
 void JournalFile::close() {
   if (handle_ >= 0) ::close(handle_);
   handle_ = -1;
+}
+
+int JournalFile::removeFlushed() {
+  close();
+  if (folder_ < 0) return remove(path_);
+  if (::unlink(path_.c_str()) != 0) return errno == ENOENT ? 0 : errno;
+  return flushFolder(folder_);
 }
 
 std::optional<std::vector<std::uint8_t>> JournalFile::read(const std::string& path) {

@@ -56,6 +56,13 @@ int JournalFile::append(std::span<const std::uint8_t> bytes) {
 
 int JournalFile::flush() { return ::FlushFileBuffers(handleOf(handle_)) ? 0 : errnoOf(::GetLastError()); }
 
+JournalFile::~JournalFile() { close(); }
+
+int JournalFile::removeFlushed() {
+  close();
+  return remove(path_);
+}
+
 void JournalFile::close() {
   if (handle_ != -1) ::CloseHandle(handleOf(handle_));
   handle_ = -1;
