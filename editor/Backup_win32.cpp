@@ -20,23 +20,11 @@ std::wstring wide(const std::string& utf8) {
   return std::wstring(text.begin(), text.end());
 }
 
-// As the file table maps them: a file another program holds is said as such.
-int errnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return nativefile::kFileInUse;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    case ERROR_WRITE_PROTECT: return EROFS;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    default: return EIO;
-  }
-}
-
 int flushFile(const std::wstring& path) {
   HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return errnoOf(::GetLastError());
-  const int e = ::FlushFileBuffers(h) ? 0 : errnoOf(::GetLastError());
+  if (h == INVALID_HANDLE_VALUE) return nativefile::errnoOfSystemError(::GetLastError());
+  const int e = ::FlushFileBuffers(h) ? 0 : nativefile::errnoOfSystemError(::GetLastError());
   ::CloseHandle(h);
   return e;
 }
@@ -81,7 +69,7 @@ int makeBackup(int, const std::string& path) {
   const std::wstring temp = backup + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
   removeLeftovers(backup);
   if (!::CopyFileW(source.c_str(), temp.c_str(), FALSE)) {
-    const int e = errnoOf(::GetLastError());
+    const int e = nativefile::errnoOfSystemError(::GetLastError());
     ::DeleteFileW(temp.c_str());
     return e;
   }
@@ -92,7 +80,7 @@ int makeBackup(int, const std::string& path) {
     ::SetFileAttributesW(temp.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   int e = flushFile(temp);
   if (!e && !::MoveFileExW(temp.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    e = errnoOf(::GetLastError());
+    e = nativefile::errnoOfSystemError(::GetLastError());
   if (e) ::DeleteFileW(temp.c_str());
   return e;
 }

@@ -7,6 +7,7 @@
 
 #include "editor/SaveJournal.h"
 #include "runtime/core/Convert.h"
+#include "runtime/core/NativeFile.h"
 
 namespace savepane {
 namespace {
@@ -18,16 +19,6 @@ std::wstring wide(const std::string& utf8) {
   return std::wstring(text.begin(), text.end());
 }
 
-int errnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    case ERROR_WRITE_PROTECT: return EROFS;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    default: return EIO;
-  }
-}
-
 HANDLE handleOf(int h) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(h)); }
 
 }  // namespace
@@ -35,7 +26,7 @@ HANDLE handleOf(int h) { return reinterpret_cast<HANDLE>(static_cast<std::intptr
 int JournalFile::create(const std::string& path, JournalFile& file) {
   file.close();
   HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return errnoOf(::GetLastError());
+  if (h == INVALID_HANDLE_VALUE) return nativefile::errnoOfSystemError(::GetLastError());
   // Handles are small multiples of four: they fit the int the class keeps.
   file.handle_ = static_cast<int>(reinterpret_cast<std::intptr_t>(h));
   file.path_ = path;
@@ -47,14 +38,14 @@ int JournalFile::append(std::span<const std::uint8_t> bytes) {
   while (done < bytes.size()) {
     DWORD wrote = 0;
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    if (!::WriteFile(handleOf(handle_), bytes.data() + done, chunk, &wrote, nullptr)) return errnoOf(::GetLastError());
+    if (!::WriteFile(handleOf(handle_), bytes.data() + done, chunk, &wrote, nullptr)) return nativefile::errnoOfSystemError(::GetLastError());
     if (wrote == 0) return EIO;
     done += wrote;
   }
   return 0;
 }
 
-int JournalFile::flush() { return ::FlushFileBuffers(handleOf(handle_)) ? 0 : errnoOf(::GetLastError()); }
+int JournalFile::flush() { return ::FlushFileBuffers(handleOf(handle_)) ? 0 : nativefile::errnoOfSystemError(::GetLastError()); }
 
 JournalFile::~JournalFile() { close(); }
 
@@ -96,7 +87,7 @@ std::optional<std::vector<std::uint8_t>> JournalFile::read(const std::string& pa
 int JournalFile::remove(const std::string& path) {
   if (::DeleteFileW(wide(path).c_str())) return 0;
   const DWORD e = ::GetLastError();
-  return e == ERROR_FILE_NOT_FOUND ? 0 : errnoOf(e);
+  return e == ERROR_FILE_NOT_FOUND ? 0 : nativefile::errnoOfSystemError(e);
 }
 
 }  // namespace savepane

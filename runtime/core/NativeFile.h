@@ -50,6 +50,9 @@ bool readAt(int handle, std::int64_t offset, void* buf, std::size_t n);
 inline constexpr int kFileInUse = -2;
 // The bytes would lie past the end of the file, which a save never lengthens.
 inline constexpr int kPastTheEnd = -1;
+// The error result a Windows system error code (GetLastError) stands for;
+// defined on Windows only.
+int errnoOfSystemError(std::uint32_t error);
 
 // Opens an existing regular file for reading and writing, never for less.
 // -1 with `error` set on failure; `error` 0 then means no regular file.

@@ -26,21 +26,6 @@ HANDLE openWide(const std::wstring& path, DWORD access) {
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// The nearest errno value to a Windows error. A file another program holds
-// (a game keeps its save open with read sharing only, or locks a range of
-// it) is no permission matter: it is said as such.
-int errnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: return ENOENT;
-    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return kFileInUse;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    case ERROR_WRITE_PROTECT: return EROFS;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_INVALID_HANDLE: return EBADF;
-    default: return EIO;
-  }
-}
-
 HANDLE osHandle(int handle) { return reinterpret_cast<HANDLE>(::_get_osfhandle(handle)); }
 
 }  // namespace
@@ -69,7 +54,7 @@ int openExisting(const std::string& path, bool& writable, int& error) {
       if (h == INVALID_HANDLE_VALUE) failure = ::GetLastError();
     }
     if (h == INVALID_HANDLE_VALUE) {
-      error = errnoOf(failure);
+      error = errnoOfSystemError(failure);
       return -1;
     }
   }
@@ -114,7 +99,7 @@ int openForWriting(const std::string& path, int& error, FileStatus& status) {
   const std::wstring wide(text.begin(), text.end());
   HANDLE h = openWide(wide, GENERIC_READ | GENERIC_WRITE);
   if (h == INVALID_HANDLE_VALUE) {
-    error = errnoOf(::GetLastError());
+    error = errnoOfSystemError(::GetLastError());
     // A folder refuses this open with a denial: it is no regular file.
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (error == EACCES && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) error = 0;
@@ -185,9 +170,24 @@ int reserve(int, std::int64_t, std::int64_t) { return 0; }
 
 int flush(int handle) {
   if (::FlushFileBuffers(osHandle(handle))) return 0;
-  return errnoOf(::GetLastError());
+  return errnoOfSystemError(::GetLastError());
 }
 
 void ignoreSizeLimitSignal() {}
+
+// The nearest errno value to a Windows error. A file another program holds
+// (a game keeps its save open with read sharing only, or locks a range of
+// it) is no permission matter: it is said as such.
+int errnoOfSystemError(std::uint32_t error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: return ENOENT;
+    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return kFileInUse;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    default: return EIO;
+  }
+}
 
 }  // namespace savepane::nativefile
