@@ -172,7 +172,7 @@ awk -v sr="$save_ratio" -v nr="$nosync_ratio" -v fi="$full_ir" -v fl="$floor_ir"
   printf "save-nosync-vs-pwrite-nosync %.2f <= 1.25\n", nr
   printf "first-paint-vs-floor %.3f <= 1.05\n", fi / fl
   printf "peak-memory-over-bare-mib %.1f <= 15\n", (fk - bk) / 1024
-  printf "decode-instructions %d <= 427000\n", d
+  printf "decode-instructions %d <= 300000\n", d
   printf "find-vs-read %.2f <= 2\n", fr
 }'
 awk -v b="$win_bytes" '
