@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "editor/SaveJournal.h"
+#include "runtime/core/NativeFile.h"
 
 namespace savepane {
 namespace {
@@ -92,14 +93,8 @@ std::optional<std::vector<std::uint8_t>> JournalFile::read(const std::string& pa
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestJournal) {
     bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t r = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      done += static_cast<std::size_t>(r);
-    }
-    bytes.resize(done);
+    // A journal cut short is no whole journal: read as none.
+    if (!nativefile::readAt(fd, 0, bytes.data(), bytes.size())) bytes.clear();
   }
   ::close(fd);
   return bytes;

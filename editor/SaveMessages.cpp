@@ -105,6 +105,12 @@ constexpr Message kValuePastTheEnd{u"the file has become shorter since the save 
 // What to do about the file held open: nothing here can get past it.
 constexpr Message kCloseItFirst{u"\n\nClose that program, then save again.", u"\n\n请关闭该程序，然后再次保存。"};
 
+// The advice a failure's code calls for after its message; none but for a
+// file another program holds.
+std::u16string_view adviceFor(int code) {
+  return code == nativefile::kFileInUse ? localized(kCloseItFirst) : std::u16string_view();
+}
+
 constexpr Message kOneUnstorable{u"One value cannot be saved into {0}:\n", u"有 1 个值无法保存到 {0}：\n"};
 constexpr Message kUnstorable{u"{0} values cannot be saved into {1}:\n", u"有 {0} 个值无法保存到 {1}：\n"};
 constexpr Message kUnstorableLine{u"\n\u2022 {0}: {1}.", u"\n\u2022 {0}：{1}。"};
@@ -272,7 +278,7 @@ std::u16string openFailureText(const std::string& path, const OpenResult& result
     case OpenFailure::None: break;
   }
   std::u16string text = localized(kOpenFailure, {fileText(path), why});
-  if (result.failure == OpenFailure::InUse) text += localized(kCloseItFirst);
+  text += adviceFor(result.failure == OpenFailure::InUse ? nativefile::kFileInUse : 0);
   return text;
 }
 
@@ -313,16 +319,15 @@ Question largeBackupQuestion(const std::string& path, std::int64_t size) {
 }
 
 std::u16string backupFailureText(const std::string& path, int code) {
-  std::u16string text = localized(kBackupFailure, {fileText(backupPathFor(path)), errorText(code), fileText(path)});
-  if (code == nativefile::kFileInUse) text += localized(kCloseItFirst);
-  return text;
+  return localized(kBackupFailure, {fileText(backupPathFor(path)), errorText(code), fileText(path)}) +
+         std::u16string(adviceFor(code));
 }
 
 std::u16string incompleteText(const std::string& path, WriteStage stage, int code,
                               const std::vector<std::u16string>& written, const std::vector<std::u16string>& notWritten) {
   const std::u16string file = fileText(path);
   const std::u16string why = errorText(code);
-  const std::u16string advice = code == nativefile::kFileInUse ? std::u16string(localized(kCloseItFirst)) : u"";
+  const std::u16string advice(adviceFor(code));
   switch (stage) {
     case WriteStage::Reserve: return localized(kReserveFailure, {file, why}) + advice;
     case WriteStage::Flush: return localized(kFlushFailure, {file, why}) + advice;
@@ -373,9 +378,8 @@ std::u16string journalFailureText(const std::string& path, int code) {
 }
 
 std::u16string rolledBackText(const std::string& path, int code, bool anyWritten) {
-  std::u16string text = localized(anyWritten ? kRolledBack : kNothingWrittenFailure, {fileText(path), errorText(code)});
-  if (code == nativefile::kFileInUse) text += localized(kCloseItFirst);
-  return text;
+  return localized(anyWritten ? kRolledBack : kNothingWrittenFailure, {fileText(path), errorText(code)}) +
+         std::u16string(adviceFor(code));
 }
 
 std::u16string notPutBackText(const std::string& path, int code, int undo) {

@@ -28,7 +28,7 @@ win=$(xdrive_wait_window "星落传说")
 xdrive_focus "$win"
 # Each control where the built editor's exact description puts it.
 exact="$build/demo/savepane-demo.spd"
-place_of() { echo "$(xdrive_spd_value "$exact" "${1}Left${2}") $(xdrive_spd_value "$exact" "${1}Top${2}") $(xdrive_spd_value "$exact" "${1}Width${2}") $(xdrive_spd_value "$exact" "${1}Height${2}")"; }
+place_of() { xdrive_spd_place "$exact" "$1" "$2"; }
 # shellcheck disable=SC2046 # the place is four words
 xdrive_click_twips "$win" $(place_of Command 1)  # OPEN
 xdrive_choose_file Open "$(realpath "$save")"

@@ -25,8 +25,7 @@ mkdir -p "$shots"
 rm -f "$shots/e2e-command-line-failure.png"
 
 value_of() { xdrive_spd_value "$description" "$1"; }
-place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_of "${1}Width${2}") $(value_of "${1}Height${2}")"; }
-byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+place_of() { xdrive_spd_place "$description" "$1" "$2"; }
 u32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
 fail() { echo "e2e: $*" >&2; xdrive_screenshot "$shots/e2e-command-line-failure.png" || true; exit 1; }
 
@@ -50,7 +49,7 @@ xdrive_focus "$win" || fail "the editor did not get the keyboard"
 first=$(u32_at "$save" $((16#$(value_of TextAddr1))))
 xdrive_click_twips "$win" $(place_of Text 1)
 got=$(xdrive_wait_focused_text "$first") || fail "field 1 shows '$got' after start-up, expected $first"
-want=$(byte_at "$save" "$base")
+want=$(xdrive_byte_at "$save" "$base")
 xdrive_click_twips "$win" $(place_of Text $level)
 got=$(xdrive_wait_focused_text "$want") || fail "field $level shows '$got' after start-up, expected $want"
 
@@ -61,7 +60,7 @@ xdotool type --delay 5 "$new"
 edited() { case "$(xdotool getwindowname "$win")" in *" *") return 0 ;; esac; return 1; }
 xdrive_until edited || fail "no edited mark in '$(xdotool getwindowname "$win")'"
 xdotool key --clearmodifiers ctrl+s
-saved() { [ "$(byte_at "$save" "$base")" = "$new" ] && checksum_matches; }
+saved() { [ "$(xdrive_byte_at "$save" "$base")" = "$new" ] && checksum_matches; }
 xdrive_until saved || fail "Ctrl+S did not save $new"
 not_edited() { ! edited; }
 xdrive_until not_edited || fail "the edited mark stayed after saving"
@@ -107,7 +106,7 @@ question=$(xdrive_wait_window "^${caption}\$") || fail "OPEN with an edit asked 
 xdrive_wait_focus "$question" || fail "the question did not get the keyboard"
 xdotool key Return
 dialog=$(xdrive_wait_window "^Open\$") || fail "no open dialog after the question's Save"
-saved_newer() { [ "$(byte_at "$save" "$base")" = "$newer" ] && checksum_matches; }
+saved_newer() { [ "$(xdrive_byte_at "$save" "$base")" = "$newer" ] && checksum_matches; }
 saved_newer || fail "the question's Save did not save $newer"
 edited && fail "the title still marks edits under the open dialog"
 xdrive_screenshot "$shots/e2e-open-after-save.png"

@@ -59,8 +59,7 @@ esac
 # A key's value in the exact description of the editor ("TextTop1 text "240""
 # gives 240); names in any case, as dump writes them in lower case.
 value_of() { xdrive_spd_value "$description" "$1"; }
-place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_of "${1}Width${2}") $(value_of "${1}Height${2}")"; }
-byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+place_of() { xdrive_spd_place "$description" "$1" "$2"; }
 u16_at() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
 u32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
 fail() {
@@ -116,7 +115,7 @@ expect_field() {
   got=$(xdrive_wait_focused_text "$want") || fail "field $n shows '$got' $what, expected $want"
 }
 expect_field 1 "$(u32_at "$save" $((16#$(value_of TextAddr1))))" "after opening"
-expect_field "$level" "$(byte_at "$save" "$base")" "after opening"
+expect_field "$level" "$(xdrive_byte_at "$save" "$base")" "after opening"
 
 # Record 5 from the selector's list, once the list is up.
 shown=$(xdrive_visible_count "$editor_pid")
@@ -124,7 +123,7 @@ combo_w=$(value_of ComboWidth)
 xdrive_click_twips "$win" "$(value_of ComboLeft)" "$(value_of ComboTop)" "$combo_w" 300
 xdrive_wait_more_windows "$editor_pid" "$shown" || fail "the record selector's list did not open"
 xdotool key Down Down Down Down Down Return
-want=$(byte_at "$save" $((base + 5 * stride)))
+want=$(xdrive_byte_at "$save" $((base + 5 * stride)))
 expect_field "$level" "$want" "for record 5"
 expect_field "$hp" "$(u16_at "$save" $((hp_base + 5 * stride)))" "for record 5"
 
@@ -142,7 +141,7 @@ xdrive_click_twips "$win" $(place_of Command 2)
 # that matches it.
 pack="$(dirname "$editor")/../savepane-pack"
 checksum_matches() { "$pack" check "$description" --save "$save" 2>/dev/null | grep -q "stored crc32 matches"; }
-saved() { [ "$(byte_at "$save" $((base + 5 * stride)))" = "$new" ] && checksum_matches; }
+saved() { [ "$(xdrive_byte_at "$save" $((base + 5 * stride)))" = "$new" ] && checksum_matches; }
 xdrive_until saved || true
 xdrive_screenshot "$shots/e2e${variant}-after-save.png"
 

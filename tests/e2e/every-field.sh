@@ -31,7 +31,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 value_of() { xdrive_spd_value "$description" "$1"; }
-place_of() { echo "$(value_of "${1}Left${2}") $(value_of "${1}Top${2}") $(value_of "${1}Width${2}") $(value_of "${1}Height${2}")"; }
+place_of() { xdrive_spd_place "$description" "$1" "$2"; }
 fail() {
   echo "e2e: $*" >&2
   xdrive_screenshot "$shots/e2e-every-field${variant}-failure.png" || true
