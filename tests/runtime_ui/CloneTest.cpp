@@ -13,15 +13,16 @@ using namespace savepane;
 
 namespace {
 
-template <class Box, class Widget>
-void checkCopies(const char* kind) {
+// `copy` makes the copy; the window makes them at their place and visibility.
+template <class Box, class Widget, class Copy>
+void checkCopies(const char* kind, Copy copy) {
   SCOPED_TRACE(kind);
   Form form;
   QWidget* window = qt::widget(form);
   auto* plain = new Box(&form);
   plain->setGeometry({3, 4, 50, 20});
   plain->tag = u"t";
-  Box* plainCopy = plain->clone(&form);
+  Box* plainCopy = copy(*plain, form);
   EXPECT_EQ(plainCopy->geometry(), (PixelRect{3, 4, 50, 20}));
   EXPECT_EQ(plainCopy->tag, u"t");
   EXPECT_TRUE(plainCopy->isHidden());
@@ -32,7 +33,7 @@ void checkCopies(const char* kind) {
   auto* givenWidget = static_cast<Widget*>(qt::widget(*given));
   givenWidget->setFont(big);
   givenWidget->setText(QStringLiteral("abc"));
-  Box* givenCopy = given->clone(&form);
+  Box* givenCopy = copy(*given, form);
   auto* givenCopyWidget = static_cast<Widget*>(qt::widget(*givenCopy));
   EXPECT_EQ(givenCopyWidget->font().pointSize(), 21);
   EXPECT_EQ(givenCopyWidget->text(), QStringLiteral("abc"));
@@ -50,6 +51,11 @@ void checkCopies(const char* kind) {
 }  // namespace
 
 TEST(StandardControlCopies, TakeWhatTheOriginalWasGiven) {
-  checkCopies<EditBox, QLineEdit>("edit box");
-  checkCopies<CheckBox, QCheckBox>("check box");
+  checkCopies<EditBox, QLineEdit>("edit box", [](EditBox& b, Form& f) { return b.clone(&f); });
+  checkCopies<CheckBox, QCheckBox>("check box", [](CheckBox& b, Form& f) { return b.clone(&f); });
+  const PixelRect place{3, 4, 50, 20};
+  checkCopies<EditBox, QLineEdit>("edit box at its place",
+                                  [&](EditBox& b, Form& f) { return b.clone(&f, place, false); });
+  checkCopies<CheckBox, QCheckBox>("check box at its place",
+                                   [&](CheckBox& b, Form& f) { return b.clone(&f, place, false, b.caption()); });
 }

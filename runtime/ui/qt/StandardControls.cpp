@@ -134,8 +134,7 @@ EditBox::EditBox(Control* holder, const EditBox& like, const PixelRect& place, b
   EditWidget& from = editOf(like.peer_);
   EditWidget& to = editOf(peer_);
   to.setGeometry(place.left, place.top, place.width, place.height);
-  to.setFont(from.font());
-  to.setText(from.text());
+  copyFontAndText(from, to);
   tag = like.tag;
   const std::int32_t exStyle = GetWindowLongA(like.hwnd(), GWL_EXSTYLE);
   qt::setInitialWindowLong(&to, GWL_EXSTYLE, exStyle);
@@ -194,7 +193,7 @@ CheckBox::CheckBox(Control* holder, const CheckBox& like, const PixelRect& place
   CheckWidget& from = checkOf(like.peer_);
   CheckWidget& to = checkOf(peer_);
   to.setGeometry(place.left, place.top, place.width, place.height);
-  to.setFont(from.font());
+  if (from.testAttribute(Qt::WA_SetFont)) to.setFont(from.font());
   to.setText(qt::qs(caption));
   setValue(like.value());
   tag = like.tag;
