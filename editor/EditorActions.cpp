@@ -132,9 +132,19 @@ GivenFileOutcome EditorActions::openGiven(const std::string& path) {
   // A file that would be refused is refused before the question about
   // edits: they stay, and so does the file they belong to.
   if (openRunning_) return GivenFileOutcome::Refused;
-  const bool acceptable = opened(path) && identityMatches(path);
+  if (!opened(path)) return GivenFileOutcome::Refused;
+  if (!identityMatches(path)) {
+    file_.close();
+    return GivenFileOutcome::Refused;
+  }
+  // Nothing to ask (the file named at start-up, say): the file is already held.
+  if (!hasEdits(EditScope::AllFields)) {
+    showOpened(path);
+    return GivenFileOutcome::Opened;
+  }
+  // Saving the edits needs the file slot; the file is checked again after
+  // the question, which it may have outlasted.
   file_.close();
-  if (!acceptable) return GivenFileOutcome::Refused;
   if (!settleEdits(EditScope::AllFields)) return GivenFileOutcome::Kept;
   return openFile(path) ? GivenFileOutcome::Opened : GivenFileOutcome::Refused;
 }
@@ -154,6 +164,11 @@ bool EditorActions::openFile(const std::string& path) {
     file_.close();
     return false;
   }
+  showOpened(path);
+  return true;
+}
+
+void EditorActions::showOpened(const std::string& path) {
   // A save of this file cut short is settled before its values are shown.
   settleJournal(path);
   path_ = path;
@@ -171,7 +186,6 @@ bool EditorActions::openFile(const std::string& path) {
   snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, savableRanges());
   openRunning_ = false;
   file_.close();
-  return true;
 }
 
 void EditorActions::recordSwitch() {

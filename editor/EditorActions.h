@@ -148,6 +148,8 @@ class EditorActions {
   // True when the file at path is open to be read; otherwise tells the
   // window why it cannot be.
   bool opened(const std::string& path);
+  // Shows the file already opened and accepted as file number 1, and closes it.
+  void showOpened(const std::string& path);
   // True when the open file may be used; otherwise tells the window why.
   bool identityMatches(const std::string& path);
   std::optional<RecordPlace> selectorPlace() const;
