@@ -123,10 +123,7 @@ bool decodeValue(std::uint16_t vt, Cursor& c, RawValue& out) {
     case VT_NULL: out = RawValue::null(); return true;
     case VT_BSTR: {
       std::uint32_t m = 0;
-      std::u16string t;
-      if (!c.u32(m) || !c.utf16(m, t)) return false;
-      out = RawValue::text(std::move(t));
-      return true;
+      return c.u32(m) && c.utf16(m, out.emplaceText());
     }
     case VT_I4:
     case VT_R4:

@@ -151,6 +151,9 @@ class RawValue {
   static RawValue nothing(ObjectType t = ObjectType::Dispatch) { return RawValue(Storage(NothingObject{}), t); }
   static RawValue object(OpaqueObject o, ObjectType t = ObjectType::Dispatch) { return RawValue(Storage(std::move(o)), t); }
   static RawValue opaque(OpaqueValue v) { return RawValue(Storage(std::move(v))); }
+  // Makes this an empty text and hands it out to be filled where it lies: a
+  // decoder then builds no text of its own to move in.
+  std::u16string& emplaceText() { return storage_.emplace<std::u16string>(); }
 
   Kind kind() const { return static_cast<Kind>(storage_.index()); }
   bool isEmpty() const { return kind() == Kind::Empty; }
