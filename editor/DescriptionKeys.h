@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/FieldKind.h"
+
 namespace savepane {
 
 enum class KeyFamily { Window, Label, Button, Toggle, Field, Picture, Frame, Selector, FileIdentity, Checksum };
@@ -119,7 +121,7 @@ inline constexpr auto kDescriptionKeys = [] {
        "width: 0 = 1 byte unsigned, 1 = 2 bytes signed, 2 = 4 bytes signed; with TextKind keep the closest width for runtimes that ignore it",
        false},
       {F::Field, "Kind", T::Text, U::None, "none: TextT decides",
-       "u8 s8 u16 s16 u32 s32 u64 s64 (little-endian), the same ending in be (big-endian), f32 f64 f32be f64be, hex8 hex16 hex32 (hexadecimal), text",
+       kFieldKindsDescribed,
        true},
       {F::Field, "Len", T::Text, U::Decimal, "none (required for kind text)", "bytes of a text field, NUL-padded on save", true},
       {F::Field, "Codepage", T::Text, U::Decimal, "65001", "code page of a text field: 936, 950, 932, 65001 or 1200", true},

@@ -14,58 +14,6 @@
 namespace savepane {
 namespace {
 
-struct KindInfo {
-  std::u16string_view name;
-  FieldKind kind;
-};
-
-constexpr KindInfo kKinds[] = {
-    {u"u8", FieldKind::U8},        {u"s8", FieldKind::S8},        {u"u16", FieldKind::U16},
-    {u"s16", FieldKind::S16},      {u"u32", FieldKind::U32},      {u"s32", FieldKind::S32},
-    {u"u64", FieldKind::U64},      {u"s64", FieldKind::S64},      {u"u8be", FieldKind::U8},
-    {u"s8be", FieldKind::S8},      {u"u16be", FieldKind::U16Be},  {u"s16be", FieldKind::S16Be},
-    {u"u32be", FieldKind::U32Be},  {u"s32be", FieldKind::S32Be},  {u"u64be", FieldKind::U64Be},
-    {u"s64be", FieldKind::S64Be},  {u"f32", FieldKind::F32},      {u"f64", FieldKind::F64},
-    {u"f32be", FieldKind::F32Be},  {u"f64be", FieldKind::F64Be},  {u"hex8", FieldKind::Hex8},
-    {u"hex16", FieldKind::Hex16},  {u"hex32", FieldKind::Hex32},  {u"text", FieldKind::Text},
-};
-
-enum class Family { Unsigned, Signed, Real, Hex, Text };
-
-struct Shape {
-  Family family;
-  std::size_t width;
-  bool bigEndian;
-};
-
-Shape shapeOf(FieldKind k) {
-  switch (k) {
-    case FieldKind::U8: return {Family::Unsigned, 1, false};
-    case FieldKind::S8: return {Family::Signed, 1, false};
-    case FieldKind::U16: return {Family::Unsigned, 2, false};
-    case FieldKind::S16: return {Family::Signed, 2, false};
-    case FieldKind::U32: return {Family::Unsigned, 4, false};
-    case FieldKind::S32: return {Family::Signed, 4, false};
-    case FieldKind::U64: return {Family::Unsigned, 8, false};
-    case FieldKind::S64: return {Family::Signed, 8, false};
-    case FieldKind::U16Be: return {Family::Unsigned, 2, true};
-    case FieldKind::S16Be: return {Family::Signed, 2, true};
-    case FieldKind::U32Be: return {Family::Unsigned, 4, true};
-    case FieldKind::S32Be: return {Family::Signed, 4, true};
-    case FieldKind::U64Be: return {Family::Unsigned, 8, true};
-    case FieldKind::S64Be: return {Family::Signed, 8, true};
-    case FieldKind::F32: return {Family::Real, 4, false};
-    case FieldKind::F64: return {Family::Real, 8, false};
-    case FieldKind::F32Be: return {Family::Real, 4, true};
-    case FieldKind::F64Be: return {Family::Real, 8, true};
-    case FieldKind::Hex8: return {Family::Hex, 1, false};
-    case FieldKind::Hex16: return {Family::Hex, 2, false};
-    case FieldKind::Hex32: return {Family::Hex, 4, false};
-    case FieldKind::Text: return {Family::Text, 0, false};
-  }
-  return {Family::Unsigned, 1, false};
-}
-
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -89,12 +37,12 @@ std::vector<std::uint8_t> scatter(std::uint64_t v, std::size_t width, bool bigEn
   return out;
 }
 
-WideInteger lowest(const Shape& s) {
-  if (s.family != Family::Signed) return {false, 0};
+WideInteger lowest(const FieldKindRow& s) {
+  if (s.family != FieldFamily::Signed) return {false, 0};
   return {true, std::uint64_t{1} << (8 * s.width - 1)};
 }
-WideInteger highest(const Shape& s) {
-  if (s.family == Family::Signed) return {false, (std::uint64_t{1} << (8 * s.width - 1)) - 1};
+WideInteger highest(const FieldKindRow& s) {
+  if (s.family == FieldFamily::Signed) return {false, (std::uint64_t{1} << (8 * s.width - 1)) - 1};
   return {false, s.width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * s.width)) - 1};
 }
 
@@ -196,14 +144,13 @@ std::optional<FieldKind> parseFieldKind(std::u16string_view name) {
   std::u16string n(trimmed(name));
   for (char16_t& c : n)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  for (const KindInfo& k : kKinds)
+  for (const FieldKindRow& k : kFieldKinds) {
     if (k.name == n) return k.kind;
+    // One byte has no order: its kinds take the "be" ending too.
+    const bool oneByteInteger = k.width == 1 && (k.family == FieldFamily::Unsigned || k.family == FieldFamily::Signed);
+    if (oneByteInteger && n.size() == k.name.size() + 2 && n.starts_with(k.name) && n.ends_with(u"be")) return k.kind;
+  }
   return std::nullopt;
-}
-
-std::string_view fieldKindNames() {
-  return "u8 s8 u16 s16 u32 s32 u64 s64, u16be s16be u32be s32be u64be s64be, f32 f64 f32be f64be, hex8 hex16 "
-         "hex32, text";
 }
 
 std::optional<WideInteger> parseWideInteger(std::u16string_view text) {
@@ -273,12 +220,12 @@ std::optional<FieldCodec> FieldCodec::of(const FieldSlot& field) {
   if (field.kind.empty() || !why(field).empty()) return std::nullopt;
   FieldCodec c;
   c.kind_ = *parseFieldKind(field.kind);
-  const Shape s = shapeOf(c.kind_);
+  const FieldKindRow& s = fieldKindRow(c.kind_);
   c.width_ = s.width;
-  if (s.family == Family::Text) {
+  if (s.family == FieldFamily::Text) {
     c.width_ = *parseCount(field.textLength, 1, kMaxTextLength);
     if (!field.codePage.empty()) c.codePage_ = static_cast<int>(*parseCount(field.codePage, 1, 65535));
-  } else if (s.family == Family::Real) {
+  } else if (s.family == FieldFamily::Real) {
     if (!field.minimum.empty()) c.minReal_ = textToNumber(std::u16string_view(field.minimum));
     if (!field.maximum.empty()) c.maxReal_ = textToNumber(std::u16string_view(field.maximum));
   } else {
@@ -306,10 +253,10 @@ std::string FieldCodec::why(const FieldSlot& field) {
 
 std::u16string FieldCodec::toText(std::span<const std::uint8_t> bytes) const {
   if (bytes.size() != width_) return {};
-  const Shape s = shapeOf(kind_);
+  const FieldKindRow& s = fieldKindRow(kind_);
   switch (s.family) {
-    case Family::Unsigned: return wideToText({false, gather(bytes, s.bigEndian)});
-    case Family::Signed: {
+    case FieldFamily::Unsigned: return wideToText({false, gather(bytes, s.bigEndian)});
+    case FieldFamily::Signed: {
       const std::uint64_t raw = gather(bytes, s.bigEndian);
       const unsigned bits = static_cast<unsigned>(8 * s.width);
       const bool negative = (raw >> (bits - 1)) & 1;
@@ -318,16 +265,16 @@ std::u16string FieldCodec::toText(std::span<const std::uint8_t> bytes) const {
       const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
       return wideToText({true, ((~raw) & mask) + 1});
     }
-    case Family::Real:
+    case FieldFamily::Real:
       if (s.width == 4) return realToText(std::bit_cast<float>(static_cast<std::uint32_t>(gather(bytes, s.bigEndian))));
       return realToText(std::bit_cast<double>(gather(bytes, s.bigEndian)));
-    case Family::Hex: {
+    case FieldFamily::Hex: {
       char buf[24];
       std::snprintf(buf, sizeof buf, "%0*llX", static_cast<int>(2 * s.width),
                     static_cast<unsigned long long>(gather(bytes, false)));
       return std::u16string(buf, buf + std::strlen(buf));
     }
-    case Family::Text: {
+    case FieldFamily::Text: {
       std::size_t end = 0;
       if (codePage_ == 1200) {
         while (end + 1 < bytes.size() && (bytes[end] != 0 || bytes[end + 1] != 0)) end += 2;
@@ -347,23 +294,23 @@ std::u16string FieldCodec::toText(std::span<const std::uint8_t> bytes) const {
 }
 
 std::optional<std::vector<std::uint8_t>> FieldCodec::toBytes(std::u16string_view text) const {
-  const Shape s = shapeOf(kind_);
+  const FieldKindRow& s = fieldKindRow(kind_);
   switch (s.family) {
-    case Family::Unsigned:
-    case Family::Signed: {
+    case FieldFamily::Unsigned:
+    case FieldFamily::Signed: {
       const auto v = parseWideInteger(text);
       if (!v || v < lowest(s) || highest(s) < *v || !inLimits(*v, min_, max_)) return std::nullopt;
       const std::uint64_t raw = v->negative ? ~v->magnitude + 1 : v->magnitude;
       return scatter(raw, s.width, s.bigEndian);
     }
-    case Family::Hex: {
+    case FieldFamily::Hex: {
       const auto v = parseHexText(text);
       if (!v || WideInteger{false, *v} < lowest(s) || highest(s) < WideInteger{false, *v} ||
           !inLimits({false, *v}, min_, max_))
         return std::nullopt;
       return scatter(*v, s.width, false);
     }
-    case Family::Real: {
+    case FieldFamily::Real: {
       double value;
       std::uint64_t raw;
       if (s.width == 4) {
@@ -380,7 +327,7 @@ std::optional<std::vector<std::uint8_t>> FieldCodec::toBytes(std::u16string_view
       if ((minReal_ && value < *minReal_) || (maxReal_ && value > *maxReal_)) return std::nullopt;
       return scatter(raw, s.width, s.bigEndian);
     }
-    case Family::Text: {
+    case FieldFamily::Text: {
       if (text.find(u'\uFFFD') != std::u16string_view::npos || text.find(u'\0') != std::u16string_view::npos)
         return std::nullopt;
       const auto encoded = encodeCodePage(codePage_, text);
@@ -408,8 +355,8 @@ std::optional<std::u16string> readKindField(SaveFileAccess& file, const FieldCod
 }
 
 std::u16string closestWidthType(FieldKind kind) {
-  const Shape s = shapeOf(kind);
-  if (s.width == 1 || s.family == Family::Text) return u"0";
+  const FieldKindRow& s = fieldKindRow(kind);
+  if (s.width == 1 || s.family == FieldFamily::Text) return u"0";
   return s.width == 2 ? u"1" : u"2";
 }
 

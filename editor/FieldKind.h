@@ -10,6 +10,8 @@
 // halves to even, an exponent), exact across all 64 bits; hexadecimal kinds
 // show and take hex digits (an "0x" prefix is allowed when typing). A value
 // outside the kind's range, or outside TextMin..TextMax, does not convert.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,11 +32,90 @@ enum class FieldKind {
   Text,
 };
 
+enum class FieldFamily { Unsigned, Signed, Real, Hex, Text };
+
+// The kinds, one row each, in the enum's order: everything that tells one
+// kind from another except its codec's conversions, which go by the family.
+// The parser, the key reference, check, find and the layouts all read it.
+struct FieldKindRow {
+  FieldKind kind;
+  std::u16string_view name;  // as TextKind spells it, lower case
+  FieldFamily family;
+  std::size_t width;         // bytes in the file; a text's come from TextLen
+  bool bigEndian;
+  int widestText;            // characters of the longest value shown (a text: its length)
+  // Set on the first kind of a group of the key reference: what the group is.
+  std::string_view group;
+};
+inline constexpr FieldKindRow kFieldKinds[] = {
+    {FieldKind::U8, u"u8", FieldFamily::Unsigned, 1, false, 3, "little-endian"},
+    {FieldKind::S8, u"s8", FieldFamily::Signed, 1, false, 4, {}},
+    {FieldKind::U16, u"u16", FieldFamily::Unsigned, 2, false, 5, {}},
+    {FieldKind::S16, u"s16", FieldFamily::Signed, 2, false, 6, {}},
+    {FieldKind::U32, u"u32", FieldFamily::Unsigned, 4, false, 10, {}},
+    {FieldKind::S32, u"s32", FieldFamily::Signed, 4, false, 11, {}},
+    {FieldKind::U64, u"u64", FieldFamily::Unsigned, 8, false, 20, {}},
+    {FieldKind::S64, u"s64", FieldFamily::Signed, 8, false, 20, {}},
+    {FieldKind::U16Be, u"u16be", FieldFamily::Unsigned, 2, true, 5, "big-endian"},
+    {FieldKind::S16Be, u"s16be", FieldFamily::Signed, 2, true, 6, {}},
+    {FieldKind::U32Be, u"u32be", FieldFamily::Unsigned, 4, true, 10, {}},
+    {FieldKind::S32Be, u"s32be", FieldFamily::Signed, 4, true, 11, {}},
+    {FieldKind::U64Be, u"u64be", FieldFamily::Unsigned, 8, true, 20, {}},
+    {FieldKind::S64Be, u"s64be", FieldFamily::Signed, 8, true, 20, {}},
+    {FieldKind::F32, u"f32", FieldFamily::Real, 4, false, 14, "floating point"},  // -3.4028235e+38
+    {FieldKind::F64, u"f64", FieldFamily::Real, 8, false, 24, {}},
+    {FieldKind::F32Be, u"f32be", FieldFamily::Real, 4, true, 14, {}},
+    {FieldKind::F64Be, u"f64be", FieldFamily::Real, 8, true, 24, {}},
+    {FieldKind::Hex8, u"hex8", FieldFamily::Hex, 1, false, 2, "hexadecimal"},
+    {FieldKind::Hex16, u"hex16", FieldFamily::Hex, 2, false, 4, {}},
+    {FieldKind::Hex32, u"hex32", FieldFamily::Hex, 4, false, 8, {}},
+    {FieldKind::Text, u"text", FieldFamily::Text, 0, false, 0, "a code page's text"},
+};
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kFieldKinds); ++i)
+    if (static_cast<std::size_t>(kFieldKinds[i].kind) != i) return false;
+  return std::size(kFieldKinds) == static_cast<std::size_t>(FieldKind::Text) + 1;
+}(), "one row per kind, in the enum's order");
+constexpr const FieldKindRow& fieldKindRow(FieldKind kind) { return kFieldKinds[static_cast<std::size_t>(kind)]; }
+
+namespace fieldkinds {
+// The names with the groups between, built from the table while compiling:
+// Plain ("u8 s8 ..., u16be ..., text") or Described, each group followed by
+// what it is ("u8 s8 ... (little-endian), ...").
+enum class Listing { Plain, Described };
+consteval auto listed(Listing how) {
+  std::array<char, 512> out{};
+  std::size_t n = 0;
+  const auto put = [&](std::string_view s) {
+    for (char c : s) out[n++] = c;
+  };
+  std::string_view open;  // the group being listed
+  for (const FieldKindRow& row : kFieldKinds) {
+    if (!row.group.empty() && n > 0) {
+      if (how == Listing::Described) put(" ("), put(open), put(")");
+      put(", ");
+    } else if (n > 0) {
+      put(" ");
+    }
+    if (!row.group.empty()) open = row.group;
+    for (char16_t c : row.name) out[n++] = static_cast<char>(c);
+  }
+  if (how == Listing::Described) put(" ("), put(open), put(")");
+  return out;
+}
+inline constexpr auto kPlain = listed(Listing::Plain);
+inline constexpr auto kDescribed = listed(Listing::Described);
+}  // namespace fieldkinds
+
+// Every kind name, for messages; and with what each group is, for the key reference.
+inline constexpr std::string_view kFieldKindNames{fieldkinds::kPlain.data()};
+inline constexpr std::string_view kFieldKindsDescribed{fieldkinds::kDescribed.data()};
+
 // "u16be" -> U16Be (any case); nullopt for a name that is no kind. "u8be"
 // and "s8be" are the one-byte kinds (one byte has no order).
 std::optional<FieldKind> parseFieldKind(std::u16string_view name);
 // Every kind name, for messages and the key reference.
-std::string_view fieldKindNames();
+constexpr std::string_view fieldKindNames() { return kFieldKindNames; }
 
 // A whole number of any sign up to 64 bits of magnitude, compared exactly.
 struct WideInteger {

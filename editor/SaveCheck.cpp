@@ -13,18 +13,6 @@
 namespace savepane {
 namespace {
 
-bool isBlankText(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\t'; });
-}
-
-Conversion ofNumber(std::optional<double> n, FieldWidth width) {
-  if (!n) return {std::nullopt, Refusal::NotANumber};
-  const WidthRange r = rangeOf(width);
-  const auto v = roundToRange(*n, r.lo, r.hi);
-  if (!v) return {std::nullopt, Refusal::OutOfRange};
-  return {static_cast<std::int32_t>(*v), Refusal::None};
-}
-
 // Where a slot's bytes go, or why they cannot.
 Refusal placeRefusal(std::optional<std::int64_t> position, std::int64_t length, std::int64_t fileSize) {
   if (!position) return Refusal::NoPlace;
@@ -108,13 +96,6 @@ constexpr Message kFieldNamed{u"{0} ({1})", u"{0}（{1}）"};
 
 }  // namespace
 
-Conversion convertText(std::u16string_view text, FieldWidth width) {
-  if (isBlankText(text)) return {std::nullopt, Refusal::Empty};
-  return ofNumber(textToNumber(text), width);
-}
-
-Conversion convertValue(const RawValue& value, FieldWidth width) { return ofNumber(value.toNumber(), width); }
-
 std::u16string rangeText(FieldWidth width) {
   const WidthRange r = rangeOf(width);
   return localized(kWholeNumber, {count(r.lo), count(r.hi)});
@@ -123,14 +104,14 @@ std::u16string rangeText(FieldWidth width) {
 namespace {
 std::u16string kindText(const FieldCodec& c) {
   const std::u16string bytes = count(static_cast<std::int64_t>(c.width()));
-  switch (c.kind()) {
-    case FieldKind::Text: return localized(kTextOf, {bytes});
-    case FieldKind::Hex8: case FieldKind::Hex16: case FieldKind::Hex32:
-      return localized(kHexOf, {count(static_cast<std::int64_t>(2 * c.width()))});
-    case FieldKind::F32: case FieldKind::F32Be: case FieldKind::F64: case FieldKind::F64Be:
-      return std::u16string(localized(kNumber));
-    default: return localized(c.width() == 1 ? kFitsInOne : kFitsIn, {bytes});
+  switch (fieldKindRow(c.kind()).family) {
+    case FieldFamily::Text: return localized(kTextOf, {bytes});
+    case FieldFamily::Hex: return localized(kHexOf, {count(static_cast<std::int64_t>(2 * c.width()))});
+    case FieldFamily::Real: return std::u16string(localized(kNumber));
+    case FieldFamily::Unsigned:
+    case FieldFamily::Signed: break;
   }
+  return localized(c.width() == 1 ? kFitsInOne : kFitsIn, {bytes});
 }
 
 // The limit as a whole number within the width's range, or the range's own end.

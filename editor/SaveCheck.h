@@ -16,6 +16,7 @@
 #include "editor/Checksum.h"
 #include "editor/FieldKind.h"
 #include "editor/SaveFileAccess.h"
+#include "editor/ValueConversion.h"
 #include "editor/WindowState.h"
 
 namespace savepane {
@@ -26,24 +27,6 @@ class SlotPlan;
 
 enum class SlotKind { Field, Toggle, Checksum };
 enum class SaveScope { Fields, Toggles, Checksums, FieldsThenToggles };
-
-enum class Refusal {
-  None,
-  Empty,
-  NotANumber,
-  OutOfRange,   // after the rounding the save applies
-  NoPlace,      // the address (or the record stride) gives no position
-  PastTheEnd,   // some byte lies beyond the end of the file
-  DoesNotFit,   // no value of the field's kind, or outside its limits
-};
-
-// A text as the save would store it: the value, or why it cannot be stored.
-struct Conversion {
-  std::optional<std::int32_t> value;
-  Refusal refusal = Refusal::None;
-};
-Conversion convertText(std::u16string_view text, FieldWidth width);
-Conversion convertValue(const RawValue& value, FieldWidth width);
 
 // The mark for a field holding `text`: none while it can be stored.
 FieldMark valueMark(std::u16string_view text, const FieldSlot& field);

@@ -11,8 +11,8 @@
 
 #include "editor/EditorDescription.h"
 #include "editor/FieldKind.h"
-#include "editor/SaveCheck.h"
 #include "editor/SaveFileAccess.h"
+#include "editor/ValueConversion.h"
 
 namespace savepane {
 

@@ -13,21 +13,14 @@ namespace savepane::pack {
 namespace {
 
 KindFamily familyOf(FieldKind k) {
-  switch (k) {
-    case FieldKind::S8: case FieldKind::S16: case FieldKind::S32: case FieldKind::S64:
-    case FieldKind::S16Be: case FieldKind::S32Be: case FieldKind::S64Be: return KindFamily::Signed;
-    case FieldKind::F32: case FieldKind::F64: case FieldKind::F32Be: case FieldKind::F64Be: return KindFamily::Real;
-    case FieldKind::Hex8: case FieldKind::Hex16: case FieldKind::Hex32: return KindFamily::Hex;
-    default: return KindFamily::Unsigned;
+  switch (fieldKindRow(k).family) {
+    case FieldFamily::Signed: return KindFamily::Signed;
+    case FieldFamily::Real: return KindFamily::Real;
+    case FieldFamily::Hex: return KindFamily::Hex;
+    case FieldFamily::Unsigned:
+    case FieldFamily::Text: break;  // a find takes no texts
   }
-}
-
-bool bigEndianOf(FieldKind k) {
-  switch (k) {
-    case FieldKind::U16Be: case FieldKind::S16Be: case FieldKind::U32Be: case FieldKind::S32Be:
-    case FieldKind::U64Be: case FieldKind::S64Be: case FieldKind::F32Be: case FieldKind::F64Be: return true;
-    default: return false;
-  }
+  return KindFamily::Unsigned;
 }
 
 std::uint64_t gather(const SearchKind& k, const std::uint8_t* p) {
@@ -59,23 +52,13 @@ std::u16string ascii(const std::string& s) { return std::u16string(s.begin(), s.
 const std::vector<SearchKind>& searchKinds() {
   static const std::vector<SearchKind> kinds = [] {
     std::vector<SearchKind> out;
-    std::string name;
-    const std::string_view names = fieldKindNames();
-    for (std::size_t i = 0; i <= names.size(); ++i) {
-      const char c = i < names.size() ? names[i] : ' ';
-      if (c != ' ' && c != ',') {
-        name += c;
-        continue;
-      }
-      if (name.empty()) continue;
-      const auto kind = parseFieldKind(ascii(name));
-      if (kind && *kind != FieldKind::Text) {
-        FieldSlot slot;
-        slot.kind = ascii(name);
-        if (auto codec = FieldCodec::of(slot))
-          out.push_back({name, *kind, *codec, codec->width(), familyOf(*kind), bigEndianOf(*kind)});
-      }
-      name.clear();
+    for (const FieldKindRow& row : kFieldKinds) {
+      if (row.family == FieldFamily::Text) continue;
+      FieldSlot slot;
+      slot.kind = row.name;
+      if (auto codec = FieldCodec::of(slot))
+        out.push_back({std::string(row.name.begin(), row.name.end()), row.kind, *codec, codec->width(),
+                       familyOf(row.kind), row.bigEndian});
     }
     return out;
   }();

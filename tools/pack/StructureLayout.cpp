@@ -49,23 +49,7 @@ std::u16string shownCaption(const std::u16string& caption) {
 
 // The most characters a kind's value shows.
 int widestValue(FieldKind kind, int length) {
-  switch (kind) {
-    case FieldKind::U8: return 3;
-    case FieldKind::S8: return 4;
-    case FieldKind::U16: case FieldKind::U16Be: return 5;
-    case FieldKind::S16: case FieldKind::S16Be: return 6;
-    case FieldKind::U32: case FieldKind::U32Be: return 10;
-    case FieldKind::S32: case FieldKind::S32Be: return 11;
-    case FieldKind::U64: case FieldKind::U64Be: return 20;
-    case FieldKind::S64: case FieldKind::S64Be: return 20;
-    case FieldKind::F32: case FieldKind::F32Be: return 14;  // -3.4028235e+38
-    case FieldKind::F64: case FieldKind::F64Be: return 24;
-    case FieldKind::Hex8: return 2;
-    case FieldKind::Hex16: return 4;
-    case FieldKind::Hex32: return 8;
-    case FieldKind::Text: return length;
-  }
-  return 10;
+  return kind == FieldKind::Text ? length : fieldKindRow(kind).widestText;
 }
 
 std::string describe(const PlacedControl& c) {
