@@ -18,8 +18,7 @@ void setMessageLanguage(Language language) { current = language; }
 Language messageLanguage() { return current; }
 
 std::u16string_view localized(const Message& message, Language language) {
-  if (language == Language::Chinese && !message.chinese.empty()) return message.chinese;
-  return message.english;
+  return language == Language::Chinese ? message.chinese : message.english;
 }
 
 std::u16string formatMessage(std::u16string_view templ, std::initializer_list<std::u16string_view> parts) {

@@ -12,7 +12,9 @@
 //   localized(kOpenFailed, {file, why});
 //
 // The language is chosen once at start-up from the user's locale. A message
-// without a translation for that language is shown in English.
+// is made with both texts or not at all: one written without its Chinese
+// text (or with an empty one) does not compile, rather than showing English
+// to a Chinese user unnoticed.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -22,6 +24,11 @@ namespace savepane {
 enum class Language { English, Chinese };
 
 struct Message {
+  consteval Message(std::u16string_view englishText, std::u16string_view chineseText)
+      : english(englishText), chinese(chineseText) {
+    // Reached only while compiling; throwing here stops the build.
+    if (english.empty() || chinese.empty()) throw "a message needs both its English and its Chinese text";
+  }
   std::u16string_view english;
   std::u16string_view chinese;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace savepane {
 namespace {
 
@@ -14,12 +16,12 @@ TEST(Messages, LanguageComesFromTheLocaleName) {
   for (const auto& [name, language] : cases) EXPECT_EQ(languageOfLocale(name), language) << name;
 }
 
-TEST(Messages, AMissingTranslationFallsBackToEnglish) {
+TEST(Messages, EachLanguageGetsItsOwnText) {
+  // Made with both texts or not at all (MessageTexts.cpp shows the compiler refusing the rest).
+  static_assert(!std::is_constructible_v<Message, std::u16string_view>);
   constexpr Message both{u"Saved.", u"\u5DF2\u4FDD\u5B58\u3002"};
-  constexpr Message englishOnly{u"Only English.", u""};
   EXPECT_EQ(localized(both, Language::Chinese), u"\u5DF2\u4FDD\u5B58\u3002");
   EXPECT_EQ(localized(both, Language::English), u"Saved.");
-  EXPECT_EQ(localized(englishOnly, Language::Chinese), u"Only English.");
   setMessageLanguage(Language::Chinese);
   EXPECT_EQ(localized(both), u"\u5DF2\u4FDD\u5B58\u3002");
   setMessageLanguage(Language::English);
