@@ -1,5 +1,6 @@
 #include "window/FlatEdges.h"
 
+#include "runtime/ui/ControlTypeNames.h"
 #include "runtime/ui/Form.h"
 #include "runtime/ui/StandardControls.h"
 #include "runtime/ui/WindowHandles.h"
@@ -31,7 +32,7 @@ void flattenEditControls(const Form& window) {
   for (int i = 0; i < n; ++i) {
     const auto type = window.controlTypeName(i);
     if (!type) return;
-    if (*type == "ListBox" || *type == "TextBox") {
+    if (*type == controltype::kListBox || *type == controltype::kTextBox) {
       const auto hwnd = window.controlHwnd(i);
       if (!hwnd) return;
       setFlatEdge(*hwnd, EdgeStyle::Flat);

@@ -13,6 +13,7 @@
 #include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
 #include "runtime/ui/Application.h"
+#include "runtime/ui/ControlTypeNames.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/NoticeStrip.h"
 #include "runtime/ui/Shell.h"
@@ -142,7 +143,7 @@ CheckBox& MainWindow::toggleTemplate() {
     toggles_[0] = new CheckBox(this);
     toggles_[0]->setGeometry(pixelRect(kToggleTemplate));
     toggles_[0]->hide();
-    registerControl("CheckBox", toggles_[0]);
+    registerControl(std::string(controltype::kCheckBox), toggles_[0]);
   }
   return *toggles_[0];
 }
@@ -157,7 +158,7 @@ EditBox& MainWindow::fieldTemplate() {
     // change.
     setFlatEdge(fields_[0]->hwnd(), EdgeStyle::Flat);
     fields_[0]->hide();
-    registerControl("TextBox", fields_[0]);
+    registerControl(std::string(controltype::kTextBox), fields_[0]);
   }
   return *fields_[0];
 }
@@ -177,7 +178,7 @@ BorderFrame& MainWindow::frameTemplate() {
     frames_[0]->initNew();
     placeUserControl(*frames_[0], kFrameTemplate);
     frames_[0]->hide();
-    registerControl("Frame", frames_[0]);
+    registerControl(std::string(controltype::kFrame), frames_[0]);
   }
   return *frames_[0];
 }
@@ -186,7 +187,7 @@ void MainWindow::createSelector() {
   selector_ = new ComboList(this);
   selector_->setGeometry(pixelRect(kSelectorTemplate));
   selector_->hide();
-  registerControl("ComboBox", selector_);
+  registerControl(std::string(controltype::kComboBox), selector_);
   selector_->setOnIndexChanged([this](int index) {
     if (index >= 0) selectorClick();
   });
@@ -294,7 +295,7 @@ void MainWindow::toggleRead(int n, const ToggleSlot& slot) {
   TwipsRect r = twipsOfPixels(templ.geometry());
   placeTwips(r, slot);
   CheckBox* c = templ.clone(this, pixelRect(r), true, slot.caption);
-  registerControl("CheckBox", c);
+  registerControl(std::string(controltype::kCheckBox), c);
   toggles_[n] = c;
 }
 
@@ -303,7 +304,7 @@ void MainWindow::fieldRead(int n, const FieldSlot& slot) {
   TwipsRect r = twipsOfPixels(templ.geometry());
   placeTwips(r, slot);
   EditBox* e = templ.clone(this, pixelRect(r), true);
-  registerControl("TextBox", e);
+  registerControl(std::string(controltype::kTextBox), e);
   e->tag = slot.widthType;
   // A file dropped on a field is a file for the window, not text.
   e->setAcceptDrops(false);
@@ -329,7 +330,7 @@ void MainWindow::pictureRead(int n, const PictureSlot& slot) {
 void MainWindow::frameRead(int n, const FrameSlot& slot) {
   BorderFrame& templ = frameTemplate();
   BorderFrame* f = cloneUserControl(templ, this, placeOfCopy(templ, slot));
-  registerControl("Frame", f);
+  registerControl(std::string(controltype::kFrame), f);
   f->show();
   frames_[n] = f;
 }

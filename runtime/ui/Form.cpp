@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/ui/ControlTypeNames.h"
 #include "runtime/ui/Twips.h"
 
 namespace savepane {
@@ -14,14 +15,14 @@ PixelSize Form::outerSizePixels() const {
 LabelControl* Form::addLabel() {
   labels_.emplace_back();
   surfaceOrder_.emplace_back(true, labels_.size() - 1);
-  registerControl("Label", nullptr);
+  registerControl(std::string(controltype::kLabel), nullptr);
   return &labels_.back();
 }
 
 ImageControl* Form::addImage() {
   images_.emplace_back();
   surfaceOrder_.emplace_back(false, images_.size() - 1);
-  registerControl("Image", nullptr);
+  registerControl(std::string(controltype::kImage), nullptr);
   return &images_.back();
 }
 
