@@ -426,14 +426,41 @@ std::vector<ByteRange> extentsOf(std::span<const BytePatch> patches) {
 }
 }  // namespace
 
-bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
-  const auto retake = [&] {
-    if (snapshot_.valid())
-      snapshot_.refresh(files(), SaveFileAccess::kFileNumber);
-    else
-      snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, savableRanges());
-  };
+void EditorActions::retakeSnapshot() {
+  if (snapshot_.valid())
+    snapshot_.refresh(files(), SaveFileAccess::kFileNumber);
+  else
+    snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, savableRanges());
+}
 
+void EditorActions::markSaved(const SaveCheck& check) {
+  for (const SlotWrite& w : check.writes)
+    if (w.kind == SlotKind::Field) {
+      edits_.markClean(w.number, window_.fieldText(w.number));
+      cleanMarks_[w.number] = FieldMark{};  // a text that was written is storable
+      cleanKept_[w.number] = false;
+    }
+  window_.savedSign(savedText(writing_, check.writes.size(), check.refused.size(), backupMadeNow_));
+}
+
+bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
+  if (!reserveBlocks(check, plans)) return false;
+  auto journal = plannedJournal(check, plans);
+  if (!journal) return false;
+  if (journal->ranges.empty()) {
+    retakeSnapshot();
+    markSaved(check);
+    return true;
+  }
+  // Held to the end, so that the removal reuses the folder its flush opened.
+  JournalFile journalFile;
+  if (!writeJournal(*journal, journalFile)) return false;
+  if (!writeInPlace(*journal, journalFile)) return false;
+  markSaved(check);
+  return true;
+}
+
+bool EditorActions::reserveBlocks(const SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
   // Blocks first, for every range, so a full file system refuses before the
   // first byte rather than in the middle of a value.
   std::vector<ByteRange> places;
@@ -443,12 +470,15 @@ bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksu
     places.push_back({c.plan.address + 1, static_cast<std::int64_t>(checksumWidth(c.plan.kind))});
   for (const ByteRange& r : extentsOf(std::move(places))) {
     if (const int e = file_.reserve(r.position, r.length)) {
-      retake();  // reserving touches the file's times: no change by anyone else
+      retakeSnapshot();  // reserving touches the file's times: no change by anyone else
       window_.tell(incompleteText(writing_, WriteStage::Reserve, e, {}, {}));
       return false;
     }
   }
+  return true;
+}
 
+std::optional<SaveJournal> EditorActions::plannedJournal(SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
   // Everything the save changes, worked out before the first byte: the
   // values in slot order (a toggle after a field it overlaps wins), then
   // the sums over the bytes as they will be, in their order, since a later
@@ -459,7 +489,7 @@ bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksu
     std::optional<BytePatch> patch;
     if (const int e = slotPatch(w, patches, patch)) {
       window_.tell(rolledBackText(writing_, e, false));
-      return false;
+      return std::nullopt;
     }
     if (patch) patches.push_back(std::move(*patch));
   }
@@ -468,39 +498,29 @@ bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksu
     const auto v = computeChecksum(file_, plan, patches);
     if (!v) {
       window_.tell(rolledBackText(writing_, sumUnreadable(c), false));
-      return false;
+      return std::nullopt;
     }
     if (storedChecksum(file_, plan, patches) != *v) patches.push_back({plan.address + 1, checksumBytes(plan.kind, *v)});
   }
 
+  // The ranges they cover, with the bytes there now and after; a range the
+  // patches leave as it is needs no writing.
   SaveJournal journal;
   for (const ByteRange& r : extentsOf(patches)) {
     const auto length = static_cast<std::size_t>(r.length);
     auto before = bytesBefore(r.position, length, {});
     if (!before) {
       window_.tell(rolledBackText(writing_, EIO, false));
-      return false;
+      return std::nullopt;
     }
     std::vector<std::uint8_t> after = *before;
     overlay(after, r.position, patches);
     if (after != *before) journal.ranges.push_back({r.position, std::move(*before), std::move(after)});
   }
+  return journal;
+}
 
-  const auto markSaved = [&] {
-    for (const SlotWrite& w : check.writes)
-      if (w.kind == SlotKind::Field) {
-        edits_.markClean(w.number, window_.fieldText(w.number));
-        cleanMarks_[w.number] = FieldMark{};  // a text that was written is storable
-        cleanKept_[w.number] = false;
-      }
-    window_.savedSign(savedText(writing_, check.writes.size(), check.refused.size(), backupMadeNow_));
-  };
-  if (journal.ranges.empty()) {
-    retake();
-    markSaved();
-    return true;
-  }
-
+bool EditorActions::writeJournal(SaveJournal& journal, JournalFile& journalFile) {
   // The journal, whole and on the disk, before the first byte in place.
   const auto status = files().status(SaveFileAccess::kFileNumber);
   if (!status) {
@@ -518,32 +538,31 @@ bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksu
   }
   journal.around = *around;
   const std::string journalPath = journalPathFor(writing_);
-  // Held to the end, so that the removal reuses the folder its flush opened.
-  JournalFile journalFile;
-  {
-    const std::vector<std::uint8_t> bytes = encodeJournal(journal);
-    const std::span<const std::uint8_t> all(bytes);
-    int e = JournalFile::create(journalPath, journalFile);
-    if (stop_) {
-      // In two writes, so that the test seam can stop between them as a
-      // crash would leave a torn journal; a save makes one.
-      if (!e) e = journalFile.append(all.first(all.size() / 2));
-      if (!e && stopped(SaveStep::JournalHalfWritten)) return false;
-      if (!e) e = journalFile.append(all.subspan(all.size() / 2));
-    } else if (!e) {
-      e = journalFile.append(all);
-    }
-    if (!e && stopped(SaveStep::JournalWritten)) return false;
-    if (!e) e = journalFile.flush();
-    if (!e && stopped(SaveStep::JournalFlushed)) return false;
-    journalFile.close();
-    if (e) {
-      JournalFile::remove(journalPath);
-      window_.tell(journalFailureText(writing_, e));
-      return false;
-    }
+  const std::vector<std::uint8_t> bytes = encodeJournal(journal);
+  const std::span<const std::uint8_t> all(bytes);
+  int e = JournalFile::create(journalPath, journalFile);
+  if (stop_) {
+    // In two writes, so that the test seam can stop between them as a
+    // crash would leave a torn journal; a save makes one.
+    if (!e) e = journalFile.append(all.first(all.size() / 2));
+    if (!e && stopped(SaveStep::JournalHalfWritten)) return false;
+    if (!e) e = journalFile.append(all.subspan(all.size() / 2));
+  } else if (!e) {
+    e = journalFile.append(all);
   }
+  if (!e && stopped(SaveStep::JournalWritten)) return false;
+  if (!e) e = journalFile.flush();
+  if (!e && stopped(SaveStep::JournalFlushed)) return false;
+  journalFile.close();
+  if (e) {
+    JournalFile::remove(journalPath);
+    window_.tell(journalFailureText(writing_, e));
+    return false;
+  }
+  return true;
+}
 
+bool EditorActions::writeInPlace(const SaveJournal& journal, JournalFile& journalFile) {
   std::size_t done = 0;
   int failed = 0;
   for (const JournalRange& r : journal.ranges) {
@@ -558,20 +577,20 @@ bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksu
       undo = file_.writeValue(journal.ranges[i].position, journal.ranges[i].before, journal.ranges[i].after);
     if (!undo && done) undo = file_.flush();
     snapshot_.doubt();
-    retake();
+    retakeSnapshot();
     if (undo) {
       // The journal stays: the next open offers to finish or undo the save.
       window_.tell(notPutBackText(writing_, failed, undo));
       return false;
     }
-    JournalFile::remove(journalPath);
+    JournalFile::remove(journalPathFor(writing_));
     window_.tell(rolledBackText(writing_, failed, done > 0));
     return false;
   }
   const int flushed = file_.flush();
   if (!flushed && stopped(SaveStep::FileFlushed)) return false;
   for (const JournalRange& r : journal.ranges) snapshot_.wrote(r.position, r.after);
-  retake();
+  retakeSnapshot();
   if (flushed) {
     // The journal stays, so that a crash before the bytes reach the disk can
     // still be settled.
@@ -581,9 +600,7 @@ bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksu
   // A journal that cannot be removed is harmless: opening asks about it,
   // and either answer leaves the file whole.
   journalFile.removeFlushed();
-  if (stopped(SaveStep::JournalRemoved)) return false;
-  markSaved();
-  return true;
+  return !stopped(SaveStep::JournalRemoved);
 }
 
 int EditorActions::sumUnreadable(const NumberedChecksum& sum) const {

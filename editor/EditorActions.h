@@ -66,6 +66,7 @@
 #include "editor/EditorDescription.h"
 #include "editor/SaveCheck.h"
 #include "editor/SaveFileAccess.h"
+#include "editor/SaveJournal.h"
 #include "editor/SlotPlan.h"
 #include "editor/WindowState.h"
 
@@ -173,8 +174,22 @@ class EditorActions {
   bool settleJournal(const std::string& name);
   bool backUpOnce();
   // True when every value was written and flushed. Takes the bytes of the
-  // check's writes over.
+  // check's writes over. Its steps, each false when the save ends there
+  // (the window was told why):
   bool writeAll(SaveCheck& check, const std::vector<NumberedChecksum>& sums);
+  //   the file's blocks for every range, claimed before the first byte;
+  bool reserveBlocks(const SaveCheck& check, const std::vector<NumberedChecksum>& sums);
+  //   the ranges that change, old and new bytes, the sums included;
+  std::optional<SaveJournal> plannedJournal(SaveCheck& check, const std::vector<NumberedChecksum>& sums);
+  //   the journal written and flushed beside the file;
+  bool writeJournal(SaveJournal& journal, JournalFile& journalFile);
+  //   the ranges written in place (or all put back), flushed, the journal removed.
+  bool writeInPlace(const SaveJournal& journal, JournalFile& journalFile);
+  // After a save wrote or touched the file: what it looks like now is what
+  // the next save compares with.
+  void retakeSnapshot();
+  // The written fields are no longer edits, and the window shows the save's sign.
+  void markSaved(const SaveCheck& check);
   // The file's bytes at [position, position + length) with `patches` laid
   // over them; nullopt when they cannot be read.
   std::optional<std::vector<std::uint8_t>> bytesBefore(std::int64_t position, std::size_t length,

@@ -156,74 +156,63 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag) {
   return buildEditorDescription(bag, none);
 }
 
-EditorDescription buildEditorDescription(const PropertyBagContents& bag, DescriptionListener& listener) {
-  const KeyReader r(bag);
-  EditorDescription d;
+namespace {
 
-  WindowSettings& w = d.window;
+void readWindow(const KeyReader& r, WindowSettings& w) {
   w.caption = r.text(key(F::Window, "Caption"));
   w.icon = r.picture(key(F::Window, "FormIco"));
   w.formWidth = r.number(key(F::Window, "FormWidth"));
   w.formHeight = r.number(key(F::Window, "FormHeight"));
   w.filter = r.text(key(F::Window, "GL"));
   w.tabOrder = r.text(key(F::Window, "TabOrder"));
-  listener.windowRead(w);
+}
 
-  for (int n = 1; n <= EditorDescription::kLabels; ++n) {
-    LabelSlot& s = d.labels[n];
-    s.caption = r.text(key(F::Label, "Caption"), n);
-    readBox<F::Label>(r, n, s);
-    if (!s.present) continue;
-    s.link = r.text(key(F::Label, "Link"), n);
-    listener.labelRead(n, s);
-  }
-  for (int n = 1; n <= EditorDescription::kButtons; ++n) {
-    ButtonSlot& s = d.buttons[n];
-    s.caption = r.text(key(F::Button, "Caption"), n);
-    readBox<F::Button>(r, n, s);
-    if (!s.present) continue;
-    s.chooseType = r.raw(key(F::Button, "ChooseType"), n);
-    listener.buttonRead(n, s);
-  }
-  for (int n = 1; n <= EditorDescription::kToggles; ++n) {
-    ToggleSlot& s = d.toggles[n];
-    s.caption = r.text(key(F::Toggle, "Caption"), n);
-    readBox<F::Toggle>(r, n, s);
-    if (!s.present) continue;
-    s.tickedValue = r.raw(key(F::Toggle, "V"), n);
-    s.address = r.raw(key(F::Toggle, "Addr"), n);
-    s.widthType = r.raw(key(F::Toggle, "T"), n);
-    s.bit = r.numberText(key(F::Toggle, "Bit"), n);
-    listener.toggleRead(n, s);
-  }
-  for (int n = 1; n <= EditorDescription::kFields; ++n) {
-    FieldSlot& s = d.fields[n];
-    readBox<F::Field>(r, n, s);
-    if (!s.present) continue;
-    s.address = r.raw(key(F::Field, "Addr"), n);
-    s.recordFactor = r.raw(key(F::Field, "K"), n);
-    s.widthType = r.numberText(key(F::Field, "T"), n);
-    s.kind = r.text(key(F::Field, "Kind"), n);
-    s.textLength = r.numberText(key(F::Field, "Len"), n);
-    s.codePage = r.numberText(key(F::Field, "Codepage"), n);
-    s.minimum = r.numberText(key(F::Field, "Min"), n);
-    s.maximum = r.numberText(key(F::Field, "Max"), n);
-    listener.fieldRead(n, s);
-  }
-  for (int n = 1; n <= EditorDescription::kPictures; ++n) {
-    PictureSlot& s = d.pictures[n];
-    readBox<F::Picture>(r, n, s);
-    if (!s.present) continue;
-    s.picture = r.picture(key(F::Picture, "Picture"), n);
-    listener.pictureRead(n, s);
-  }
-  for (int n = 1; n <= EditorDescription::kFrames; ++n) {
-    FrameSlot& s = d.frames[n];
-    readBox<F::Frame>(r, n, s);
-    if (!s.present) continue;
-    listener.frameRead(n, s);
-  }
+// The families with a caption read it whether the slot is present or not.
+void readCaption(const KeyReader& r, int n, LabelSlot& s) { s.caption = r.text(key(F::Label, "Caption"), n); }
+void readCaption(const KeyReader& r, int n, ButtonSlot& s) { s.caption = r.text(key(F::Button, "Caption"), n); }
+void readCaption(const KeyReader& r, int n, ToggleSlot& s) { s.caption = r.text(key(F::Toggle, "Caption"), n); }
+void readCaption(const KeyReader&, int, FieldSlot&) {}
+void readCaption(const KeyReader&, int, PictureSlot&) {}
+void readCaption(const KeyReader&, int, FrameSlot&) {}
 
+// Each slot's keys past its box, read only for a slot that is present.
+void readSlotKeys(const KeyReader& r, int n, LabelSlot& s) { s.link = r.text(key(F::Label, "Link"), n); }
+void readSlotKeys(const KeyReader& r, int n, ButtonSlot& s) { s.chooseType = r.raw(key(F::Button, "ChooseType"), n); }
+void readSlotKeys(const KeyReader& r, int n, ToggleSlot& s) {
+  s.tickedValue = r.raw(key(F::Toggle, "V"), n);
+  s.address = r.raw(key(F::Toggle, "Addr"), n);
+  s.widthType = r.raw(key(F::Toggle, "T"), n);
+  s.bit = r.numberText(key(F::Toggle, "Bit"), n);
+}
+void readSlotKeys(const KeyReader& r, int n, FieldSlot& s) {
+  s.address = r.raw(key(F::Field, "Addr"), n);
+  s.recordFactor = r.raw(key(F::Field, "K"), n);
+  s.widthType = r.numberText(key(F::Field, "T"), n);
+  s.kind = r.text(key(F::Field, "Kind"), n);
+  s.textLength = r.numberText(key(F::Field, "Len"), n);
+  s.codePage = r.numberText(key(F::Field, "Codepage"), n);
+  s.minimum = r.numberText(key(F::Field, "Min"), n);
+  s.maximum = r.numberText(key(F::Field, "Max"), n);
+}
+void readSlotKeys(const KeyReader& r, int n, PictureSlot& s) { s.picture = r.picture(key(F::Picture, "Picture"), n); }
+void readSlotKeys(const KeyReader&, int, FrameSlot&) {}
+
+// Slots 1..count of one family: the caption and box of every slot, the
+// rest of a present one, each told as read.
+template <KeyFamily family, class Slot, std::size_t size, class Told>
+void readSlots(const KeyReader& r, std::array<Slot, size>& slots, Told told) {
+  for (int n = 1; n < static_cast<int>(size); ++n) {
+    Slot& s = slots[static_cast<std::size_t>(n)];
+    readCaption(r, n, s);
+    readBox<family>(r, n, s);
+    if (!s.present) continue;
+    readSlotKeys(r, n, s);
+    told(n, s);
+  }
+}
+
+// What the save file must be and the sums it keeps.
+void readFileRules(const KeyReader& r, EditorDescription& d) {
   FileIdentity& id = d.identity;
   id.magic = r.text(key(F::FileIdentity, "Magic"));
   id.magicAddress = r.text(key(F::FileIdentity, "MagicAddr"));
@@ -239,7 +228,23 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag, Descrip
     s.address = r.text(key(F::Checksum, "Addr"), n);
     s.perRecord = r.numberText(key(F::Checksum, "Record"), n);
   }
+}
 
+}  // namespace
+
+EditorDescription buildEditorDescription(const PropertyBagContents& bag, DescriptionListener& listener) {
+  const KeyReader r(bag);
+  EditorDescription d;
+  readWindow(r, d.window);
+  listener.windowRead(d.window);
+  DescriptionListener& l = listener;
+  readSlots<F::Label>(r, d.labels, [&](int n, const LabelSlot& s) { l.labelRead(n, s); });
+  readSlots<F::Button>(r, d.buttons, [&](int n, const ButtonSlot& s) { l.buttonRead(n, s); });
+  readSlots<F::Toggle>(r, d.toggles, [&](int n, const ToggleSlot& s) { l.toggleRead(n, s); });
+  readSlots<F::Field>(r, d.fields, [&](int n, const FieldSlot& s) { l.fieldRead(n, s); });
+  readSlots<F::Picture>(r, d.pictures, [&](int n, const PictureSlot& s) { l.pictureRead(n, s); });
+  readSlots<F::Frame>(r, d.frames, [&](int n, const FrameSlot& s) { l.frameRead(n, s); });
+  readFileRules(r, d);
   readSelector(r, d.selector);
   listener.selectorRead(d.selector);
   return d;
