@@ -62,7 +62,8 @@ std::optional<FileStatus> status(int handle);
 // Writes n bytes at the 0-based offset; `done` tells how many went through
 // before a failure.
 int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n, std::size_t& done);
-// The process's file-size limit in bytes (the largest int64 when none).
+// The process's file-size limit in bytes (the largest int64 when none), as
+// it was the first time it was asked for.
 std::int64_t fileSizeLimit();
 // True when every byte of [offset, offset + count) lies inside the file in
 // blocks it already holds (no hole); false when that is not known.

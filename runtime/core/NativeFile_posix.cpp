@@ -116,12 +116,18 @@ int writeCounted(int handle, std::int64_t offset, const void* buf, std::size_t n
 }
 
 std::int64_t fileSizeLimit() {
-  struct rlimit limit {};
-  constexpr auto kNone = std::numeric_limits<std::int64_t>::max();
-  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNone;
-  return static_cast<std::uint64_t>(limit.rlim_cur) > static_cast<std::uint64_t>(kNone)
-             ? kNone
-             : static_cast<std::int64_t>(limit.rlim_cur);
+  // Asked once: the program never changes its own limit, and one lowered from
+  // outside since is still met by the system refusing the write, which the
+  // caller puts back from the bytes it kept.
+  static const std::int64_t once = [] {
+    struct rlimit limit {};
+    constexpr auto kNone = std::numeric_limits<std::int64_t>::max();
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNone;
+    return static_cast<std::uint64_t>(limit.rlim_cur) > static_cast<std::uint64_t>(kNone)
+               ? kNone
+               : static_cast<std::int64_t>(limit.rlim_cur);
+  }();
+  return once;
 }
 
 bool holdsBlocks(int handle, std::int64_t offset, std::int64_t count) {
