@@ -292,7 +292,6 @@ bool EditorActions::runSave(SaveScope scope) {
   // that one is refused before anything is asked.
   if (description_.identity.declared() && !identityMatches(path_)) return false;
   if (!settleDiskChange()) return false;
-  if (!settleJournal(writing_)) return false;
 
   const auto size = file_.length();
   if (!size) {
@@ -318,7 +317,6 @@ bool EditorActions::runSave(SaveScope scope) {
   // Values left out (the user let them go) mean the save did not write
   // everything it should have.
   if (check.writes.empty() && !sums) return check.refused.empty();
-  if (!backUpOnce()) return false;
   return writeAll(check, plans) && check.refused.empty();
 }
 
@@ -444,6 +442,20 @@ void EditorActions::markSaved(const SaveCheck& check) {
 }
 
 bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
+  // Held to the end, so that the removal reuses the folder its flush opened.
+  JournalFile journalFile;
+  if (!openJournal(journalFile)) return false;
+  // Until its bytes go in, the journal is empty: a step that ends the save
+  // takes it away again.
+  struct Unused {
+    JournalFile& file;
+    bool used = false;
+    ~Unused() {
+      if (!used) file.discard();
+    }
+  } unused{journalFile};
+  // A leftover is settled first, so the backup is of the file as that left it.
+  if (!backUpOnce()) return false;
   if (!reserveBlocks(check, plans)) return false;
   auto journal = plannedJournal(check, plans);
   if (!journal) return false;
@@ -452,11 +464,28 @@ bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksu
     markSaved(check);
     return true;
   }
-  // Held to the end, so that the removal reuses the folder its flush opened.
-  JournalFile journalFile;
+  unused.used = true;
   if (!writeJournal(*journal, journalFile)) return false;
   if (!writeInPlace(*journal, journalFile)) return false;
   markSaved(check);
+  return true;
+}
+
+bool EditorActions::openJournal(JournalFile& journalFile) {
+  // Made only where none is: one already there is a save cut short (or is
+  // no journal of ours), settled as opening settles it before this save
+  // makes its own. Creating it is what finds it, so a save that finds none
+  // looks no further.
+  const std::string journalPath = journalPathFor(writing_);
+  int e = JournalFile::create(journalPath, journalFile);
+  if (e == EEXIST) {
+    if (!settleJournal(writing_)) return false;
+    e = JournalFile::create(journalPath, journalFile);
+  }
+  if (e) {
+    window_.tell(journalFailureText(writing_, e));
+    return false;
+  }
   return true;
 }
 
@@ -537,10 +566,9 @@ bool EditorActions::writeJournal(SaveJournal& journal, JournalFile& journalFile)
     return false;
   }
   journal.around = *around;
-  const std::string journalPath = journalPathFor(writing_);
   const std::vector<std::uint8_t> bytes = encodeJournal(journal);
   const std::span<const std::uint8_t> all(bytes);
-  int e = JournalFile::create(journalPath, journalFile);
+  int e = 0;
   if (stop_) {
     // In two writes, so that the test seam can stop between them as a
     // crash would leave a torn journal; a save makes one.
@@ -555,7 +583,7 @@ bool EditorActions::writeJournal(SaveJournal& journal, JournalFile& journalFile)
   if (!e && stopped(SaveStep::JournalFlushed)) return false;
   journalFile.close();
   if (e) {
-    JournalFile::remove(journalPath);
+    JournalFile::remove(journalPathFor(writing_));
     window_.tell(journalFailureText(writing_, e));
     return false;
   }

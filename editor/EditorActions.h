@@ -42,7 +42,8 @@
 // A save is all or nothing across a crash: before its first byte in place it
 // writes every range it will change, old and new bytes, into a journal
 // beside the file (SaveJournal) and flushes it; then it writes in place,
-// flushes, and removes the journal. Opening or saving a file that has a
+// flushes, and removes the journal. Opening a file, or a save about to
+// write one (once its values are checked, before the backup), that has a
 // whole journal of its own beside it asks whether to finish that save, put
 // the old bytes back, or leave the file as it is. The checksums are worked
 // out before the first byte, so they are in the journal with the values.
@@ -177,11 +178,13 @@ class EditorActions {
   // check's writes over. Its steps, each false when the save ends there
   // (the window was told why):
   bool writeAll(SaveCheck& check, const std::vector<NumberedChecksum>& sums);
+  //   the journal file made, empty, after settling one left beside the file;
+  bool openJournal(JournalFile& journalFile);
   //   the file's blocks for every range, claimed before the first byte;
   bool reserveBlocks(const SaveCheck& check, const std::vector<NumberedChecksum>& sums);
   //   the ranges that change, old and new bytes, the sums included;
   std::optional<SaveJournal> plannedJournal(SaveCheck& check, const std::vector<NumberedChecksum>& sums);
-  //   the journal written and flushed beside the file;
+  //   the journal written into it and flushed;
   bool writeJournal(SaveJournal& journal, JournalFile& journalFile);
   //   the ranges written in place (or all put back), flushed, the journal removed.
   bool writeInPlace(const SaveJournal& journal, JournalFile& journalFile);

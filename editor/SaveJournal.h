@@ -64,7 +64,8 @@ std::optional<SaveJournal> decodeJournal(std::span<const std::uint8_t> bytes);
 // removed with the removal flushed too. Each returns 0 or an errno value.
 class JournalFile {
  public:
-  // Creates the file (replacing a leftover) empty.
+  // Creates the file empty; EEXIST when there is one already (a leftover to
+  // settle first: one never replaces another).
   static int create(const std::string& path, JournalFile& file);
   JournalFile() = default;
   ~JournalFile();
@@ -78,6 +79,8 @@ class JournalFile {
   // Closes and removes the file, the removal flushed through the folder
   // flush() held (so a save opens its folder once).
   int removeFlushed();
+  // Closes and removes a journal nothing was written into yet.
+  void discard();
 
   // The file's bytes: nullopt when there is none; one larger than any save
   // writes counts as empty (no journal of ours).

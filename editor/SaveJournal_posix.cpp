@@ -41,7 +41,7 @@ int JournalFile::create(const std::string& path, JournalFile& file) {
   file.close();
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   file.handle_ = fd;
@@ -77,6 +77,13 @@ int JournalFile::flush() {
 void JournalFile::close() {
   if (handle_ >= 0) ::close(handle_);
   handle_ = -1;
+}
+
+void JournalFile::discard() {
+  close();
+  // Never flushed, so its name need not be either: a leftover empty journal
+  // is no whole one and goes unasked.
+  if (!path_.empty()) ::unlink(path_.c_str());
 }
 
 int JournalFile::removeFlushed() {

@@ -25,7 +25,7 @@ HANDLE handleOf(int h) { return reinterpret_cast<HANDLE>(static_cast<std::intptr
 
 int JournalFile::create(const std::string& path, JournalFile& file) {
   file.close();
-  HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nativefile::errnoOfSystemError(::GetLastError());
   // Handles are small multiples of four: they fit the int the class keeps.
   file.handle_ = static_cast<int>(reinterpret_cast<std::intptr_t>(h));
@@ -52,6 +52,11 @@ JournalFile::~JournalFile() { close(); }
 int JournalFile::removeFlushed() {
   close();
   return remove(path_);
+}
+
+void JournalFile::discard() {
+  close();
+  if (!path_.empty()) ::DeleteFileW(wide(path_).c_str());
 }
 
 void JournalFile::close() {

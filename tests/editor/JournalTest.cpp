@@ -222,6 +222,34 @@ TEST_F(JournalTest, AQuestionPutOffAtOpenComesBackAtTheSave) {
   EXPECT_EQ(namesIn(dir.path()), kSaveAndBackup);
 }
 
+TEST_F(JournalTest, TheSaveSettlesALeftoverBeforeItsBackup) {
+  test::writeFile(save, oldBytes());
+  ASSERT_TRUE(saveStoppedAt(SaveStep::RangeWritten, 2));
+  fs::remove(dir / "game.sav.bak");  // the cut session's, of the old file
+  Editor e;
+  e.window.replies = {Answer::Cancel};
+  e.open(save);
+  e.window.replies = {Answer::FinishSave};
+  EXPECT_TRUE(e.actions.save());
+  EXPECT_EQ(e.window.questions.size(), 2u);
+  EXPECT_EQ(test::readFile(dir / "game.sav.bak"), newBytes()) << "the backup is of the finished save, not the cut one";
+  EXPECT_EQ(namesIn(dir.path()), kSaveAndBackup);
+}
+
+TEST_F(JournalTest, ALeftoverThatIsNoWholeJournalGivesWayToTheSavesOwn) {
+  test::writeFile(save, oldBytes());
+  Editor e;
+  e.open(save);
+  // Appears after the open, as one another session's crash leaves.
+  test::writeFile(journal, Bytes(40, 0));
+  typeNewValues(e);
+  EXPECT_TRUE(e.actions.save());
+  EXPECT_TRUE(e.window.questions.empty());
+  EXPECT_TRUE(e.window.messages.empty()) << toUtf8(e.window.messages.front());
+  EXPECT_EQ(test::readFile(save), newBytes());
+  EXPECT_EQ(namesIn(dir.path()), kSaveAndBackup);
+}
+
 TEST_F(JournalTest, AJournalNotWholeOrNotThisFilesIsRemovedUnasked) {
   test::writeFile(save, oldBytes());
   ASSERT_TRUE(saveStoppedAt(SaveStep::JournalFlushed, 1));
