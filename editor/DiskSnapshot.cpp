@@ -35,7 +35,8 @@ DiskSnapshot::DiskSnapshot(DiskSnapshot&& other) noexcept
       status_(other.status_),
       ranges_(std::move(other.ranges_)),
       bytes_(std::move(other.bytes_)),
-      confirmed_(std::exchange(other.confirmed_, false)) {}
+      confirmed_(std::exchange(other.confirmed_, false)),
+      solid_(std::move(other.solid_)) {}
 
 DiskSnapshot& DiskSnapshot::operator=(DiskSnapshot&& other) noexcept {
   if (this != &other) {
@@ -45,6 +46,7 @@ DiskSnapshot& DiskSnapshot::operator=(DiskSnapshot&& other) noexcept {
     ranges_ = std::move(other.ranges_);
     bytes_ = std::move(other.bytes_);
     confirmed_ = std::exchange(other.confirmed_, false);
+    solid_ = std::move(other.solid_);
   }
   return *this;
 }
@@ -75,6 +77,12 @@ void DiskSnapshot::readRanges(FileTable& table, int number, const std::vector<By
 
 DiskChange DiskSnapshot::compare(FileTable& table, int number) {
   confirmed_ = false;
+  const DiskChange change = compareBytes(table, number);
+  if (change != DiskChange::None) solid_.clear();
+  return change;
+}
+
+DiskChange DiskSnapshot::compareBytes(FileTable& table, int number) {
   if (held_ < 0) return DiskChange::NeverRead;
   const auto now = table.status(number);
   if (!now) return DiskChange::Changed;
@@ -122,6 +130,19 @@ void DiskSnapshot::wrote(std::int64_t position, std::span<const std::uint8_t> by
     std::copy(bytes.begin(), bytes.end(), r->bytes.begin() + (position - r->position));
   else
     confirmed_ = false;  // not all of it remembered: the refresh reads again
+}
+
+bool DiskSnapshot::knownSolid(const ByteRange& r) const {
+  if (!confirmed_) return false;
+  return std::any_of(solid_.begin(), solid_.end(), [&](const ByteRange& s) {
+    return s.position <= r.position && r.position + r.length <= s.position + s.length;
+  });
+}
+
+void DiskSnapshot::solid(const ByteRange& r) {
+  // A handful per record saved; a long session of many records starts over.
+  if (solid_.size() >= 256) solid_.clear();
+  solid_.push_back(r);
 }
 
 void DiskSnapshot::refresh(FileTable& table, int number) {

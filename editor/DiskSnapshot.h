@@ -62,6 +62,12 @@ class DiskSnapshot {
   // A write failed part-way: what the file holds is no longer known here.
   void doubt() { confirmed_ = false; }
 
+  // Ranges a save found backed by blocks or claimed them for, remembered
+  // while each comparison finds the file unchanged: a hole made since would
+  // have changed its time. Spares looking for holes at every save.
+  bool knownSolid(const ByteRange& range) const;
+  void solid(const ByteRange& range);
+
   // After a save: the file open under `number` is the new state to compare
   // with. The bytes are read again unless every write since the comparison
   // went through wrote().
@@ -80,6 +86,7 @@ class DiskSnapshot {
     std::vector<std::uint8_t> bytes;
   };
   void readRanges(FileTable& table, int number, const std::vector<ByteRange>& ranges);
+  DiskChange compareBytes(FileTable& table, int number);
   // A descriptor of its own for the file open as `fd`, or -1.
   static int hold(int fd);
   static void release(int held);
@@ -91,6 +98,7 @@ class DiskSnapshot {
   std::vector<ByteRange> ranges_;  // merged, in file order
   std::vector<Remembered> bytes_;  // the parts of ranges_ inside the file, in file order
   bool confirmed_ = false;         // bytes_ is what the file holds
+  std::vector<ByteRange> solid_;
 };
 
 }  // namespace savepane

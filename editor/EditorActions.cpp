@@ -498,11 +498,13 @@ bool EditorActions::reserveBlocks(const SaveCheck& check, const std::vector<Numb
   for (const NumberedChecksum& c : plans)
     places.push_back({c.plan.address + 1, static_cast<std::int64_t>(checksumWidth(c.plan.kind))});
   for (const ByteRange& r : extentsOf(std::move(places))) {
+    if (snapshot_.knownSolid(r)) continue;
     if (const int e = file_.reserve(r.position, r.length)) {
       retakeSnapshot();  // reserving touches the file's times: no change by anyone else
       window_.tell(incompleteText(writing_, WriteStage::Reserve, e, {}, {}));
       return false;
     }
+    snapshot_.solid(r);
   }
   return true;
 }

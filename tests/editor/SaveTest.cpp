@@ -735,6 +735,29 @@ TEST_F(SaveTest, AFullFileSystemRefusesBeforeTheFirstByte) {
                  (e.window.questions.empty() ? std::string() : ": " + u8(e.window.questions[0].text)));
     r.expect(test::readFile(game) == expected, "both values whole");
     r.expect(test::readFile(gameBackup) == whole, "first backup kept");
+
+    // The blocks under the 4-byte field given back by another program and the
+    // room taken again: the save that goes on anyway looks for holes afresh.
+    {
+      const int fd = ::open(game.c_str(), O_RDWR);
+      const bool punched = fd >= 0 && ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0x3000, 0x2000) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!punched) return r.text + "cannot punch a hole\n";
+      const int filler = ::open((mountPoint / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+      const Bytes chunk(4096, 2);
+      while (::write(filler, chunk.data(), chunk.size()) > 0) {
+      }
+      ::close(filler);
+    }
+    const Bytes punched = test::readFile(game);
+    e.window.forgetTalk();
+    e.window.replies = {Answer::SaveAnyway};
+    e.type(2, u"-2");
+    e.actions.save();
+    r.expect(e.window.questions.size() == 1, "asked about the change");
+    r.expect(e.window.messages.size() == 1 && contains(e.window.messages[0], "the file system cannot hold the values"),
+             "refused before the first byte, not written and put back: " + (e.window.messages.empty() ? std::string() : u8(e.window.messages[0])));
+    r.expect(test::readFile(game) == punched, "nothing written into the hole");
     return r.text;
   });
   ASSERT_TRUE(child.exited) << "signal " << child.signal;
