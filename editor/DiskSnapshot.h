@@ -1,7 +1,7 @@
 #pragma once
 // What the save file looked like when it was opened: its identity (device
 // and inode; volume and file index on Windows), size and modification time, and the bytes of every range a
-// save can write. Before a save writes, the file behind the path is
+// save can write (the caller may widen them to what a save reads around them). Before a save writes, the file behind the path is
 // compared with it, so that values typed over stale numbers never silently
 // overwrite what another program (the game, typically) wrote meanwhile.
 //

@@ -183,7 +183,7 @@ void EditorActions::showOpened(const std::string& path) {
     if (const auto v = readToggleBit(file_, t)) window_.setToggleValue(n, *v);
   }
   if (window_.selectorShown()) window_.selectRecord(0);
-  snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, savableRanges());
+  snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, comparedRanges());
   openRunning_ = false;
   file_.close();
 }
@@ -245,6 +245,23 @@ std::vector<ByteRange> EditorActions::savableRanges() const {
       if (const auto plan = checksumPlan(c, place))
         ranges.push_back({plan->address + 1, static_cast<std::int64_t>(checksumWidth(plan->kind))});
     }
+  }
+  return ranges;
+}
+
+std::vector<ByteRange> EditorActions::comparedRanges() const {
+  std::vector<ByteRange> ranges = savableRanges();
+  // With the journal's margins either side, when they stay few: a save's
+  // journal then takes the bytes around what it writes from the comparison
+  // that just read them instead of reading them once more.
+  constexpr std::int64_t kMostWidened = 64 << 10;
+  std::int64_t total = 0;
+  for (const ByteRange& r : ranges) total += r.length + 2 * SaveJournal::kAround;
+  if (total > kMostWidened) return ranges;
+  for (ByteRange& r : ranges) {
+    const std::int64_t from = std::max<std::int64_t>(1, r.position - SaveJournal::kAround);
+    r.length = r.position + r.length + SaveJournal::kAround - from;
+    r.position = from;
   }
   return ranges;
 }
@@ -428,7 +445,7 @@ void EditorActions::retakeSnapshot() {
   if (snapshot_.valid())
     snapshot_.refresh(files(), SaveFileAccess::kFileNumber);
   else
-    snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, savableRanges());
+    snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, comparedRanges());
 }
 
 void EditorActions::markSaved(const SaveCheck& check) {
@@ -561,7 +578,12 @@ bool EditorActions::writeJournal(SaveJournal& journal, JournalFile& journalFile)
   journal.device = status->device;
   journal.inode = status->inode;
   journal.size = status->size;
-  const auto read = [&](std::int64_t position, std::span<std::uint8_t> out) { return file_.readBytes(position, out); };
+  const auto read = [&](std::int64_t position, std::span<std::uint8_t> out) {
+    const auto known = snapshot_.bytesAt(position, out.size());
+    if (known.size() != out.size()) return file_.readBytes(position, out);
+    std::copy(known.begin(), known.end(), out.begin());
+    return true;
+  };
   const auto around = journal.aroundRanges(read);
   if (!around) {
     window_.tell(journalFailureText(writing_, EIO));

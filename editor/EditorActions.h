@@ -166,6 +166,9 @@ class EditorActions {
   // Puts back what the edited fields in `scope` showed when they were clean.
   void discardEdits(EditScope scope);
   std::vector<ByteRange> savableRanges() const;
+  // What the snapshot remembers and each save compares: the savable ranges,
+  // with the bytes around them that a journal covers.
+  std::vector<ByteRange> comparedRanges() const;
   bool runSave(SaveScope scope);
   // Steps of the save; each returns false when the save ends there.
   bool settleDiskChange();

@@ -250,6 +250,28 @@ TEST_F(JournalTest, ALeftoverThatIsNoWholeJournalGivesWayToTheSavesOwn) {
   EXPECT_EQ(namesIn(dir.path()), kSaveAndBackup);
 }
 
+TEST_F(JournalTest, AJournalOfALargerFileIsKnownAsItsOwn) {
+  // Far enough into the file that the bytes around the field are a span of
+  // their own, apart from the first and last ones.
+  const Keys keys = {{"TextHeight1", "270"}, {"TextAddr1", "8000"}, {"TextT1", "2"}};
+  const Bytes original = patterned(0x10000);
+  test::writeFile(save, original);
+  {
+    Editor e(keys);
+    e.open(save);
+    e.window.text[1] = u"100000";
+    e.actions.setSaveStop([](SaveStep s) { return s == SaveStep::JournalFlushed; });
+    e.actions.save();
+  }
+  Editor e(keys);
+  e.window.defaultAnswer = Answer::FinishSave;
+  e.open(save);
+  EXPECT_EQ(e.window.questions.size(), 1u) << "the journal was taken for another file's";
+  Bytes expected = original;
+  expected[0x8000] = 0xA0, expected[0x8001] = 0x86, expected[0x8002] = 0x01, expected[0x8003] = 0x00;
+  EXPECT_EQ(test::readFile(save), expected);
+}
+
 TEST_F(JournalTest, AJournalNotWholeOrNotThisFilesIsRemovedUnasked) {
   test::writeFile(save, oldBytes());
   ASSERT_TRUE(saveStoppedAt(SaveStep::JournalFlushed, 1));
