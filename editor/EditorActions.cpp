@@ -250,20 +250,24 @@ std::vector<ByteRange> EditorActions::savableRanges() const {
 }
 
 std::vector<ByteRange> EditorActions::comparedRanges() const {
-  std::vector<ByteRange> ranges = savableRanges();
   // With the journal's margins either side, when they stay few: a save's
   // journal then takes the bytes around what it writes from the comparison
   // that just read them instead of reading them once more.
+  std::vector<ByteRange> ranges = savableRanges();
+  std::sort(ranges.begin(), ranges.end(), [](const ByteRange& a, const ByteRange& b) { return a.position < b.position; });
+  std::vector<ByteRange> widened;
+  for (const ByteRange& r : ranges) {
+    const std::int64_t from = std::max<std::int64_t>(1, r.position - SaveJournal::kAround);
+    const std::int64_t to = r.position + r.length + SaveJournal::kAround;
+    if (!widened.empty() && from <= widened.back().position + widened.back().length)
+      widened.back().length = std::max(widened.back().length, to - widened.back().position);
+    else
+      widened.push_back({from, to - from});
+  }
   constexpr std::int64_t kMostWidened = 64 << 10;
   std::int64_t total = 0;
-  for (const ByteRange& r : ranges) total += r.length + 2 * SaveJournal::kAround;
-  if (total > kMostWidened) return ranges;
-  for (ByteRange& r : ranges) {
-    const std::int64_t from = std::max<std::int64_t>(1, r.position - SaveJournal::kAround);
-    r.length = r.position + r.length + SaveJournal::kAround - from;
-    r.position = from;
-  }
-  return ranges;
+  for (const ByteRange& r : widened) total += r.length;
+  return total <= kMostWidened ? widened : ranges;
 }
 
 bool EditorActions::save() { return runSave(SaveScope::FieldsThenToggles); }
