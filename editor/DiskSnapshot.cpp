@@ -95,8 +95,12 @@ DiskChange DiskSnapshot::compareBytes(FileTable& table, int number) {
   // The same size and time can hide a write within one clock tick: the
   // bytes a save would overwrite decide.
   for (const Remembered& r : bytes_) {
-    const auto b = table.readBytes(number, r.position, r.bytes.size());
-    if (!b || *b != r.bytes) return DiskChange::Changed;
+    // Into a buffer kept from one comparison to the next, which a save makes
+    // every time: no new one to allocate and clear.
+    if (scratch_.size() < r.bytes.size()) scratch_.resize(r.bytes.size());
+    if (!table.readBytes(number, r.position, scratch_.data(), r.bytes.size()) ||
+        !std::equal(r.bytes.begin(), r.bytes.end(), scratch_.begin()))
+      return DiskChange::Changed;
   }
   confirmed_ = true;
   return DiskChange::None;

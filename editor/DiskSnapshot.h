@@ -99,6 +99,7 @@ class DiskSnapshot {
   std::vector<Remembered> bytes_;  // the parts of ranges_ inside the file, in file order
   bool confirmed_ = false;         // bytes_ is what the file holds
   std::vector<ByteRange> solid_;
+  std::vector<std::uint8_t> scratch_;  // what a comparison reads
 };
 
 }  // namespace savepane

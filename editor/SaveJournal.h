@@ -15,7 +15,9 @@
 //   ranges u32, then each range:        offset i64 (0-based), length u32,
 //                                       the old bytes, the new bytes
 //   CRC-32 u32 over everything before it
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -102,10 +104,14 @@ std::uint32_t chainedCrc(std::uint32_t state, std::span<const std::uint8_t> byte
 template <class Read>
 std::optional<std::uint32_t> SaveJournal::aroundRanges(Read read) const {
   std::uint32_t state = 0;
-  std::vector<std::uint8_t> bytes;  // one buffer for every span
-  for (const auto& [from, to] : spansAround(size, ranges, kAround)) {
-    bytes.resize(static_cast<std::size_t>(to - from));
-    if (!read(from + 1, std::span<std::uint8_t>(bytes))) return std::nullopt;
+  const auto spans = spansAround(size, ranges, kAround);
+  std::size_t largest = 0;
+  for (const auto& [from, to] : spans) largest = std::max(largest, static_cast<std::size_t>(to - from));
+  // One buffer for every span, left uncleared: each span is read over it whole.
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(largest);
+  for (const auto& [from, to] : spans) {
+    const std::span<std::uint8_t> bytes(buffer.get(), static_cast<std::size_t>(to - from));
+    if (!read(from + 1, bytes)) return std::nullopt;
     laidOver(bytes, from, ranges);
     state = chainedCrc(state, bytes);
   }
