@@ -498,10 +498,13 @@ bool EditorActions::openJournal(JournalFile& journalFile) {
   // makes its own. Creating it is what finds it, so a save that finds none
   // looks no further.
   const std::string journalPath = journalPathFor(writing_);
-  int e = JournalFile::create(journalPath, journalFile);
+  const auto status = files().status(SaveFileAccess::kFileNumber);
+  // Made in the folder it is flushed through, so that the two cannot differ.
+  const int folder = status ? journalFolder_.forFile(writing_, *status) : -1;
+  int e = JournalFile::create(journalPath, journalFile, folder);
   if (e == EEXIST) {
     if (!settleJournal(writing_)) return false;
-    e = JournalFile::create(journalPath, journalFile);
+    e = JournalFile::create(journalPath, journalFile, folder);
   }
   if (e) {
     window_.tell(journalFailureText(writing_, e));

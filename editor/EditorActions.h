@@ -234,6 +234,7 @@ class EditorActions {
   // another than path_ once it was moved and saved into anyway.
   std::string writing_;
   std::function<bool(SaveStep)> stop_;
+  JournalFolder journalFolder_;  // kept from one save to the next
 };
 
 }  // namespace savepane

@@ -67,8 +67,10 @@ std::optional<SaveJournal> decodeJournal(std::span<const std::uint8_t> bytes);
 class JournalFile {
  public:
   // Creates the file empty; EEXIST when there is one already (a leftover to
-  // settle first: one never replaces another).
-  static int create(const std::string& path, JournalFile& file);
+  // settle first: one never replaces another). With a folder descriptor (a
+  // JournalFolder's, not closed here) it is made in that folder, under the
+  // path's last name, and flushed through it.
+  static int create(const std::string& path, JournalFile& file, int folder = -1);
   JournalFile() = default;
   ~JournalFile();
   JournalFile(const JournalFile&) = delete;
@@ -90,9 +92,30 @@ class JournalFile {
   static int remove(const std::string& path);
 
  private:
+  int unlinkName() const;  // POSIX only
   int handle_ = -1;
   int folder_ = -1;  // POSIX only: the folder's descriptor, once flushed
+  bool ownsFolder_ = true;
   std::string path_;
+};
+
+// The folder the journals of one save file go into, held from one save to
+// the next so that a save need not open it each time. POSIX only (Windows
+// flushes no folder): elsewhere it holds nothing.
+class JournalFolder {
+ public:
+  JournalFolder() = default;
+  ~JournalFolder();
+  JournalFolder(const JournalFolder&) = delete;
+  JournalFolder& operator=(const JournalFolder&) = delete;
+  // The folder of the file at `path`, whose status is `file`: the one held
+  // while it still has the file's one and only name in it (so that it is
+  // the folder the path leads to), else opened again. -1 when it cannot be.
+  int forFile(const std::string& path, const FileStatus& file);
+
+ private:
+  int fd_ = -1;
+  std::string dir_;
 };
 
 // The spans aroundRanges covers, merged, in file order (0-based, end excluded).

@@ -15,11 +15,12 @@ namespace {
 // Larger than any save writes: such a file is no journal of ours.
 constexpr off_t kLargestJournal = off_t{64} << 20;
 
-int openFolderOf(const std::string& path) {
+std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
+
+int openFolderOf(const std::string& path) { return ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 int flushFolder(int d) {
   const int e = ::fsync(d) == 0 ? 0 : errno;
@@ -37,15 +38,25 @@ int flushFolderOf(const std::string& path) {
 
 }  // namespace
 
-int JournalFile::create(const std::string& path, JournalFile& file) {
+int JournalFile::create(const std::string& path, JournalFile& file, int folder) {
   file.close();
+  if (file.folder_ >= 0 && file.ownsFolder_) ::close(file.folder_);
+  file.folder_ = -1;
+  file.ownsFolder_ = true;
+  const auto slash = path.rfind('/');
+  const std::string name = folder >= 0 && slash != std::string::npos ? path.substr(slash + 1) : path;
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd = ::openat(folder >= 0 ? folder : AT_FDCWD, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                  0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   file.handle_ = fd;
   file.path_ = path;
+  if (folder >= 0) {
+    file.folder_ = folder;
+    file.ownsFolder_ = false;
+  }
   return 0;
 }
 
@@ -62,7 +73,31 @@ int JournalFile::append(std::span<const std::uint8_t> bytes) {
 
 JournalFile::~JournalFile() {
   close();
-  if (folder_ >= 0) ::close(folder_);
+  if (folder_ >= 0 && ownsFolder_) ::close(folder_);
+}
+
+JournalFolder::~JournalFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int JournalFolder::forFile(const std::string& path, const FileStatus& file) {
+  const std::string dir = folderOf(path);
+  if (fd_ >= 0 && dir == dir_) {
+    // The file's only link lies in the held folder: whatever the path's
+    // folder has become, it is this one. With a second link, or another
+    // file by that name, it may not be.
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    struct stat st {};
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_dev) == file.device && static_cast<std::uint64_t>(st.st_ino) == file.inode &&
+        st.st_nlink == 1)
+      return fd_;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = openFolderOf(path);
+  dir_ = fd_ >= 0 ? dir : std::string();
+  return fd_;
 }
 
 int JournalFile::flush() {
@@ -79,17 +114,25 @@ void JournalFile::close() {
   handle_ = -1;
 }
 
+// The journal's name goes from the folder it was made or flushed in.
+int JournalFile::unlinkName() const {
+  const auto slash = path_.rfind('/');
+  const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  const int r = folder_ >= 0 ? ::unlinkat(folder_, name.c_str(), 0) : ::unlink(path_.c_str());
+  return r == 0 || errno == ENOENT ? 0 : errno;
+}
+
 void JournalFile::discard() {
   close();
   // Never flushed, so its name need not be either: a leftover empty journal
   // is no whole one and goes unasked.
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (!path_.empty()) unlinkName();
 }
 
 int JournalFile::removeFlushed() {
   close();
   if (folder_ < 0) return remove(path_);
-  if (::unlink(path_.c_str()) != 0) return errno == ENOENT ? 0 : errno;
+  if (const int e = unlinkName()) return e;
   return flushFolder(folder_);
 }
 

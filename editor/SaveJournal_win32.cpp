@@ -23,7 +23,7 @@ HANDLE handleOf(int h) { return reinterpret_cast<HANDLE>(static_cast<std::intptr
 
 }  // namespace
 
-int JournalFile::create(const std::string& path, JournalFile& file) {
+int JournalFile::create(const std::string& path, JournalFile& file, int /*folder: none to flush here*/) {
   file.close();
   HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nativefile::errnoOfSystemError(::GetLastError());
@@ -53,6 +53,10 @@ int JournalFile::removeFlushed() {
   close();
   return remove(path_);
 }
+
+JournalFolder::~JournalFolder() = default;
+
+int JournalFolder::forFile(const std::string&, const FileStatus&) { return -1; }
 
 void JournalFile::discard() {
   close();

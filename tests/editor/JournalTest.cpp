@@ -272,6 +272,25 @@ TEST_F(JournalTest, AJournalOfALargerFileIsKnownAsItsOwn) {
   EXPECT_EQ(test::readFile(save), expected);
 }
 
+TEST_F(JournalTest, TheJournalFollowsTheFileIntoAFolderPutInPlaceOfItsOwn) {
+  const fs::path folder = dir / "saves", file = folder / "game.sav", away = dir / "away";
+  fs::create_directory(folder);
+  test::writeFile(file, oldBytes());
+  Editor e;
+  e.open(file);
+  e.window.text[2] = u"7";
+  ASSERT_TRUE(e.actions.save());
+  // The same file, under the same path, in another folder than the save saw.
+  fs::rename(folder, away);
+  fs::create_directory(folder);
+  fs::rename(away / "game.sav", file);
+  e.window.text[2] = u"8";
+  e.actions.setSaveStop([](SaveStep s) { return s == SaveStep::JournalFlushed; });
+  e.actions.save();
+  EXPECT_TRUE(fs::exists(folder / "game.sav.journal")) << "the journal belongs beside the file";
+  EXPECT_FALSE(fs::exists(away / "game.sav.journal"));
+}
+
 TEST_F(JournalTest, AJournalNotWholeOrNotThisFilesIsRemovedUnasked) {
   test::writeFile(save, oldBytes());
   ASSERT_TRUE(saveStoppedAt(SaveStep::JournalFlushed, 1));
