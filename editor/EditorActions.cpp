@@ -463,7 +463,7 @@ void EditorActions::markSaved(const SaveCheck& check) {
 }
 
 bool EditorActions::writeAll(SaveCheck& check, const std::vector<NumberedChecksum>& plans) {
-  // Held to the end, so that the removal reuses the folder its flush opened.
+  // Held to the end: its removal goes through the folder it was made in.
   JournalFile journalFile;
   if (!openJournal(journalFile)) return false;
   // Until its bytes go in, the journal is empty: a step that ends the save
