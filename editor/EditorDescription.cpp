@@ -74,6 +74,9 @@ void readSelector(const KeyReader& r, RecordSelector& sel) {
   if (!sel.present) return;
   sel.itemCount = r.numberText(key(F::Selector, "U"));
   sel.stride = r.numberText(key(F::Selector, "T"));
+  sel.nameAddress = r.text(key(F::Selector, "NameAddr"));
+  sel.nameLength = r.numberText(key(F::Selector, "NameLen"));
+  sel.nameCodePage = r.numberText(key(F::Selector, "NameCodepage"));
   // A count that is no number gives no items.
   const auto count = textToNumber(std::u16string_view(sel.itemCount));
   if (!count) return;
@@ -208,6 +211,8 @@ EditorDescription buildEditorDescription(const PropertyBagContents& bag, Descrip
     s.codePage = r.numberText(key(F::Field, "Codepage"), n);
     s.minimum = r.numberText(key(F::Field, "Min"), n);
     s.maximum = r.numberText(key(F::Field, "Max"), n);
+    s.choices = r.text(key(F::Field, "Choices"), n);
+    s.readOnly = r.numberText(key(F::Field, "ReadOnly"), n);
     listener.fieldRead(n, s);
   }
   for (int n = 1; n <= EditorDescription::kPictures; ++n) {
