@@ -86,6 +86,18 @@ std::optional<std::u16string> shownText(const FieldSlot& field, const WideIntege
 
 }  // namespace
 
+std::string_view choiceProblemText(ChoiceProblem problem) {
+  switch (problem) {
+    case ChoiceProblem::Malformed: return "is no value=name pair";
+    case ChoiceProblem::NotANumber: return "has a value that is no whole number (decimal or 0x hexadecimal)";
+    case ChoiceProblem::OutsideKind: return "has a value the field cannot hold";
+    case ChoiceProblem::ValueTwice: return "names a value named before; the first name counts";
+    case ChoiceProblem::NameTwice: return "gives a name given to another value before, so the two cannot be told apart";
+    case ChoiceProblem::NoNumbers: return "names a value, and a text field has none to name";
+  }
+  return {};
+}
+
 ChoicesText readChoicesText(std::u16string_view text) {
   ChoicesText out;
   std::size_t i = 0;

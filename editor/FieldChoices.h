@@ -39,6 +39,8 @@ struct ChoiceFault {
   ChoiceProblem problem;
   std::u16string entry;
 };
+// What is wrong, for an author: "is no whole number (decimal or 0x hexadecimal)".
+std::string_view choiceProblemText(ChoiceProblem problem);
 
 // The entries of a TextChoices text in the order written; empty pieces
 // between bars are skipped. Faults are listed in `faults`; entries that are

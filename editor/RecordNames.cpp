@@ -36,7 +36,11 @@ std::string RecordNames::why(const RecordSelector& s) {
     return "ComboNameAddr \"" + toUtf8(s.nameAddress) + "\" is no hexadecimal offset";
   if (s.nameLength.empty()) return "ComboNameAddr needs ComboNameLen, the bytes of a name";
   const FieldSlot f = nameField(s);
-  if (std::string codec = FieldCodec::why(f); !codec.empty()) return codec;
+  if (std::string codec = FieldCodec::why(f); !codec.empty()) {
+    if (codec.rfind("code page", 0) == 0) return codec;
+    return "ComboNameLen \"" + toUtf8(s.nameLength) + "\" is no whole number of bytes from 1 to " +
+           std::to_string(kMaxTextLength);
+  }
   const auto stride = textToNumber(std::u16string_view(s.stride));
   if (!stride || *stride < 0 || std::floor(*stride) != *stride)
     return "names from the save need ComboT, the record stride in bytes";
