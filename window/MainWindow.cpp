@@ -339,6 +339,8 @@ void MainWindow::createChoiceList(int n, const FieldSlot& slot, std::vector<Choi
     actions_.fieldTyped(n);
     refreshTitle();
   });
+  // Read-only, the list shows its name and takes no choice.
+  if (fieldPlanOf(slot).readOnly) list->setEnabled(false);
   choiceLists_[n] = list;
 }
 
