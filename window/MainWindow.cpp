@@ -562,19 +562,21 @@ void MainWindow::savedSign(const std::u16string& text) {
 }
 
 void MainWindow::markField(int n, const FieldMark& mark) {
-  // A list holds only values that can be saved; one whose read failed
-  // selects nothing and says why in its tooltip.
+  std::optional<EditBox::Mark> look;
+  switch (mark.kind) {
+    case FieldMarkKind::None: break;
+    case FieldMarkKind::NotStorable: look = kNotStorableMark; break;
+    case FieldMarkKind::Unread: look = kUnreadMark; break;
+  }
+  // A list of names whose read failed selects none and is marked as an edit box would be.
   if (ComboList* list = choiceList(n); list && n > 0) {
+    list->setMark(look);
     list->setToolTip(mark.tip);
     return;
   }
   EditBox* e = field(n);
   if (!e || n == 0) return;
-  switch (mark.kind) {
-    case FieldMarkKind::None: e->setMark(std::nullopt); break;
-    case FieldMarkKind::NotStorable: e->setMark(kNotStorableMark); break;
-    case FieldMarkKind::Unread: e->setMark(kUnreadMark); break;
-  }
+  e->setMark(look);
   e->setToolTip(mark.tip);
 }
 

@@ -114,6 +114,10 @@ class ComboList : public Control {
   void setOnIndexChanged(std::function<void(int)> handler);
   // The height the list wants for its font.
   int preferredHeight() const;
+  // A mark as an edit box has one: a ring of `edge` round the list (the
+  // system draws the list's face itself, so the tint is not used).
+  void setMark(std::optional<EditBox::Mark> mark);
+  std::optional<EditBox::Mark> mark() const;
   std::u16string tag;
 };
 

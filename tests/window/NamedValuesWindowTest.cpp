@@ -20,6 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Three records of 4 bytes: a class byte at 0 and a 3-byte name at 1. A
 // play-time word at 0xC, shown read-only. The selector names the records
 // from their name bytes; field 3 is the name, so a save can rename one.
+// Field 4, a list of names too, lies past the end of the file.
 PropertyBagContents namedLayout() {
   PropertyBagContents bag;
   const auto text = [&](const std::string& key, const std::string& value) {
@@ -29,7 +30,7 @@ PropertyBagContents namedLayout() {
   bag.write("FormWidth", RawValue::single(6000.0f));
   bag.write("FormHeight", RawValue::single(4000.0f));
   for (const auto& [n, top, addr, k, t] : {std::tuple{"1", "240", "0", "1", "0"}, {"2", "660", "C", "0", "1"},
-                                           {"3", "1080", "1", "1", "0"}}) {
+                                           {"3", "1080", "1", "1", "0"}, {"4", "1500", "40", "0", "0"}}) {
     const std::string s = n;
     text("TextTop" + s, top);
     text("TextLeft" + s, "1920");
@@ -41,9 +42,10 @@ PropertyBagContents namedLayout() {
   }
   text("TextChoices1", "0=Warrior|1=Mage|2=Thief|0x03=Ranger");
   text("TextReadOnly2", "1");
+  text("TextChoices4", "0=Off|1=On");
   text("TextKind3", "text");
   text("TextLen3", "3");
-  text("ComboTop", "1500");
+  text("ComboTop", "1920");
   text("ComboLeft", "1920");
   text("ComboWidth", "1455");
   text("ComboT", "4");
@@ -52,7 +54,7 @@ PropertyBagContents namedLayout() {
   text("ComboNameAddr", "1");
   text("ComboNameLen", "3");
   text("CommandCaption1", "&Save");
-  text("CommandTop1", "2100");
+  text("CommandTop1", "2400");
   text("CommandLeft1", "1920");
   text("CommandWidth1", "1215");
   text("CommandHeight1", "375");
@@ -132,6 +134,21 @@ TEST_F(NamedValuesWindowTest, AValueWithoutANameShowsItsNumberAndSurvivesASave) 
   QTest::keyClick(&records, Qt::Key_Up);
   EXPECT_EQ(list.currentText(), "Mage");
   EXPECT_EQ(list.count(), 4);
+}
+
+TEST_F(NamedValuesWindowTest, AListWhoseReadFailedSelectsNoneAndIsMarked) {
+  auto w = startWithFile();
+  EXPECT_EQ(combo(w->choiceList(4)).currentIndex(), -1);
+  EXPECT_EQ(combo(w->choiceList(4)).count(), 2);
+  EXPECT_TRUE(w->choiceList(4)->mark().has_value());
+  EXPECT_FALSE(combo(w->choiceList(4)).toolTip().isEmpty());
+  EXPECT_FALSE(w->choiceList(1)->mark().has_value());
+  // Nothing read is nothing to save: the others still save.
+  QTest::keyClick(&combo(w->choiceList(1)), Qt::Key_Up);
+  saveByKey(*w);
+  Bytes expected = kOriginal;
+  expected[0] = 0;
+  EXPECT_EQ(test::readFile(save), expected);
 }
 
 TEST_F(NamedValuesWindowTest, AReadOnlyFieldIsShownAndNeverWritten) {

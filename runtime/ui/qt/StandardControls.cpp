@@ -224,7 +224,17 @@ class ComboWidget : public QComboBox, public ControlPeer {
     setFocusPolicy(Qt::StrongFocus);  // no focus from the wheel
   }
 
+  std::optional<EditBox::Mark> mark;
+
  protected:
+  void paintEvent(QPaintEvent* event) override {
+    QComboBox::paintEvent(event);
+    if (!mark) return;
+    QPainter p(this);
+    p.setPen(qt::qColorFromRgb(mark->edge));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
   void wheelEvent(QWheelEvent* event) override {
     if (!hasFocus()) {
       event->ignore();
@@ -294,5 +304,12 @@ void ComboList::setOnIndexChanged(std::function<void(int)> handler) {
 }
 
 int ComboList::preferredHeight() const { return comboOf(peer_).sizeHint().height(); }
+
+void ComboList::setMark(std::optional<EditBox::Mark> mark) {
+  comboOf(peer_).mark = mark;
+  comboOf(peer_).update();
+}
+
+std::optional<EditBox::Mark> ComboList::mark() const { return comboOf(peer_).mark; }
 
 }  // namespace savepane

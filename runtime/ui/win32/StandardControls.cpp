@@ -355,15 +355,33 @@ struct ComboPeer : win32::StandardPeer {
     return true;
   }
 
-  bool handleMessage(UINT m, WPARAM, LPARAM, LRESULT* result) override {
+  bool handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) override {
     switch (m) {
       case WM_MOUSEWHEEL:
         if (::GetFocus() == hwnd) return false;
         *result = 0;
         return true;
+      case WM_PAINT:
+        *result = callOriginal(m, w, l);
+        paintMarkEdge();
+        return true;
       default: return false;
     }
   }
+
+  // The ring over the face the system has drawn.
+  void paintMarkEdge() {
+    if (!mark) return;
+    ::HDC dc = ::GetDC(hwnd);
+    ::RECT r{};
+    ::GetClientRect(hwnd, &r);
+    HBRUSH brush = ::CreateSolidBrush(mark->edge);
+    ::FrameRect(dc, &r, brush);
+    ::DeleteObject(brush);
+    ::ReleaseDC(hwnd, dc);
+  }
+
+  std::optional<EditBox::Mark> mark;
 
   int current() const { return static_cast<int>(::SendMessageW(hwnd, CB_GETCURSEL, 0, 0)); }
 
@@ -449,5 +467,12 @@ void ComboList::setCurrentIndexQuietly(int index) {
 void ComboList::setOnIndexChanged(std::function<void(int)> handler) { comboOf(peer_).onChanged = std::move(handler); }
 
 int ComboList::preferredHeight() const { return comboOf(peer_).fieldHeight(); }
+
+void ComboList::setMark(std::optional<EditBox::Mark> mark) {
+  comboOf(peer_).mark = mark;
+  ::RedrawWindow(peer_->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+}
+
+std::optional<EditBox::Mark> ComboList::mark() const { return comboOf(peer_).mark; }
 
 }  // namespace savepane
