@@ -127,6 +127,10 @@ inline constexpr auto kDescriptionKeys = [] {
       {F::Field, "Codepage", T::Text, U::Decimal, "65001", "code page of a text field: 936, 950, 932, 65001 or 1200", true},
       {F::Field, "Min", T::Text, U::Decimal, "the kind's smallest value", "smallest value saved", true},
       {F::Field, "Max", T::Text, U::Decimal, "the kind's largest value", "largest value saved", true},
+      {F::Field, "Choices", T::Text, U::None, "none: an edit box",
+       "named values shown in a drop-down list, between \"|\": 0=Warrior|1=Mage|0x10=Boss (numbers in the field's kind, decimal or 0x hexadecimal); a value without a name shows as its number",
+       true},
+      {F::Field, "ReadOnly", T::Text, U::Decimal, "0", "1 shows the value (selectable, copyable) and never writes it", true},
 
       {F::Picture, "Top", T::Text, U::Twips, "the template's", "top edge", false},
       {F::Picture, "Left", T::Text, U::Twips, "the template's", "left edge", false},
@@ -145,6 +149,11 @@ inline constexpr auto kDescriptionKeys = [] {
       {F::Selector, "U", T::Text, U::Decimal, "none: no items", "number of items (records)", false, kNone},
       {F::Selector, "T", T::Text, U::Decimal, "none: record fields stay put", "record stride in bytes", false, kNone},
       {F::Selector, "Item", T::Text, U::None, "empty", "item texts, numbered from 0 to ComboU - 1", false, KeyNumbering::Item},
+      {F::Selector, "NameAddr", T::Text, U::Hex, "none: the items are ComboItem texts",
+       "offset of record 0's name within the save file; each record's name lies one stride further, read at open and after every save; an empty or unreadable name shows ComboItem",
+       true, kNone},
+      {F::Selector, "NameLen", T::Text, U::Decimal, "none: no names", "bytes of a record's name", true, kNone},
+      {F::Selector, "NameCodepage", T::Text, U::Decimal, "65001", "code page of the names: 936, 950, 932, 65001 or 1200", true, kNone},
 
       {F::FileIdentity, "Magic", T::Text, U::Hex, "none: any file", "bytes the save file must hold, in file order (\"52504731\")", true, kNone},
       {F::FileIdentity, "MagicAddr", T::Text, U::Hex, "0", "offset of FileMagic", true, kNone},

@@ -182,10 +182,17 @@ void EditorActions::showOpened(const std::string& path) {
     if (!t.present || !isBitToggle(t)) continue;
     if (const auto v = readToggleBit(file_, t)) window_.setToggleValue(n, *v);
   }
+  showRecordNames();
   if (window_.selectorShown()) window_.selectRecord(0);
   snapshot_ = DiskSnapshot::take(files(), SaveFileAccess::kFileNumber, comparedRanges());
   openRunning_ = false;
   file_.close();
+}
+
+void EditorActions::showRecordNames() {
+  const auto& names = plan_.recordNames();
+  if (!names || !window_.selectorShown()) return;
+  window_.setRecordNames(names->read(file_, description_.selector));
 }
 
 void EditorActions::recordSwitch() {
@@ -206,7 +213,8 @@ void EditorActions::recordSwitch() {
 
 void EditorActions::fieldTyped(int n) {
   if (n < 1 || n > EditorDescription::kFields) return;
-  if (!plan_.field(n).inUse) return;
+  // A read-only field takes no typing; whatever its box holds is never saved.
+  if (!plan_.field(n).inUse || plan_.field(n).readOnly) return;
   // Typed into: its text is saved, or named when it cannot be.
   origins_[n].unread = false;
   origins_[n].kept = false;
@@ -221,7 +229,7 @@ std::vector<ByteRange> EditorActions::savableRanges() const {
   const int records = description_.selector.present ? static_cast<int>(description_.selector.items.size()) : 0;
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldPlan& f = plan_.field(n);
-    if (!f.inUse) continue;
+    if (!f.inUse || f.readOnly) continue;
     if (f.openPosition) ranges.push_back({*f.openPosition, f.length});
     for (int i = 1; i < records; ++i) {
       if (const auto pos = plan_.recordPosition(n, i)) ranges.push_back({*pos, f.length});
@@ -459,6 +467,8 @@ void EditorActions::markSaved(const SaveCheck& check) {
       cleanMarks_[w.number] = FieldMark{};  // a text that was written is storable
       cleanKept_[w.number] = false;
     }
+  // A save may have renamed a record.
+  showRecordNames();
   window_.savedSign(savedText(writing_, check.writes.size(), check.refused.size(), backupMadeNow_));
 }
 
@@ -706,7 +716,7 @@ int EditorActions::slotPatch(SlotWrite& w, std::span<const BytePatch> patches, s
 
 bool EditorActions::fieldEdited(int n) const {
   // Without a file nothing typed could be kept, so nothing counts as lost.
-  if (path_.empty() || !tracked(n)) return false;
+  if (path_.empty() || !tracked(n) || plan_.field(n).readOnly) return false;
   return edits_.edited(n, window_.fieldText(n));
 }
 

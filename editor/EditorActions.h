@@ -20,6 +20,10 @@
 //   fieldTyped(n)   the user typed into field n: marks it while its text
 //                   cannot be stored.
 //
+// A read-only field (TextReadOnly 1) is read like any other and never
+// written, typed into or counted as edited. A selector that names its
+// records from the save gets their names at every open and after every save.
+//
 // A description with a file identity opens and saves only files that match
 // it; any other file is refused before a byte is read or written, and the
 // window is told why. Fields with a kind, bit toggles and checksums follow
@@ -159,6 +163,8 @@ class EditorActions {
   // a width.
   bool tracked(int number) const;
   bool readByRecordSwitch(int number) const;
+  // The selector's items named from the open file, when it names them.
+  void showRecordNames();
   // Reads field n at the position into its edit box (and the tracker).
   void showRead(int number, std::optional<std::int64_t> position);
   // Field n now shows what the file holds, with the mark that goes with it.

@@ -74,6 +74,9 @@ void readSelector(const KeyReader& r, RecordSelector& sel) {
   if (!sel.present) return;
   sel.itemCount = r.numberText(key(F::Selector, "U"));
   sel.stride = r.numberText(key(F::Selector, "T"));
+  sel.nameAddress = r.text(key(F::Selector, "NameAddr"));
+  sel.nameLength = r.numberText(key(F::Selector, "NameLen"));
+  sel.nameCodePage = r.numberText(key(F::Selector, "NameCodepage"));
   // A count that is no number gives no items.
   const auto count = textToNumber(std::u16string_view(sel.itemCount));
   if (!count) return;
@@ -193,6 +196,8 @@ void readSlotKeys(const KeyReader& r, int n, FieldSlot& s) {
   s.codePage = r.numberText(key(F::Field, "Codepage"), n);
   s.minimum = r.numberText(key(F::Field, "Min"), n);
   s.maximum = r.numberText(key(F::Field, "Max"), n);
+  s.choices = r.text(key(F::Field, "Choices"), n);
+  s.readOnly = r.numberText(key(F::Field, "ReadOnly"), n);
 }
 void readSlotKeys(const KeyReader& r, int n, PictureSlot& s) { s.picture = r.picture(key(F::Picture, "Picture"), n); }
 void readSlotKeys(const KeyReader&, int, FrameSlot&) {}

@@ -97,6 +97,9 @@ struct FieldSlot {
   // Empty when absent: the kind ("u16be"), the bytes and code page of a
   // text, the smallest and largest value saved.
   std::u16string kind, textLength, codePage, minimum, maximum;
+  // "TextChoices": named values ("0=Warrior|1=Mage"); empty for an edit box.
+  std::u16string choices;
+  std::u16string readOnly;  // "TextReadOnly": "1" shows the value and never writes it
 };
 
 struct PictureSlot {
@@ -120,6 +123,9 @@ struct RecordSelector {
   std::u16string itemCount;
   std::u16string stride;  // record stride in bytes (decimal)
   std::vector<std::u16string> items;  // NUL code units kept as stored
+  // Records named from their own bytes: record 0's name offset (hex), its
+  // length and code page; empty when the items are the fixed texts alone.
+  std::u16string nameAddress, nameLength, nameCodePage;
 };
 
 // A checksum recomputed on save; present when its kind text is non-empty.

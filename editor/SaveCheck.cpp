@@ -180,7 +180,7 @@ SaveCheck checkSave(const EditorDescription& d, const SlotPlan& plan, const Wind
   if (scope == SaveScope::Fields || scope == SaveScope::FieldsThenToggles) {
     for (int n = 1; n <= EditorDescription::kFields; ++n) {
       const FieldPlan& p = plan.field(n);
-      if (!p.inUse) continue;  // neither read nor written
+      if (!p.inUse || p.readOnly) continue;  // neither read nor written; read-only ones only read
       if (static_cast<std::size_t>(n) >= origins.size()) break;
       const FieldOrigin& origin = origins[static_cast<std::size_t>(n)];
       if (!origin.read || origin.unread || origin.kept) continue;

@@ -10,6 +10,7 @@ FieldPlan fieldPlanOf(const FieldSlot& f) {
   p.address = addressValue(f.address);
   p.openPosition = openPosition(f);
   p.followsRecord = f.recordFactor.equalsNumber(1) == true;
+  p.readOnly = textToNumber(std::u16string_view(f.readOnly)) == 1.0;
   if (!f.kind.empty()) {
     p.codec = FieldCodec::of(f);
     p.usable = p.codec.has_value();
@@ -25,7 +26,9 @@ FieldPlan fieldPlanOf(const FieldSlot& f) {
   return p;
 }
 
-SlotPlan::SlotPlan(const EditorDescription& d) : stride_(textToNumber(std::u16string_view(d.selector.stride))) {
+SlotPlan::SlotPlan(const EditorDescription& d)
+    : stride_(textToNumber(std::u16string_view(d.selector.stride))),
+      recordNames_(d.selector.present ? RecordNames::of(d.selector) : std::nullopt) {
   for (int n = 1; n <= EditorDescription::kFields; ++n) fields_[static_cast<std::size_t>(n)] = fieldPlanOf(d.fields[n]);
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     const ToggleSlot& t = d.toggles[n];

@@ -11,6 +11,7 @@
 
 #include "editor/EditorDescription.h"
 #include "editor/FieldKind.h"
+#include "editor/RecordNames.h"
 #include "editor/SaveFileAccess.h"
 #include "editor/ValueConversion.h"
 
@@ -25,6 +26,7 @@ struct FieldPlan {
   std::optional<std::int64_t> address;  // 0-based
   std::optional<std::int64_t> openPosition;  // 1-based, as openPosition()
   bool followsRecord = false;       // K is 1
+  bool readOnly = false;            // TextReadOnly is 1: read and shown, never written
   std::optional<WideInteger> minimum, maximum;  // a field without a kind
 };
 
@@ -52,11 +54,14 @@ class SlotPlan {
   const TogglePlan& toggle(int n) const { return toggles_[static_cast<std::size_t>(n)]; }
   // As recordSwitchPosition() for the selector's stride.
   std::optional<std::int64_t> recordPosition(int n, int index) const;
+  // The selector's names from the save, when it has usable ones.
+  const std::optional<RecordNames>& recordNames() const { return recordNames_; }
 
  private:
   std::array<FieldPlan, EditorDescription::kFields + 1> fields_{};
   std::array<TogglePlan, EditorDescription::kToggles + 1> toggles_{};
   std::optional<double> stride_;
+  std::optional<RecordNames> recordNames_;
 };
 
 }  // namespace savepane

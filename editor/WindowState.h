@@ -56,6 +56,10 @@ class WindowState {
   virtual bool selectorShown() const = 0;
   virtual int selectedRecord() const = 0;
   virtual void selectRecord(int index) = 0;
+  // The selector's item texts, one for each record, named from the save;
+  // the selection stays and no record switch runs. A window without names
+  // to show may ignore it.
+  virtual void setRecordNames(const std::vector<std::u16string>& /*names*/) {}
 
   // Asks the user for an existing save file to open, offering the filter
   // text ("description|pattern|..."; empty offers none). The window shows

@@ -213,7 +213,7 @@ MainWindow::PayloadStatus MainWindow::load(const std::filesystem::path& image) {
 void MainWindow::setUpTabOrder() {
   std::vector<Control*> order;
   for (int n = 1; n <= EditorDescription::kFields; ++n)
-    if (fields_[n]) order.push_back(fields_[n]);
+    if (Control* c = fieldControl(n)) order.push_back(c);
   if (selectorShown()) order.push_back(selector_);
   for (int n = 1; n <= EditorDescription::kToggles; ++n)
     if (toggles_[n]) order.push_back(toggles_[n]);
@@ -231,7 +231,7 @@ std::vector<Control*> MainWindow::writtenTabOrder(const std::vector<Control*>& d
   for (const TabStop& stop : tabStops(description_.window.tabOrder).stops) {
     Control* c = nullptr;
     switch (stop.family) {
-      case KeyFamily::Field: c = fields_[stop.number]; break;
+      case KeyFamily::Field: c = fieldControl(stop.number); break;
       case KeyFamily::Toggle: c = toggles_[stop.number]; break;
       case KeyFamily::Button: c = buttons_[stop.number]; break;
       case KeyFamily::Selector: c = selectorShown() ? selector_ : nullptr; break;
@@ -301,17 +301,54 @@ void MainWindow::toggleRead(int n, const ToggleSlot& slot) {
 
 void MainWindow::fieldRead(int n, const FieldSlot& slot) {
   EditBox& templ = fieldTemplate();
+  if (auto choices = fieldChoices(slot); !choices.empty()) {
+    createChoiceList(n, slot, std::move(choices));
+    return;
+  }
   TwipsRect r = twipsOfPixels(templ.geometry());
   placeTwips(r, slot);
   EditBox* e = templ.clone(this, pixelRect(r), true);
   registerControl(std::string(controltype::kTextBox), e);
   e->tag = slot.widthType;
+  if (fieldPlanOf(slot).readOnly) e->setReadOnly(true);
   // A file dropped on a field is a file for the window, not text.
   e->setAcceptDrops(false);
   e->setOnTextChanged([this] { refreshTitle(); });
   fields_[n] = e;
   // Only the user's typing: the actions' own reads set texts without it.
   e->setOnTextEdited([this, n] { actions_.fieldTyped(n); });
+}
+
+void MainWindow::createChoiceList(int n, const FieldSlot& slot, std::vector<ChoiceItem> choices) {
+  TwipsRect r = twipsOfPixels(fieldTemplate().geometry());
+  placeTwips(r, slot);
+  auto* list = new ComboList(this);
+  registerControl("ComboBox", list);
+  // The list's height is its own, from its font, centred on the field's row.
+  PixelRect g = pixelRect(r);
+  const int height = list->preferredHeight();
+  g.top += (g.height - height) / 2;
+  g.height = height;
+  list->setGeometry(g);
+  list->tag = slot.widthType;
+  choiceViews_[n] = choiceView(choices, u"");
+  list->appendItems(choiceViews_[n].items);
+  choices_[n] = std::move(choices);
+  list->show();
+  // Picking a name is typing its number.
+  list->setOnIndexChanged([this, n](int) {
+    actions_.fieldTyped(n);
+    refreshTitle();
+  });
+  // Read-only, the list shows its name and takes no choice.
+  if (fieldPlanOf(slot).readOnly) list->setEnabled(false);
+  choiceLists_[n] = list;
+}
+
+Control* MainWindow::fieldControl(int n) const {
+  if (!valid(n, fields_)) return nullptr;
+  if (fields_[n]) return fields_[n];
+  return choiceLists_[n];
 }
 
 void MainWindow::pictureRead(int n, const PictureSlot& slot) {
@@ -351,17 +388,28 @@ void MainWindow::selectorRead(const RecordSelector& s) {
 }
 
 std::u16string MainWindow::fieldText(int n) const {
+  if (const ComboList* list = choiceList(n); list && n > 0)
+    return choiceText(choices_[n], choiceViews_[n], list->currentIndex());
   const EditBox* e = field(n);
   return e ? e->text() : std::u16string();
 }
 
 void MainWindow::setFieldText(int n, const std::u16string& text) {
+  if (ComboList* list = choiceList(n); list && n > 0) {
+    ChoiceView view = choiceView(choices_[n], text);
+    // Only a value without a name changes the items: it gets one of its own.
+    if (view.items != choiceViews_[n].items) list->replaceItems(view.items);
+    list->setCurrentIndexQuietly(view.selected);
+    choiceViews_[n] = std::move(view);
+    refreshTitle();
+    return;
+  }
   if (EditBox* e = field(n)) e->setText(text);
 }
 
 bool MainWindow::fieldVisible(int n) const {
-  const EditBox* e = field(n);
-  return e && n > 0 && !e->isHidden();
+  const Control* c = fieldControl(n);
+  return c && n > 0 && !c->isHidden();
 }
 
 int MainWindow::toggleValue(int n) const {
@@ -396,6 +444,10 @@ int MainWindow::selectedRecord() const { return selector_ ? selector_->currentIn
 
 void MainWindow::selectRecord(int index) {
   if (selector_) selector_->setCurrentIndex(index);
+}
+
+void MainWindow::setRecordNames(const std::vector<std::u16string>& names) {
+  if (selector_) selector_->replaceItems(names);
 }
 
 namespace {
@@ -511,13 +563,21 @@ void MainWindow::savedSign(const std::u16string& text) {
 }
 
 void MainWindow::markField(int n, const FieldMark& mark) {
+  std::optional<EditBox::Mark> look;
+  switch (mark.kind) {
+    case FieldMarkKind::None: break;
+    case FieldMarkKind::NotStorable: look = kNotStorableMark; break;
+    case FieldMarkKind::Unread: look = kUnreadMark; break;
+  }
+  // A list of names whose read failed selects none and is marked as an edit box would be.
+  if (ComboList* list = choiceList(n); list && n > 0) {
+    list->setMark(look);
+    list->setToolTip(mark.tip);
+    return;
+  }
   EditBox* e = field(n);
   if (!e || n == 0) return;
-  switch (mark.kind) {
-    case FieldMarkKind::None: e->setMark(std::nullopt); break;
-    case FieldMarkKind::NotStorable: e->setMark(kNotStorableMark); break;
-    case FieldMarkKind::Unread: e->setMark(kUnreadMark); break;
-  }
+  e->setMark(look);
   e->setToolTip(mark.tip);
 }
 

@@ -11,6 +11,10 @@
 // the open button, another record, a dropped file, closing, the end of the
 // user's session.
 //
+// A field with named values is a drop-down list of the names in place of its
+// edit box (choiceList(n)); a read-only field is a read-only edit box. The
+// record selector shows names from the save when the payload says where.
+//
 // Keyboard: Tab runs through the fields, the record selector, the toggles
 // and the buttons, each in slot order, unless the payload's TabOrder names
 // another order (an editor laid out by savepane-pack tabs in the order its
@@ -25,6 +29,7 @@
 
 #include "editor/EditorActions.h"
 #include "editor/EditorDescription.h"
+#include "editor/FieldChoices.h"
 #include "editor/WindowState.h"
 #include "runtime/core/PropertyBagContents.h"
 #include "runtime/ui/Form.h"
@@ -60,6 +65,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   bool selectorShown() const override;
   int selectedRecord() const override;
   void selectRecord(int index) override;
+  void setRecordNames(const std::vector<std::u16string>& names) override;
   std::optional<std::string> chooseOpenFile(const std::u16string& filter) override;
   Answer ask(const Question& question) override;
   void tell(const std::u16string& text) override;
@@ -87,6 +93,8 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   // made with the first slot of its kind; null for an element that was
   // never created (the selector too when the payload has none).
   EditBox* field(int n) const { return valid(n, fields_) ? fields_[n] : nullptr; }
+  // The drop-down list of a field with named values (null for an edit box).
+  ComboList* choiceList(int n) const { return valid(n, choiceLists_) ? choiceLists_[n] : nullptr; }
   CheckBox* toggle(int n) const { return valid(n, toggles_) ? toggles_[n] : nullptr; }
   FlatButton* button(int n) const { return valid(n, buttons_) ? buttons_[n] : nullptr; }
   BorderFrame* frame(int n) const { return valid(n, frames_) ? frames_[n] : nullptr; }
@@ -127,6 +135,9 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   ImageControl& pictureTemplate();
   BorderFrame& frameTemplate();
   void createSelector();
+  void createChoiceList(int number, const FieldSlot& slot, std::vector<ChoiceItem> choices);
+  // The control that stands for field n: its edit box or its drop-down list.
+  Control* fieldControl(int number) const;
   void setUpTabOrder();
   std::vector<Control*> writtenTabOrder(const std::vector<Control*>& defaultOrder) const;
   void clickFirstButton(ButtonAction action);
@@ -146,6 +157,9 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   std::array<ImageControl*, EditorDescription::kPictures + 1> pictures_{};
   std::array<BorderFrame*, EditorDescription::kFrames + 1> frames_{};
   ComboList* selector_ = nullptr;
+  std::array<ComboList*, EditorDescription::kFields + 1> choiceLists_{};
+  std::array<std::vector<ChoiceItem>, EditorDescription::kFields + 1> choices_{};
+  std::array<ChoiceView, EditorDescription::kFields + 1> choiceViews_{};  // what each list shows
   bool switching_ = false;
   std::u16string lastRefusal_;
   NoticeStrip* savedSign_ = nullptr;

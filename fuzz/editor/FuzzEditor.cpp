@@ -1,8 +1,8 @@
 // Outside bytes as the payload, a real save file behind the actions: building
 // the description must never crash, and open plus save must never change a
 // byte outside the declared ones (present fields in their kind's width,
-// ticked toggles, the byte of a bit toggle, the places of checksums), nor the
-// file's length.
+// ticked toggles, the byte of a bit toggle, the places of checksums; never
+// those of a read-only field), nor the file's length.
 //
 // Input: three control bytes (selected record, field texts, toggle ticks),
 // then the property-bag contents.
@@ -21,6 +21,7 @@
 #include "editor/FieldKind.h"
 #include "editor/EditorDescription.h"
 #include "editor/SaveFileAccess.h"
+#include "editor/SlotPlan.h"
 #include "runtime/core/PropertyBagContents.h"
 #include "runtime/core/FileTable.h"
 #include "tests/editor/PlainWindow.h"
@@ -121,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (window.selectorShown()) place = RecordPlace{d.selector.stride, window.selectedRecord()};
   for (int n = 1; n <= EditorDescription::kFields; ++n) {
     const FieldSlot& f = d.fields[n];
-    if (!f.present) continue;
+    if (!f.present || fieldPlanOf(f).readOnly) continue;
     if (f.kind.empty()) {
       mark(allowed, savePosition(f, place), fieldWidthForType(std::u16string_view(f.widthType)));
     } else if (const auto codec = FieldCodec::of(f)) {

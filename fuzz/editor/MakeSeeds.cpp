@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     text(kinds, "TextLen" + s, "8");
     text(kinds, "TextCodepage" + s, n == 10 ? "936" : "1200");
     if (n == 12) text(kinds, "TextMax" + s, "1000");
+    if (n % 4 == 1) text(kinds, "TextChoices" + s, "0=Zero|1=One|0x10=Sixteen|-1=Minus|7=One");
+    if (n % 4 == 2) text(kinds, "TextReadOnly" + s, "1");
     text(kinds, "CheckHeight" + s, "255");
     std::snprintf(hex, sizeof hex, "%X", 0x300 + n / 3);
     text(kinds, "CheckAddr" + s, hex);
@@ -109,6 +111,9 @@ int main(int argc, char** argv) {
   text(kinds, "ComboWidth", "2000");
   text(kinds, "ComboU", "4");
   text(kinds, "ComboT", "100");
+  text(kinds, "ComboNameAddr", "210");
+  text(kinds, "ComboNameLen", "12");
+  text(kinds, "ComboNameCodepage", "936");
   save(dir / "extensions", {2, 0x5A, 0xA5}, kinds);
 
   save(dir / "empty-bag", {0, 0, 0}, PropertyBagContents());

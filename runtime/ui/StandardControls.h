@@ -42,6 +42,11 @@ class EditBox : public Control {
   // The edge bits of the extended style the frame shows now.
   std::uint32_t edgeStyle() const;
 
+  // A read-only box shows its text, lets it be selected and copied, and
+  // takes no typing; it looks read-only the way the platform shows it.
+  void setReadOnly(bool readOnly);
+  bool isReadOnly() const;
+
   // A mark over the box: its background tinted and its outer edge drawn in
   // `edge`. nullopt removes the mark.
   struct Mark {
@@ -93,6 +98,9 @@ class ComboList : public Control {
   // Appends the items, each up to its first NUL as a C string ends, in one
   // layout pass: the selection stays as it was and no change is reported.
   void appendItems(const std::vector<std::u16string>& items);
+  // Replaces every item as appendItems adds them; the same index stays
+  // selected while there is one (none otherwise) and no change is reported.
+  void replaceItems(const std::vector<std::u16string>& items);
   int count() const;
   std::u16string itemText(int index) const;
   // -1 when nothing is selected.
@@ -106,6 +114,10 @@ class ComboList : public Control {
   void setOnIndexChanged(std::function<void(int)> handler);
   // The height the list wants for its font.
   int preferredHeight() const;
+  // A mark as an edit box has one: a ring of `edge` round the list (the
+  // system draws the list's face itself, so the tint is not used).
+  void setMark(std::optional<EditBox::Mark> mark);
+  std::optional<EditBox::Mark> mark() const;
   std::u16string tag;
 };
 

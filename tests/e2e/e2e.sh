@@ -3,7 +3,8 @@
 # dialog, checks what the fields show, switches to record 5, types a new
 # level for that member, saves, and checks the save file byte by byte: the
 # new level at its record-5 place, the game's checksum recomputed, every other
-# byte as it was. With the configuration "wine" the editor is a Windows one,
+# byte as it was. Record 5's class is made one the class list has no name
+# for: it shows as its number and the save must leave it alone. With the configuration "wine" the editor is a Windows one,
 # run under wine on the same private X server: the same steps through the
 # system's own controls and dialogs.
 set -euo pipefail
@@ -72,11 +73,13 @@ fail() {
 
 save="$work/game.sav"
 cp "$demo_save" "$save"
-cp "$save" "$work/before.sav"
-level=8 hp=9  # the demo's record-relative fields: Level (1 byte), HP (2 bytes)
+level=8 hp=9 class=17  # the demo's record-relative fields: Level (1 byte), HP (2 bytes), Class (a list)
 base=$((16#$(value_of TextAddr$level)))
 hp_base=$((16#$(value_of TextAddr$hp)))
 stride=$(value_of ComboT)
+unnamed=9  # the class list names 1 to 4
+printf "\\$(printf '%03o' $unnamed)" | dd of="$save" bs=1 seek=$((16#$(value_of TextAddr$class) + 5 * stride)) conv=notrunc status=none
+cp "$save" "$work/before.sav"
 sum_at=$((16#$(value_of SumAddr1)))
 
 if [ "$config" = wine ]; then

@@ -5,10 +5,13 @@
 # record selector, the toggles and the buttons), and each field it reaches
 # must show what the save holds, read through the clipboard, so a field out
 # of its place in the order shows up as a wrong text. On the way the first
-# field of each kind (u8, u16, u32, text, hex, f32 ...) takes a new value;
-# one more Tab must come back round to the first field. SAVE must then write
-# exactly those bytes and the game's checksum, nothing else. With the
-# configuration "wine" the editor is a Windows one, run under wine.
+# field of each kind (u8, u16, u32, text, hex, f32 ...), fixed and following
+# the records, takes a new value; a read-only field is typed into and must
+# keep its text; a list of names (TextChoices) takes the next name with the
+# Down key. One more Tab must come back round to the first field. SAVE must
+# then write exactly those bytes and the game's checksum, nothing else (so a
+# read-only field is never written). With the configuration "wine" the
+# editor is a Windows one, run under wine.
 set -euo pipefail
 editor=$1 demo_save=$2 description=$3 shots=$4 config=${5:-qt}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -107,6 +110,14 @@ new_value() {
   esac
 }
 
+# The value after `old` in a TextChoices text, as the list's Down key picks
+# it; nothing when `old` has no name or is the last.
+next_choice() {
+  perl -e 'my @v = map { my ($k) = split /=/, $_, 2; $k =~ s/^\s+|\s+$//g; $k =~ /^0x/i ? hex($k) : $k + 0 }
+             grep { /=/ } split /\|/, $ARGV[0];
+           for my $i (0 .. $#v - 1) { if ($v[$i] == $ARGV[1]) { print $v[$i + 1]; exit } }' "$1" "$2"
+}
+
 # The Tab order: the editor's own, or the default one.
 order=$(xdrive_spd_text "$description" TabOrder)
 if [ -z "$order" ]; then
@@ -135,7 +146,7 @@ win=$(xdrive_wait_window "game\\.sav") || fail "the editor's window did not come
 xdrive_focus "$win" || fail "the window did not get the keyboard"
 
 declare -A edited=()
-fields=0
+fields=0 picked="" readonly=""
 for i in "${!stops[@]}"; do
   stop=${stops[$i]}
   [ "$i" -gt 0 ] && xdotool key Tab
@@ -144,18 +155,38 @@ for i in "${!stops[@]}"; do
     *) continue ;;  # a check box, the record selector or a button: nothing to read
   esac
   n=${stop#Text}
+  kind=$(value_of "TextKind$n")
+  if [ -n "$(value_of "TextChoices$n")" ]; then
+    # A list of names has no text to copy (and End would pick its last name).
+    fields=$((fields + 1))
+    [ -n "$picked" ] && continue
+    old=$(field_text "$n" "$save")
+    next=$(next_choice "$(value_of "TextChoices$n")" "$old")
+    [ -n "$next" ] || continue
+    xdotool key Down
+    put_hex "$work/expected.sav" $((16#$(value_of "TextAddr$n"))) "$(le_hex "$next" "$(width_of "$kind")")"
+    picked="$n:$old->$next"
+    continue
+  fi
   want=$(field_text "$n" "$save")
   got=$(xdrive_wait_focused_text "$want") || fail "Tab stop $((i + 1)) ($stop) shows '$got', expected '$want'"
   fields=$((fields + 1))
-  kind=$(value_of "TextKind$n")
-  [ -n "${edited[$kind]:-}" ] && continue
+  if [ "$(value_of "TextReadOnly$n")" = 1 ]; then
+    # Selectable and copyable (read above), but typing changes nothing.
+    xdotool type --delay 5 "1"
+    got=$(xdrive_wait_focused_text "$want") || fail "read-only field $n shows '$got' after typing, expected '$want'"
+    readonly+=" $n"
+    continue
+  fi
+  slot="$kind:$(value_of "TextK$n")"
+  [ -n "${edited[$slot]:-}" ] && continue
   new_value "$n"
   # shellcheck disable=SC2086 # the keys are words
   xdotool key --clearmodifiers $XDRIVE_SELECT_ALL
   xdotool type --delay 5 "$new_text"
   got=$(xdrive_wait_focused_text "$new_text") || fail "field $n shows '$got' after typing $new_text"
   put_hex "$work/expected.sav" $((16#$(value_of "TextAddr$n"))) "$new_hex"
-  edited[$kind]="$n:$new_text"
+  edited[$slot]="$n:$new_text"
 done
 [ "$fields" -eq "$(grep -ci '^textheight' "$description")" ] || fail "Tab reached $fields fields of $(grep -ci '^textheight' "$description")"
 # Round again to the first stop.
@@ -172,10 +203,13 @@ xdrive_click_twips "$win" $(place_of Command "$n")
 checksum_matches() { "$pack" check "$description" --save "$save" 2>/dev/null | grep -q "stored crc32 matches"; }
 saved() { ! cmp -s "$save" "$work/before.sav" && checksum_matches; }
 xdrive_until saved || fail "SAVE did not write the edits with their checksum"
+# The record list names the records from the save: a renamed one shows its new name.
+xdrive_screenshot "$shots/e2e-every-field${variant}-after-save.png"
 
 # Every byte as expected, but the checksum's, which check found right.
 { cmp -l "$work/expected.sav" "$save" || true; } | while read -r at _ _; do
   [ "$at" -gt "$sum_at" ] && [ "$at" -le $((sum_at + 4)) ] || fail "byte $((at - 1)) of the save is not what the edits make it"
 done || exit 1
 [ "$(stat -c %s "$save")" = "$(stat -c %s "$work/before.sav")" ] || fail "the save file changed its length"
-echo "e2e every field ($config): $fields fields in Tab order showed the save; edits saved with the checksum right: ${edited[*]}"
+echo "e2e every field ($config): $fields fields in Tab order showed the save; edits saved with the checksum right: ${edited[*]};" \
+  "picked from a list: ${picked:-none}; read-only, kept:${readonly:- none}"

@@ -192,6 +192,47 @@ TEST(Win32ComboTest, ItemsEndAtTheirNulAndOnlyRealChangesAreReported) {
   EXPECT_FALSE(::IsWindow(info.hwndList));
 }
 
+TEST(Win32ComboTest, ReplacedItemsKeepTheSelectionQuietlyAndTheKeyboardStillChooses) {
+  Form form;
+  auto* combo = new ComboList(&form);
+  std::vector<int> reported;
+  combo->setOnIndexChanged([&](int i) { reported.push_back(i); });
+  combo->appendItems({u"Member 1", u"Member 2", u"Member 3"});
+  combo->setCurrentIndexQuietly(1);
+  combo->replaceItems({u"林月", u"铁山", u"白露"});
+  EXPECT_EQ(combo->itemText(1), u"铁山");
+  EXPECT_EQ(combo->currentIndex(), 1);
+  combo->replaceItems({u"A"});  // the selected item is gone: none is selected
+  EXPECT_EQ(combo->count(), 1);
+  EXPECT_EQ(combo->currentIndex(), -1);
+  EXPECT_TRUE(reported.empty());
+  combo->replaceItems({u"A", u"B"});
+  combo->setCurrentIndexQuietly(0);
+  // Down on the closed list picks the next item, as the player's key does.
+  ::SendMessageW(win32::hwndOfHandle(combo->hwnd()), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(combo->currentIndex(), 1);
+  EXPECT_EQ(reported, std::vector<int>{1});
+}
+
+TEST(Win32EditTest, AReadOnlyBoxKeepsItsTextAndLetsItBeSelected) {
+  Form form;
+  auto* edit = new EditBox(&form);
+  edit->setText(u"187433");
+  edit->setReadOnly(true);
+  EXPECT_TRUE(edit->isReadOnly());
+  const HWND h = win32::hwndOfHandle(edit->hwnd());
+  EXPECT_NE(::GetWindowLongPtrW(h, GWL_STYLE) & ES_READONLY, 0);
+  ::SendMessageW(h, WM_CHAR, L'9', 1);
+  EXPECT_EQ(edit->text(), u"187433");
+  ::SendMessageW(h, EM_SETSEL, 0, -1);
+  DWORD from = 0, to = 0;
+  ::SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(to - from, 6u);
+  edit->setReadOnly(false);
+  ::SendMessageW(h, WM_CHAR, L'9', 1);
+  EXPECT_NE(edit->text(), u"187433");
+}
+
 // The tooltip window of a top-level window, and the text it holds for a tool.
 std::optional<std::wstring> tipText(HWND root, HWND tool) {
   std::pair<HWND, HWND> search(root, nullptr);

@@ -55,12 +55,12 @@ TEST(Preview, RendersTheWindowOfADescription) {
   ASSERT_EQ(preview(SAVEPANE_DEMO_DESCRIPTION, dir / "demo.png"), 0);
   const QImage demo(QString::fromStdString((dir / "demo.png").string()));
   ASSERT_FALSE(demo.isNull());
-  // 9840 x 6480 twips is 656 x 432 pixels at 15 twips a pixel, frame included.
+  // 9840 x 6900 twips is 656 x 460 pixels at 15 twips a pixel, frame included.
   EXPECT_NEAR(demo.width(), 656, 12);
-  EXPECT_NEAR(demo.height(), 432, 30);
-  // "Gold" at 480, 870 twips, and the OPEN button at 2400, 5400.
+  EXPECT_NEAR(demo.height(), 460, 30);
+  // "Gold" at 480, 870 twips, and the OPEN button at 2400, 5820.
   EXPECT_TRUE(hasDarkPixel(demo, QRect(32, 58, 40, 17)));
-  EXPECT_TRUE(hasDarkPixel(demo, QRect(160, 360, 81, 25)));
+  EXPECT_TRUE(hasDarkPixel(demo, QRect(160, 388, 81, 25)));
   // Nothing where the description puts nothing: below the toggles, and
   // inside the empty gold field.
   EXPECT_FALSE(hasDarkPixel(demo, QRect(40, 305, 200, 25)));
@@ -152,6 +152,7 @@ TEST(StructureTabOrder, TabRunsInTheOrderTheFileIsWritten) {
     for (int n = 1; n <= 3; ++n) expected.push_back(qt::widget(*w.toggle(n)));
     expected.push_back(qt::widget(*w.selector()));
     for (int n = 7; n <= 16; ++n) expected.push_back(qt::widget(*w.field(n)));
+    expected.push_back(qt::widget(*w.choiceList(17)));  // the class: a list of names
     expected.push_back(qt::widget(*w.button(1)));
     expected.push_back(qt::widget(*w.button(2)));
     expected.push_back(qt::widget(*w.field(1)));
@@ -172,6 +173,7 @@ TEST(StructureTabOrder, AnEditorWithoutTheKeyTabsFieldsSelectorTogglesButtons) {
   std::vector<QWidget*> expected;
   for (int n = 1; n <= EditorDescription::kFields; ++n)
     if (w.field(n)) expected.push_back(qt::widget(*w.field(n)));
+    else if (w.choiceList(n)) expected.push_back(qt::widget(*w.choiceList(n)));
   expected.push_back(qt::widget(*w.selector()));
   for (int n = 1; n <= EditorDescription::kToggles; ++n)
     if (w.toggle(n)) expected.push_back(qt::widget(*w.toggle(n)));

@@ -117,6 +117,15 @@ TEST(StructureErrors, NameLineColumnAndWhatToWrite) {
        4, 9, "flags in a group with records: check boxes do not follow the selected record"},
       {kHead + std::string("[[group]]\nrecords = { label = \"R\", count = 3, at = 0, stride = 8, names = [\"a\"] }\n"),
        3, 65, "names has 1 item(s) for 3 records"},
+      // Named values and names from the save.
+      {kHead + std::string("[[group]]\nfields = [{ label = \"C\", at = 0, kind = \"u8\", choices = { 1 = \"A\", 256 = \"B\" } }]\n"),
+       3, 68, "choice 256 of a u8 field has a value the field cannot hold"},
+      {kHead + std::string("[[group]]\nfields = [{ label = \"C\", at = 0, kind = \"u8\", choices = { 1 = \"A\", 2 = \"A\" } }]\n"),
+       3, 68, "choice 2 of a u8 field gives a name given to another value before"},
+      {kHead + std::string("[[group]]\nfields = [{ label = \"C\", at = 0, kind = \"u8\", choices = { 1 = 5 } }]\n"), 3, 63,
+       "choice 1 takes a name: write 1 = \"Mage\""},
+      {kHead + std::string("[[group]]\nrecords = { label = \"R\", count = 2, at = 0, stride = 8, names_from = { at = 4, length = 8 } }\n"),
+       3, 70, "names_from ends at 0xC, beyond the record's 8 bytes"},
       // Hand places that leave the window or land on another control.
       {kHead + std::string("[[group]]\nfields = [{ label = \"A\", at = 0, kind = \"u8\", place = { left = 2000 } }]\n"),
        3, 55, "field \"A\" (2000, 32, 48 x 20) lies outside the window's"},
@@ -291,6 +300,8 @@ TEST(StructureDemo, ReadsAndWritesWhatTheExactDemoDoes) {
     if (a.kind == u"text") EXPECT_EQ(codePage(a.codePage), codePage(b.codePage));
     EXPECT_EQ(a.minimum, b.minimum);
     EXPECT_EQ(a.maximum, b.maximum);
+    EXPECT_EQ(a.choices, b.choices);
+    EXPECT_EQ(a.readOnly, b.readOnly);
   }
   for (int n = 1; n <= EditorDescription::kToggles; ++n) {
     SCOPED_TRACE("toggle " + std::to_string(n));
@@ -313,6 +324,8 @@ TEST(StructureDemo, ReadsAndWritesWhatTheExactDemoDoes) {
   EXPECT_EQ(s.selector.itemCount, x.selector.itemCount);
   EXPECT_EQ(s.selector.stride, x.selector.stride);
   EXPECT_EQ(s.selector.items, x.selector.items);
+  EXPECT_EQ(std::tie(s.selector.nameAddress, s.selector.nameLength, s.selector.nameCodePage),
+            std::tie(x.selector.nameAddress, x.selector.nameLength, x.selector.nameCodePage));
   EXPECT_EQ(s.window.caption, x.window.caption);
   EXPECT_EQ(s.window.filter, x.window.filter);
 

@@ -10,9 +10,11 @@
 #include "editor/Checksum.h"
 #include "editor/DescriptionKeys.h"
 #include "editor/EditorDescription.h"
+#include "editor/FieldChoices.h"
 #include "editor/FieldKind.h"
 #include "editor/FileIdentity.h"
 #include "editor/PlaceRules.h"
+#include "editor/RecordNames.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
@@ -108,6 +110,7 @@ class Checker {
   CheckReport run() {
     window();
     selector();
+    if (d_.selector.present) recordNames();
     places();
     buttons();
     toggles();
@@ -256,6 +259,7 @@ class Checker {
         w = kindField(n, f);
       }
       limits(n, f);
+      choicesAndReadOnly(n, f);
       const bool one = f.recordFactor.equalsNumber(1).value_or(false);
       if (!one && !f.recordFactor.equalsNumber(0).value_or(false))
         add(slot, key(F::Field, "K", n), "record-relative flag " + show(f.recordFactor) + " is neither 0 nor 1");
@@ -308,6 +312,43 @@ class Checker {
     }
     if (lo && hi && *lo > *hi)
       add(slot, key(F::Field, "Min", n), "TextMin " + toUtf8(f.minimum) + " is above TextMax " + toUtf8(f.maximum) + ", so no value saves");
+  }
+
+  void choicesAndReadOnly(int n, const FieldSlot& f) {
+    const std::string slot = name("field", n);
+    std::vector<ChoiceFault> faults;
+    fieldChoices(f, &faults);
+    for (const ChoiceFault& fault : faults)
+      add(slot, key(F::Field, "Choices", n), "choice \"" + toUtf8(fault.entry) + "\" " + std::string(choiceProblemText(fault.problem)));
+    if (!f.choices.empty() && faults.empty() && fieldChoices(f).empty())
+      add(slot, key(F::Field, "Choices", n), "TextChoices names no value, so the field stays an edit box");
+    if (!f.readOnly.empty() && f.readOnly != u"0" && f.readOnly != u"1")
+      add(slot, key(F::Field, "ReadOnly", n), "TextReadOnly \"" + toUtf8(f.readOnly) + "\" is neither 0 nor 1, so the field is written");
+  }
+
+  void recordNames() {
+    const RecordSelector& s = d_.selector;
+    if (s.nameAddress.empty()) {
+      for (const auto& [property, value] : {std::pair{"NameLen", &s.nameLength}, std::pair{"NameCodepage", &s.nameCodePage}})
+        if (!value->empty())
+          add("record selector", key(F::Selector, property), std::string("Combo") + property + " without ComboNameAddr is ignored");
+      return;
+    }
+    const std::string why = RecordNames::why(s);
+    if (!why.empty()) {
+      const char* property = why.rfind("ComboNameAddr \"", 0) == 0 ? "NameAddr"
+                             : why.rfind("code page", 0) == 0      ? "NameCodepage"
+                             : why.rfind("names from", 0) == 0     ? "T"
+                                                                  : "NameLen";
+      add("record selector", key(F::Selector, property), why + "; the items stay the ComboItem texts");
+      return;
+    }
+    const auto names = *RecordNames::of(s);
+    const auto stride = names.offsetOf(1) - names.offsetOf(0);
+    if (static_cast<std::int64_t>(names.length()) > stride)
+      add("record selector", key(F::Selector, "NameLen"),
+          "a name of " + std::to_string(names.length()) + " bytes runs into the next record, " + std::to_string(stride) +
+              " bytes on: make ComboNameLen at most ComboT");
   }
 
   void checksums() {

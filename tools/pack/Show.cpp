@@ -9,6 +9,7 @@
 #include "editor/FieldKind.h"
 #include "editor/FileIdentity.h"
 #include "editor/SaveFileAccess.h"
+#include "editor/SlotPlan.h"
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/PictureFormat.h"
@@ -151,6 +152,8 @@ std::string describe(const PropertyBagContents& bag) {
       << "  " << (relative ? "record-relative" : s.recordFactor.equalsNumber(0).value_or(false) ? "fixed" : "K " + raw(s.recordFactor));
     if (!s.minimum.empty() || !s.maximum.empty())
       o << "  limits " << (s.minimum.empty() ? "-" : toUtf8(s.minimum)) << " to " << (s.maximum.empty() ? "-" : toUtf8(s.maximum));
+    if (fieldPlanOf(s).readOnly) o << "  read-only";
+    if (!s.choices.empty()) o << "  choices " << q(s.choices);
     o << "\n";
   }
   o << "\nPictures: " << countPresent(d.pictures) << "\n";
@@ -170,6 +173,9 @@ std::string describe(const PropertyBagContents& bag) {
   if (r.present) {
     o << "  top " << toUtf8(r.top) << "  left " << toUtf8(r.left) << "  width " << toUtf8(r.width) << "  items "
       << q(r.itemCount) << "  stride " << q(r.stride) << " bytes\n";
+    if (!r.nameAddress.empty())
+      o << "  names from the save at " << q(r.nameAddress) << ", " << q(r.nameLength) << " bytes, code page "
+        << (r.nameCodePage.empty() ? "65001" : toUtf8(r.nameCodePage)) << "\n";
     for (std::size_t i = 0; i < r.items.size(); ++i) o << "  item " << i << "  " << q(r.items[i]) << "\n";
   }
   o << "\nChecksums: " << countPresent(d.checksums) << "\n";

@@ -32,6 +32,13 @@ struct StructureField {
   std::u16string minimum, maximum;  // decimal texts; empty when not given
   int length = 0;      // kind text
   int codePage = 0;    // kind text; 0 when not given
+  // Named values in the order of their values; empty for an edit box.
+  struct Choice {
+    WideInteger value;
+    std::u16string name;
+  };
+  std::vector<Choice> choices;
+  bool readOnly = false;
   std::optional<HandPlace> place;
   SourceSpot spot;
 };
@@ -51,6 +58,15 @@ struct StructureRecords {
   std::u16string label;
   std::int64_t count = 0, at = 0, stride = 0;
   std::vector<std::u16string> names;  // count of them
+  // Each record's name read from its own bytes: the offset from the
+  // record's start, its length and code page (0 when not given).
+  struct NamesFrom {
+    std::int64_t at = 0;
+    int length = 0;
+    int codePage = 0;
+    SourceSpot spot;
+  };
+  std::optional<NamesFrom> namesFrom;
   std::optional<HandPlace> place;
   SourceSpot spot;
 };

@@ -16,7 +16,7 @@ namespace savepane::pack {
 
 // Where a key is written: at the top of the file, in one of its tables or in
 // an item of one of its arrays.
-enum class StructureTable { Top, Button, Link, Identity, Group, Records, Field, Flag, Toggle, Checksum, Label, Frame, Place };
+enum class StructureTable { Top, Button, Link, Identity, Group, Records, NamesFrom, Field, Flag, Toggle, Checksum, Label, Frame, Place };
 
 // What a key's value is.
 enum class StructureValue {
@@ -45,13 +45,14 @@ struct StructureTableInfo {
   std::string_view word;     // how a message names one: "a field"
 };
 
-inline constexpr std::array<StructureTableInfo, 13> kStructureTables{{
+inline constexpr std::array<StructureTableInfo, 14> kStructureTables{{
     {StructureTable::Top, "top of the file", "the top of the file"},
     {StructureTable::Button, "open, save (as a table)", "a button"},
     {StructureTable::Link, "link = { ... }", "the link"},
     {StructureTable::Identity, "[identity]", "[identity]"},
     {StructureTable::Group, "[[group]]", "a group"},
     {StructureTable::Records, "records = { ... } (in a group)", "records"},
+    {StructureTable::NamesFrom, "names_from = { ... } (in records)", "names_from"},
     {StructureTable::Field, "fields = [ { ... } ] (in a group)", "a field"},
     {StructureTable::Flag, "flags = [ { ... } ] (in a group)", "a flag"},
     {StructureTable::Toggle, "toggles = [ { ... } ] (in a group)", "a toggle"},
@@ -110,7 +111,12 @@ inline constexpr auto kStructureKeys = [] {
       {S::Records, "at", V::Integer, true, "offset of the first record", descriptionKey(F::Field, "Addr")},
       {S::Records, "stride", V::Integer, true, "bytes from one record to the next", descriptionKey(F::Selector, "T")},
       {S::Records, "names", V::Texts, false, "the selector's items, one for each record", descriptionKey(F::Selector, "Item")},
+      {S::Records, "names_from", V::Table, false, "{ at, length, codepage }: each record's name read from its own bytes, shown in the selector (names stays for an empty or unreadable one)", descriptionKey(F::Selector, "NameAddr")},
       {S::Records, "place", V::Table, false, "where the selector stands instead of its automatic place", descriptionKey(F::Selector, "Left")},
+
+      {S::NamesFrom, "at", V::Integer, true, "offset of the name from the record's start", descriptionKey(F::Selector, "NameAddr")},
+      {S::NamesFrom, "length", V::Integer, true, "bytes of a name, within the record", descriptionKey(F::Selector, "NameLen")},
+      {S::NamesFrom, "codepage", V::Integer, false, "code page of the names: 936, 950, 932, 65001 (default) or 1200", descriptionKey(F::Selector, "NameCodepage")},
 
       {S::Field, "label", V::Text, true, "the text left of the field (\"\" for none)", descriptionKey(F::Label, "Caption")},
       {S::Field, "at", V::Integer, true, "offset in the save (in a group with records, from the record's start)", descriptionKey(F::Field, "Addr")},
@@ -119,6 +125,8 @@ inline constexpr auto kStructureKeys = [] {
       {S::Field, "max", V::Number, false, "largest value saved", descriptionKey(F::Field, "Max")},
       {S::Field, "length", V::Integer, false, "bytes of a text (kind text only, required there)", descriptionKey(F::Field, "Len")},
       {S::Field, "codepage", V::Integer, false, "code page of a text: 936, 950, 932, 65001 (default) or 1200", descriptionKey(F::Field, "Codepage")},
+      {S::Field, "choices", V::Table, false, "named values shown in a drop-down list: { 0 = \"Warrior\", 1 = \"Mage\", 0x10 = \"Boss\" }", descriptionKey(F::Field, "Choices")},
+      {S::Field, "readonly", V::Boolean, false, "true: shown and copyable, never written (default false)", descriptionKey(F::Field, "ReadOnly")},
       {S::Field, "place", V::Table, false, "where the field stands instead of its automatic place", descriptionKey(F::Field, "Left")},
 
       {S::Flag, "label", V::Text, true, "the check box's text", descriptionKey(F::Toggle, "Caption")},

@@ -122,6 +122,9 @@ class Layouter {
         p.labelColumn = textWidth(g.records->label);
         int widest = 0;
         for (const std::u16string& n : g.records->names) widest = std::max(widest, textWidthPixels(n));
+        // Names from the save are not known here: room for as many digits as they have bytes.
+        if (g.records->namesFrom)
+          widest = std::max(widest, std::min(g.records->namesFrom->length * kDigitWidth, kWidestField - kSelectorArrow));
         p.fieldColumn = std::max(kNarrowestField, widest + kSelectorArrow);
         p.rows.push_back({Row::Kind::Selector, 0});
       }
@@ -358,7 +361,11 @@ class Layouter {
 }  // namespace
 
 int fieldWidthFor(const StructureField& field) {
-  return std::clamp(widestValue(field.kind, field.length) * kDigitWidth + kFieldPad, kNarrowestField, kWidestField);
+  int width = widestValue(field.kind, field.length) * kDigitWidth + kFieldPad;
+  // A list of names is as wide as its widest name and its arrow; a value
+  // without a name shows as its number with a note.
+  for (const StructureField::Choice& c : field.choices) width = std::max(width, textWidthPixels(c.name) + kSelectorArrow);
+  return std::clamp(width, kNarrowestField, kWidestField);
 }
 
 std::variant<StructureLayout, ParseError> layOut(const Structure& structure, const std::string& fileName) {

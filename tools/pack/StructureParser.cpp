@@ -21,6 +21,15 @@ std::u16string hexText(std::int64_t v) {
 }
 
 std::u16string decimal(std::int64_t v) { return fromUtf8(std::to_string(v)); }
+// "0=Warrior|1=Mage", values in decimal.
+std::u16string choicesText(const std::vector<StructureField::Choice>& choices) {
+  std::u16string out;
+  for (const StructureField::Choice& c : choices) {
+    if (!out.empty()) out += u'|';
+    out += (c.value.negative ? u"-" : u"") + fromUtf8(std::to_string(c.value.magnitude)) + u"=" + c.name;
+  }
+  return out;
+}
 std::u16string twips(int pixels) { return decimal(static_cast<std::int64_t>(pixels * kTwipsPerPixel)); }
 
 class EntryWriter {
@@ -170,6 +179,8 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
       }
       if (!f.minimum.empty()) w.text(descriptionKey(F::Field, "Min"), field, f.minimum);
       if (!f.maximum.empty()) w.text(descriptionKey(F::Field, "Max"), field, f.maximum);
+      if (!f.choices.empty()) w.text(descriptionKey(F::Field, "Choices"), field, choicesText(f.choices));
+      if (f.readOnly) w.text(descriptionKey(F::Field, "ReadOnly"), field, u"1");
     }
 
   int frame = 0;
@@ -194,6 +205,11 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
     w.text(descriptionKey(F::Selector, "T"), 0, decimal(r.stride));
     for (std::size_t i = 0; i < r.names.size(); ++i)
       w.text(descriptionKey(F::Selector, "Item"), static_cast<int>(i), r.names[i]);
+    if (r.namesFrom) {
+      w.text(descriptionKey(F::Selector, "NameAddr"), 0, hexText(r.at + r.namesFrom->at));
+      w.text(descriptionKey(F::Selector, "NameLen"), 0, decimal(r.namesFrom->length));
+      if (r.namesFrom->codePage) w.text(descriptionKey(F::Selector, "NameCodepage"), 0, decimal(r.namesFrom->codePage));
+    }
   }
   return d;
 }

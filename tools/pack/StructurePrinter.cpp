@@ -8,6 +8,8 @@
 #include "editor/BitToggle.h"
 #include "editor/Checksum.h"
 #include "editor/EditorDescription.h"
+#include "editor/FieldChoices.h"
+#include "editor/RecordNames.h"
 #include "editor/FieldKind.h"
 #include "editor/PlaceRules.h"
 #include "editor/SaveFileAccess.h"
@@ -190,6 +192,22 @@ class Printer {
     }
     if (!f.minimum.empty()) o_ << ", min = " << limitValue(f.minimum);
     if (!f.maximum.empty()) o_ << ", max = " << limitValue(f.maximum);
+    if (!f.choices.empty()) {
+      std::vector<ChoiceFault> faults;
+      fieldChoices(f, &faults);
+      if (!faults.empty())
+        return refuse("field " + std::to_string(n) + "'s choice \"" + toUtf8(faults.front().entry) + "\" " +
+                      std::string(choiceProblemText(faults.front().problem)));
+      o_ << ", choices = { ";
+      const ChoicesText read = readChoicesText(f.choices);
+      for (std::size_t i = 0; i < read.choices.size(); ++i) {
+        const Choice& c = read.choices[i];
+        o_ << (i ? ", " : "");
+        if (!text((c.value.negative ? "-" : "") + std::to_string(c.value.magnitude), c.name)) return false;
+      }
+      o_ << " }";
+    }
+    if (textToNumber(std::u16string_view(f.readOnly)) == 1.0) o_ << ", readonly = true";
     o_ << ", ";
     if (!place(f, "field " + std::to_string(n))) return false;
     o_ << " },\n";
@@ -243,6 +261,8 @@ class Printer {
       if (d_.checksums[n].present && isPerRecord(d_.checksums[n]) && sel.present)
         if (const auto plan = checksumPlan(d_.checksums[n], std::nullopt))
           base = base < 0 ? std::min(plan->from, plan->address) : std::min({base, plan->from, plan->address});
+    if (sel.present)
+      if (const auto names = RecordNames::of(sel)) base = base < 0 ? names->offsetOf(0) : std::min(base, names->offsetOf(0));
     base_ = std::max<std::int64_t>(base, 0);
 
     if (const auto written = groupsInTabOrder(follows)) {
@@ -364,6 +384,15 @@ class Printer {
       o_ << (i ? ", " : "") << *s;
     }
     o_ << "], ";
+    if (!sel.nameAddress.empty()) {
+      const auto names = RecordNames::of(sel);
+      if (!names) return refuse("the record selector's names from the save are unusable: " + RecordNames::why(sel));
+      if (names->offsetOf(0) - base_ + static_cast<std::int64_t>(names->length()) > names->offsetOf(1) - names->offsetOf(0))
+        return refuse("the record selector's names lie outside the records' stride");
+      o_ << "names_from = { at = " << hex(names->offsetOf(0) - base_) << ", length = " << names->length();
+      if (!sel.nameCodePage.empty()) o_ << ", codepage = " << toUtf8(sel.nameCodePage);
+      o_ << " }, ";
+    }
     if (!place(sel, "the record selector")) return false;
     o_ << " }\nfields = [\n";
     for (int n : fields)
@@ -438,6 +467,15 @@ std::string number(const std::u16string& text) {
 
 }  // namespace
 
+namespace {
+// The named values as the editor shows them: value texts and names in order.
+std::string choicesLine(const FieldSlot& f) {
+  std::string out;
+  for (const ChoiceItem& c : fieldChoices(f)) out += toUtf8(c.valueText) + "=" + toUtf8(c.name) + ";";
+  return out;
+}
+}  // namespace
+
 std::variant<std::string, StructureRefusal> printStructure(const Description& description, const std::string& iconFile) {
   return Printer(description).run(iconFile);
 }
@@ -477,7 +515,8 @@ std::string editorBehaviour(const Description& description) {
     const bool text = kind == u"text";
     line("field " + box(f.left, f.top, f.width, f.height) + "|" + (at ? hex(*at) : "?") + "|" + (follows ? "record" : "fixed") +
          "|" + toUtf8(kind.value_or(u"?")) + "|" + (text ? toUtf8(f.textLength) + "|" + toUtf8(f.codePage.empty() ? u"65001" : f.codePage) : "") +
-         "|" + number(f.minimum) + "|" + number(f.maximum));
+         "|" + number(f.minimum) + "|" + number(f.maximum) + "|" + choicesLine(f) +
+         (textToNumber(std::u16string_view(f.readOnly)) == 1.0 ? "|readonly" : ""));
   }
   for (int n = 1; n <= EditorDescription::kFrames; ++n)
     if (d.frames[n].present) line("frame " + box(d.frames[n].left, d.frames[n].top, d.frames[n].width, d.frames[n].height));
@@ -488,6 +527,9 @@ std::string editorBehaviour(const Description& description) {
   if (s.present) {
     out += "selector " + box(s.left, s.top, s.width, u"0") + "|" + toUtf8(s.itemCount) + "|" + number(s.stride) + "|";
     for (const std::u16string& item : s.items) out += toUtf8(item) + ";";
+    if (const auto names = RecordNames::of(s))
+      out += "|names " + hex(names->offsetOf(0)) + " " + std::to_string(names->length()) + " " +
+             toUtf8(s.nameCodePage.empty() ? u"65001" : s.nameCodePage);
     out += "\n";
   }
   for (int n = 1; n <= EditorDescription::kChecksums; ++n) {

@@ -18,6 +18,7 @@
 
 #include "editor/DescriptionKeys.h"
 #include "editor/EditorDescription.h"
+#include "editor/FieldChoices.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
 #include "tools/pack/StructureKeys.h"
@@ -422,8 +423,13 @@ class Reader {
       else if (n == "names") {
         names = node;
         for (const toml::node& s : *node->as_array()) r.names.push_back(text(s));
+      } else if (n == "names_from") {
+        if (!namesFrom(*node, r)) return false;
       } else if (!(r.place = place(*node))) return false;
     }
+    if (r.namesFrom && r.namesFrom->at + r.namesFrom->length > r.stride)
+      return fail(r.namesFrom->spot, "names_from ends at " + hex(r.namesFrom->at + r.namesFrom->length) + ", beyond the record's " +
+                                         std::to_string(r.stride) + " bytes: at counts from the record's start");
     if (names && static_cast<std::int64_t>(r.names.size()) != r.count)
       return fail(spotOf(names->source()), "names has " + std::to_string(r.names.size()) + " item(s) for " +
                                                std::to_string(r.count) + " records: write one name for each record");
@@ -437,6 +443,66 @@ class Reader {
     recordCount_ = r.count;
     g.records = std::move(r);
     return g.records->label.empty() || addLabel(g.records->spot);
+  }
+
+  bool namesFrom(toml::node& v, StructureRecords& r) {
+    StructureRecords::NamesFrom nf;
+    nf.spot = spotOf(v.source());
+    const auto e = entries(*v.as_table(), S::NamesFrom);
+    if (!e) return false;
+    for (const auto& [k, node] : *e) {
+      const std::string_view n = k->name;
+      std::int64_t value = 0;
+      if (n == "at") {
+        if (!offset(*node, "names_from at", nf.at)) return false;
+      } else if (n == "length") {
+        if (!count(*node, "names_from length", 1, static_cast<std::int64_t>(kMaxTextLength), value)) return false;
+        nf.length = static_cast<int>(value);
+      } else {
+        nf.codePage = static_cast<int>(std::clamp<std::int64_t>(integer(*node), 0, 99999));
+        if (std::find(std::begin(kCodePages), std::end(kCodePages), nf.codePage) == std::end(kCodePages))
+          return fail(spotOf(node->source()), "code page " + std::to_string(integer(*node)) +
+                                                  " is not one names are read in: write 936, 950, 932, 65001 or 1200");
+      }
+    }
+    r.namesFrom = nf;
+    return true;
+  }
+
+  // Named values, checked against the field's kind; kept in value order.
+  bool choices(toml::node& v, StructureField& f) {
+    std::u16string joined;
+    for (auto&& [key, node] : *v.as_table()) {
+      const std::string entry = std::string(key.str());
+      if (!node.is_string())
+        return fail(spotOf(node.source()), "choice " + entry + " takes a name: write " + entry + " = \"Mage\"");
+      const std::u16string name = text(node);
+      if (name.find(u'|') != std::u16string::npos)
+        return fail(spotOf(node.source()), "choice " + entry + ": a name cannot hold \"|\", which separates the names");
+      joined += (joined.empty() ? u"" : u"|") + fromUtf8(entry) + u"=" + name;
+    }
+    if (joined.empty()) return fail(spotOf(v.source()), "choices names no value: write choices = { 0 = \"Warrior\" } or leave it out");
+    FieldSlot probe;
+    probe.present = true;
+    probe.kind = f.kindName;
+    probe.textLength = fromUtf8(std::to_string(f.length));
+    probe.minimum = f.minimum;
+    probe.maximum = f.maximum;
+    probe.choices = joined;
+    std::vector<ChoiceFault> faults;
+    fieldChoices(probe, &faults);
+    if (!faults.empty()) {
+      const std::u16string& bad = faults.front().entry;
+      SourceSpot spot = spotOf(v.source());
+      for (auto&& [key, node] : *v.as_table())
+        if (bad.rfind(fromUtf8(std::string(key.str())) + u"=", 0) == 0) spot = spotOf(key.source());
+      return fail(spot, "choice " + toUtf8(bad.substr(0, bad.find(u'='))) + " of a " + toUtf8(f.kindName) + " field " +
+                            std::string(choiceProblemText(faults.front().problem)));
+    }
+    for (const Choice& c : readChoicesText(joined).choices) f.choices.push_back({c.value, c.name});
+    std::sort(f.choices.begin(), f.choices.end(),
+              [](const StructureField::Choice& a, const StructureField::Choice& b) { return a.value < b.value; });
+    return true;
   }
 
   // The kind's width and range; texts and reals have no integer range.
@@ -517,6 +583,7 @@ class Reader {
     const auto e = entries(t, S::Field);
     if (!e) return false;
     const toml::node *kind = nullptr, *length = nullptr, *codePage = nullptr, *at = nullptr;
+    toml::node* choiceTable = nullptr;
     std::vector<std::pair<std::string_view, const toml::node*>> limits;
     for (const auto& [k, v] : *e) {
       const std::string_view n = k->name;
@@ -526,6 +593,8 @@ class Reader {
       else if (n == "length") length = v;
       else if (n == "codepage") codePage = v;
       else if (n == "min" || n == "max") limits.emplace_back(n, v);
+      else if (n == "choices") choiceTable = v;
+      else if (n == "readonly") f.readOnly = v->as_boolean()->get();
       else if (!(f.place = place(*v))) return false;
     }
     f.kindName = text(*kind);
@@ -569,6 +638,7 @@ class Reader {
       if (!limit(*node, name, f.kindName, *facts, name == "min" ? f.minimum : f.maximum)) return false;
     if (!f.minimum.empty() && !f.maximum.empty() && *textToNumber(std::u16string_view(f.maximum)) < *textToNumber(std::u16string_view(f.minimum)))
       return fail(f.spot, "min is above max, so no value would save: swap them");
+    if (choiceTable && !choices(*choiceTable, f)) return false;
     if (g.records && f.at + facts->width > g.records->stride)
       return fail(spotOf(at->source()), "field " + shown(f.label) + " ends at " + hex(f.at + facts->width) +
                                             ", beyond the record's " + std::to_string(g.records->stride) +

@@ -51,10 +51,13 @@ class EditWidget : public QLineEdit, public ControlPeer, public qt::StyledFrame 
     markEdge = e;
     // The text area draws its own background; let the tint show through it.
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, t.isValid() ? t : QPalette().color(QPalette::Base));
+    pal.setColor(QPalette::Base, t.isValid() ? t : plainBase());
     setPalette(pal);
     update();
   }
+
+  // Read-only sits on the face colour, as the system's read-only edits do.
+  QColor plainBase() const { return QPalette().color(isReadOnly() ? QPalette::Window : QPalette::Base); }
 
   std::uint32_t edge = WS_EX_CLIENTEDGE;
   QColor tint, markEdge;
@@ -64,7 +67,7 @@ class EditWidget : public QLineEdit, public ControlPeer, public qt::StyledFrame 
   void paintEvent(QPaintEvent* event) override {
     {
       QPainter p(this);
-      p.fillRect(rect(), tint.isValid() ? tint : palette().color(QPalette::Base));
+      p.fillRect(rect(), tint.isValid() ? tint : plainBase());
     }
     QLineEdit::paintEvent(event);
     QPainter p(this);
@@ -118,6 +121,14 @@ void EditBox::setMark(std::optional<Mark> mark) {
 }
 
 std::optional<EditBox::Mark> EditBox::mark() const { return editOf(peer_).mark; }
+
+void EditBox::setReadOnly(bool readOnly) {
+  EditWidget& w = editOf(peer_);
+  w.setReadOnly(readOnly);
+  w.setMark(w.tint, w.markEdge);
+}
+
+bool EditBox::isReadOnly() const { return editOf(peer_).isReadOnly(); }
 
 EditBox* EditBox::clone(Control* holder) const {
   auto* e = new EditBox(holder);
@@ -213,7 +224,17 @@ class ComboWidget : public QComboBox, public ControlPeer {
     setFocusPolicy(Qt::StrongFocus);  // no focus from the wheel
   }
 
+  std::optional<EditBox::Mark> mark;
+
  protected:
+  void paintEvent(QPaintEvent* event) override {
+    QComboBox::paintEvent(event);
+    if (!mark) return;
+    QPainter p(this);
+    p.setPen(qt::qColorFromRgb(mark->edge));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
   void wheelEvent(QWheelEvent* event) override {
     if (!hasFocus()) {
       event->ignore();
@@ -225,12 +246,8 @@ class ComboWidget : public QComboBox, public ControlPeer {
 
 namespace {
 ComboWidget& comboOf(ControlPeer* p) { return *static_cast<ComboWidget*>(p); }
-}  // namespace
 
-ComboList::ComboList(Control* holder) : Control(holder) { peer_ = new ComboWidget(this, qt::parentWidgetOf(holder)); }
-ComboList::~ComboList() = default;
-
-void ComboList::appendItems(const std::vector<std::u16string>& items) {
+QStringList cutItems(const std::vector<std::u16string>& items) {
   QStringList cut;
   cut.reserve(static_cast<qsizetype>(items.size()));
   for (const std::u16string& item : items) {
@@ -240,11 +257,35 @@ void ComboList::appendItems(const std::vector<std::u16string>& items) {
     const qsizetype nul = s.indexOf(QChar(u'\0'));
     cut.append(nul < 0 ? s : s.left(nul));
   }
+  return cut;
+}
+}  // namespace
+
+ComboList::ComboList(Control* holder) : Control(holder) { peer_ = new ComboWidget(this, qt::parentWidgetOf(holder)); }
+ComboList::~ComboList() = default;
+
+void ComboList::appendItems(const std::vector<std::u16string>& items) {
   ComboWidget& w = comboOf(peer_);
   const int selected = w.currentIndex();
   const QSignalBlocker quiet(&w);
-  w.addItems(cut);
+  w.addItems(cutItems(items));
   w.setCurrentIndex(selected);
+}
+
+void ComboList::replaceItems(const std::vector<std::u16string>& items) {
+  ComboWidget& w = comboOf(peer_);
+  const QStringList cut = cutItems(items);
+  const int selected = w.currentIndex();
+  const QSignalBlocker quiet(&w);
+  if (cut.size() == w.count()) {
+    // Renaming in place keeps an open list where it is.
+    for (qsizetype i = 0; i < cut.size(); ++i)
+      if (w.itemText(static_cast<int>(i)) != cut[i]) w.setItemText(static_cast<int>(i), cut[i]);
+    return;
+  }
+  w.clear();
+  w.addItems(cut);
+  w.setCurrentIndex(selected < w.count() ? selected : -1);
 }
 
 int ComboList::count() const { return comboOf(peer_).count(); }
@@ -263,5 +304,12 @@ void ComboList::setOnIndexChanged(std::function<void(int)> handler) {
 }
 
 int ComboList::preferredHeight() const { return comboOf(peer_).sizeHint().height(); }
+
+void ComboList::setMark(std::optional<EditBox::Mark> mark) {
+  comboOf(peer_).mark = mark;
+  comboOf(peer_).update();
+}
+
+std::optional<EditBox::Mark> ComboList::mark() const { return comboOf(peer_).mark; }
 
 }  // namespace savepane

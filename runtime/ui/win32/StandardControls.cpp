@@ -143,11 +143,13 @@ struct EditPeer : win32::StandardPeer {
     ::HDC dc = ::GetWindowDC(hwnd);
     // The colour the box's text sits on, as its parent tells it.
     const HWND parent = ::GetParent(hwnd);
-    const UINT colourMessage = ::IsWindowEnabled(hwnd) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+    // Disabled and read-only edits sit on the face colour, as the system paints them.
+    const bool plain = ::IsWindowEnabled(hwnd) && !(::GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY);
+    const UINT colourMessage = plain ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
     auto brush = parent ? reinterpret_cast<HBRUSH>(::SendMessageW(parent, colourMessage, reinterpret_cast<WPARAM>(dc),
                                                                   reinterpret_cast<LPARAM>(hwnd)))
                         : nullptr;
-    if (!brush) brush = ::GetSysColorBrush(::IsWindowEnabled(hwnd) ? COLOR_WINDOW : COLOR_BTNFACE);
+    if (!brush) brush = ::GetSysColorBrush(plain ? COLOR_WINDOW : COLOR_BTNFACE);
     const ::RECT above{inner.left, inner.top - padTop, inner.right, inner.top};
     const ::RECT below{inner.left, inner.bottom, inner.right, inner.bottom + padBottom};
     ::FillRect(dc, &above, brush);
@@ -222,6 +224,15 @@ std::uint32_t EditBox::edgeStyle() const {
   return static_cast<std::uint32_t>(::GetWindowLongPtrW(peer_->hwnd, GWL_EXSTYLE)) &
          (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE);
 }
+
+// The system greys a read-only edit's background itself (it asks its
+// parent with WM_CTLCOLORSTATIC then).
+void EditBox::setReadOnly(bool readOnly) {
+  ::SendMessageW(peer_->hwnd, EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+  ::RedrawWindow(peer_->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+}
+
+bool EditBox::isReadOnly() const { return (::GetWindowLongPtrW(peer_->hwnd, GWL_STYLE) & ES_READONLY) != 0; }
 
 void EditBox::setMark(std::optional<Mark> mark) {
   EditPeer& p = editOf(peer_);
@@ -344,15 +355,33 @@ struct ComboPeer : win32::StandardPeer {
     return true;
   }
 
-  bool handleMessage(UINT m, WPARAM, LPARAM, LRESULT* result) override {
+  bool handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) override {
     switch (m) {
       case WM_MOUSEWHEEL:
         if (::GetFocus() == hwnd) return false;
         *result = 0;
         return true;
+      case WM_PAINT:
+        *result = callOriginal(m, w, l);
+        paintMarkEdge();
+        return true;
       default: return false;
     }
   }
+
+  // The ring over the face the system has drawn.
+  void paintMarkEdge() {
+    if (!mark) return;
+    ::HDC dc = ::GetDC(hwnd);
+    ::RECT r{};
+    ::GetClientRect(hwnd, &r);
+    HBRUSH brush = ::CreateSolidBrush(mark->edge);
+    ::FrameRect(dc, &r, brush);
+    ::DeleteObject(brush);
+    ::ReleaseDC(hwnd, dc);
+  }
+
+  std::optional<EditBox::Mark> mark;
 
   int current() const { return static_cast<int>(::SendMessageW(hwnd, CB_GETCURSEL, 0, 0)); }
 
@@ -398,6 +427,17 @@ void ComboList::appendItems(const std::vector<std::u16string>& items) {
   ::InvalidateRect(h, nullptr, TRUE);
 }
 
+void ComboList::replaceItems(const std::vector<std::u16string>& items) {
+  ComboPeer& p = comboOf(peer_);
+  const int selected = p.current();
+  ::SendMessageW(p.hwnd, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageW(p.hwnd, CB_RESETCONTENT, 0, 0);
+  ::SendMessageW(p.hwnd, WM_SETREDRAW, TRUE, 0);
+  appendItems(items);
+  ::SendMessageW(p.hwnd, CB_SETCURSEL, static_cast<WPARAM>(selected < count() ? selected : -1), 0);
+  p.last = p.current();
+}
+
 int ComboList::count() const { return static_cast<int>(::SendMessageW(peer_->hwnd, CB_GETCOUNT, 0, 0)); }
 
 std::u16string ComboList::itemText(int index) const {
@@ -427,5 +467,12 @@ void ComboList::setCurrentIndexQuietly(int index) {
 void ComboList::setOnIndexChanged(std::function<void(int)> handler) { comboOf(peer_).onChanged = std::move(handler); }
 
 int ComboList::preferredHeight() const { return comboOf(peer_).fieldHeight(); }
+
+void ComboList::setMark(std::optional<EditBox::Mark> mark) {
+  comboOf(peer_).mark = mark;
+  ::RedrawWindow(peer_->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+}
+
+std::optional<EditBox::Mark> ComboList::mark() const { return comboOf(peer_).mark; }
 
 }  // namespace savepane
