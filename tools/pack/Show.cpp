@@ -246,7 +246,7 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
   const CheckReport report = checkEditor(toBag(std::move(source->description)), saveFile);
   const auto& problems = report.problems;
   for (const Problem& p : problems) out << a->operands[0] << ": " << p.toString() << "\n";
-  for (const std::string& note : report.notes) out << a->operands[0] << ": " << note << "\n";
+  for (const std::string& note : report.notes) out << a->operands[0] << ": note: " << note << "\n";
   if (problems.empty()) {
     out << a->operands[0] << ": no problems found\n";
     return kOk;

@@ -456,14 +456,10 @@ class Reader {
     f.width = static_cast<int>(codec->width());
     f.text = codec->kind() == FieldKind::Text;
     f.real = name[0] == u'f';
-    const int bits = 8 * f.width;
     if (f.text || f.real) return f;
-    if (name[0] == u's') {
-      f.lo = {true, std::uint64_t{1} << (bits - 1)};
-      f.hi = {false, (std::uint64_t{1} << (bits - 1)) - 1};
-    } else {
-      f.hi = {false, bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1};
-    }
+    const IntegerRange range = *integerRange(codec->kind());
+    f.lo = range.lo;
+    f.hi = range.hi;
     return f;
   }
 
