@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "PackTestSupport.h"
+#include "editor/Checksum.h"
 #include "editor/DescriptionKeys.h"
 #include "editor/EditorDescription.h"
 #include "runtime/core/PictureCheck.h"
@@ -341,6 +342,67 @@ TEST(Check, NamesEveryPictureThatDoesNotHoldTogether) {
   }
 }
 
+// A save whose checksum is another kind, or a range a few bytes off, than
+// declared: check names the one that matches and what to write.
+TEST(Check, NamesTheChecksumThatMatchesTheSave) {
+  struct Case {
+    ChecksumKind declared, sealed;
+    std::int64_t from, to, sealedFrom, sealedTo, at;
+    std::string fix;  // empty: nothing matches
+  };
+  const Case cases[] = {
+      {ChecksumKind::Crc16Ccitt, ChecksumKind::Crc16Xmodem, 0, 0x1FE, 0, 0x1FE, 0x1FE, "write SumKind1 crc16xmodem"},
+      {ChecksumKind::Crc32, ChecksumKind::Crc32Bzip2, 0, 0x1FC, 0, 0x1FC, 0x1FC, "write SumKind1 crc32bzip2"},
+      {ChecksumKind::Sum8, ChecksumKind::Sum8Twos, 0x40, 0x1FF, 0x40, 0x1FF, 0x1FF, "write SumKind1 sum8twos"},
+      // The range: the game's sum leaves out the last four bytes and starts one later.
+      {ChecksumKind::Crc32, ChecksumKind::Crc32, 0, 0x1FC, 1, 0x1F8, 0x1FC, "write SumFrom1 1 and SumTo1 1F8"},
+      {ChecksumKind::Adler32, ChecksumKind::Crc32Be, 0, 0x1FC, 0, 0x1FC, 0x1FC, "write SumKind1 crc32be"},
+  };
+  TempDir dir;
+  const auto hexText = [](std::int64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%llX", static_cast<long long>(v));
+    return std::string(buf);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fix);
+    PropertyBagContents bag = cleanEditor();
+    bag.write("SumKind1", RawValue::text(fromUtf8(std::string(checksumKindName(c.declared)))));
+    bag.write("SumFrom1", RawValue::text(fromUtf8(hexText(c.from))));
+    bag.write("SumTo1", RawValue::text(fromUtf8(hexText(c.to))));
+    bag.write("SumAddr1", RawValue::text(fromUtf8(hexText(c.at))));
+    writeFile(dir / "editor", appendPayload(programImage(), bag.encode()));
+    Bytes save(512);
+    for (std::size_t i = 0; i < save.size(); ++i) save[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    const std::uint32_t value =
+        checksumOf(c.sealed, std::span(save).subspan(c.sealedFrom, c.sealedTo - c.sealedFrom));
+    const Bytes stored = checksumBytes(c.sealed, value);
+    std::copy(stored.begin(), stored.end(), save.begin() + c.at);
+    writeFile(dir / "a.sav", save);
+    const PackRun r = pack({"check", (dir / "editor").string(), "--save", (dir / "a.sav").string()});
+    EXPECT_EQ(r.status, 1);
+    char sealed[16];
+    std::snprintf(sealed, sizeof sealed, "0x%0*X", static_cast<int>(2 * checksumWidth(c.sealed)), value);
+    EXPECT_NE(r.out.find(std::string(checksumKindName(c.sealed)) + " of 0x" + hexText(c.sealedFrom) + " to 0x" +
+                         hexText(c.sealedTo) + " gives " + sealed + ": " + c.fix),
+              std::string::npos)
+        << r.out;
+  }
+  // Nothing near: said so, and where to look instead.
+  PropertyBagContents bag = cleanEditor();
+  for (const auto& [k, v] : {std::pair{"SumKind1", u"crc32"}, {"SumTo1", u"1FC"}, {"SumAddr1", u"1FC"}})
+    bag.write(k, RawValue::text(v));
+  writeFile(dir / "editor", appendPayload(programImage(), bag.encode()));
+  Bytes save(512, 0x5A);
+  save[0x1FC] = 1;
+  writeFile(dir / "a.sav", save);
+  const PackRun r = pack({"check", (dir / "editor").string(), "--save", (dir / "a.sav").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("no other kind of 4 bytes, nor a range up to 4 bytes wider or narrower at either end, gives it"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST(Show, ListsEveryEntryWhateverItsKind) {
   TempDir dir;
   PropertyBagContents bag = everyFurtherKind();
@@ -415,7 +477,7 @@ TEST(Check, VerifiesChecksumsAndIdentityOnASaveFile) {
   r = pack({"check", SAVEPANE_DEMO_DESCRIPTION, "--save", (demo.dir / "changed.sav").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("checksum 1 (SumKind1): the save file holds 0x"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("at 0x3FC, but crc32 of 0x0 to 0x3FC is 0x"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("at 0x3FC, but crc32 of 0x0 to 0x3FC gives 0x"), std::string::npos) << r.out;
 
   bytes = readFile(demo.save);
   bytes[1] = 'X';
@@ -445,7 +507,7 @@ TEST(Check, VerifiesChecksumsAndIdentityOnASaveFile) {
   records[0x3F] = 1;
   writeFile(demo.dir / "records.sav", records);
   r = pack({"check", (demo.dir / "editor").string(), "--save", (demo.dir / "records.sav").string()});
-  EXPECT_NE(r.out.find("the save file holds 0x1 at 0x3F for record 2, but sum8 of 0x30 to 0x3F is 0x0"), std::string::npos)
+  EXPECT_NE(r.out.find("the save file holds 0x01 at 0x3F for record 2, but sum8 of 0x30 to 0x3F gives 0x00; no other kind"), std::string::npos)
       << r.out;
 }
 

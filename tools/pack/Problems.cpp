@@ -55,6 +55,13 @@ std::string show(const RawValue& v) {
   return t ? "\"" + toUtf8(*t) + "\"" : "(not a text)";
 }
 
+// A checksum's value with all its digits: 0x0B00 for two bytes.
+std::string hexValue(std::uint32_t v, std::size_t width) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%0*X", static_cast<int>(2 * width), static_cast<unsigned>(v));
+  return buf;
+}
+
 std::string hex(std::int64_t v) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
@@ -523,6 +530,87 @@ class Checker {
     }
   }
 
+  // What a mismatching checksum most likely is instead: every kind of its
+  // width over the declared range and over the ranges 1, 2 or 4 bytes wider
+  // or narrower at either end. The nearest range wins, then the declared
+  // kind, then the table's order. Ranges beyond kNearMissBytes try the
+  // declared range only, each kind one read of it.
+  static constexpr std::int64_t kNearMissBytes = 64 << 20;
+
+  std::string nearMiss(SaveFileAccess& file, const ChecksumPlan& plan, std::int64_t shift, int n) {
+    static constexpr std::int64_t kSteps[] = {0, -1, 1, -2, 2, -4, 4};
+    const std::int64_t length = file.length().value_or(0);
+    const std::size_t width = checksumWidth(plan.kind);
+    const std::int64_t lo = std::max<std::int64_t>(0, plan.from - 4), hi = std::min(length, plan.to + 4);
+    const bool wide = hi - lo <= kNearMissBytes;
+    std::vector<std::uint8_t> bytes;
+    if (wide) {
+      bytes.resize(static_cast<std::size_t>(hi - lo));
+      if (!bytes.empty() && !file.readBytes(lo + 1, bytes)) return "the save file cannot be read to look further";
+    }
+    struct Match {
+      ChecksumKind kind;
+      std::int64_t from, to, distance;
+      std::uint32_t value;
+    };
+    std::vector<Match> found;
+    for (const ChecksumKindInfo& info : kChecksumKinds) {
+      if (info.width != width) continue;
+      ChecksumPlan as = plan;
+      as.kind = info.kind;
+      const auto stored = storedChecksum(file, as);
+      if (!stored) continue;
+      if (!wide) {
+        if (const auto v = computeChecksum(file, as); v && *v == *stored && info.kind != plan.kind)
+          found.push_back({info.kind, plan.from, plan.to, 0, *v});
+        continue;
+      }
+      std::vector<std::int64_t> ends;
+      for (std::int64_t d : kSteps) ends.push_back(plan.to + d);
+      std::sort(ends.begin(), ends.end());
+      for (std::int64_t df : kSteps) {
+        const std::int64_t from = plan.from + df;
+        if (from < lo) continue;
+        ChecksumState state(info.kind);
+        std::int64_t at = from;
+        for (std::int64_t to : ends) {
+          if (to < from || to > hi) continue;
+          state.update(std::span(bytes).subspan(static_cast<std::size_t>(at - lo), static_cast<std::size_t>(to - at)));
+          at = to;
+          // A range that holds its own result cannot be what the game stores.
+          const bool holdsResult = plan.address < to && plan.address + static_cast<std::int64_t>(width) > from;
+          if (holdsResult || (info.kind == plan.kind && from == plan.from && to == plan.to)) continue;
+          if (state.value() == *stored)
+            found.push_back({info.kind, from, to, std::abs(from - plan.from) + std::abs(to - plan.to), state.value()});
+        }
+      }
+    }
+    if (found.empty())
+      return std::string("no other kind of ") + (width == 1 ? "1 byte" : std::to_string(width) + " bytes") +
+             (wide ? ", nor a range up to 4 bytes wider or narrower at either end," : "") +
+             " gives it: check the declaration against a real save (savepane-pack find --checksum tells what the "
+             "stored value covers)";
+    const auto better = [&](const Match& a, const Match& b) {
+      if (a.distance != b.distance) return a.distance < b.distance;
+      return (a.kind == plan.kind) > (b.kind == plan.kind);
+    };
+    const Match best = *std::min_element(found.begin(), found.end(), better);
+    std::vector<std::string> writes;
+    const std::string number = std::to_string(n);
+    if (best.kind != plan.kind) writes.push_back("SumKind" + number + " " + std::string(checksumKindName(best.kind)));
+    if (best.from != plan.from) writes.push_back("SumFrom" + number + " " + bareHex(best.from - shift));
+    if (best.to != plan.to) writes.push_back("SumTo" + number + " " + bareHex(best.to - shift));
+    std::string write;
+    for (std::size_t i = 0; i < writes.size(); ++i)
+      write += (i == 0 ? "" : i + 1 == writes.size() ? " and " : ", ") + writes[i];
+    std::string out = std::string(checksumKindName(best.kind)) + " of " + hex(best.from) + " to " + hex(best.to) +
+                      " gives " + hexValue(best.value, width) + ": write " + write;
+    if (found.size() > 1)
+      out += " (" + std::to_string(found.size() - 1) + (found.size() > 2 ? " other kinds or ranges match" : " other kind or range matches") +
+             " too)";
+    return out;
+  }
+
   // What the editor would do with this very file: refuse it, or find its
   // checksums as declared.
   void onSaveFile() {
@@ -552,10 +640,12 @@ class Checker {
           break;
         }
         if (*computed != *stored) {
+          const std::int64_t shift = plan->from - checksumPlan(c, std::nullopt)->from;
           add(slot, k,
-              "the save file holds " + hex(*stored) + " at " + hex(plan->address) + which + ", but " +
-                  std::string(checksumKindName(plan->kind)) + " of " + hex(plan->from) + " to " + hex(plan->to) +
-                  " is " + hex(*computed) + "; check the declaration against a real save");
+              "the save file holds " + hexValue(*stored, checksumWidth(plan->kind)) + " at " + hex(plan->address) + which +
+                  ", but " + std::string(checksumKindName(plan->kind)) + " of " + hex(plan->from) + " to " +
+                  hex(plan->to) + " gives " + hexValue(*computed, checksumWidth(plan->kind)) + "; " +
+                  nearMiss(file, *plan, shift, n));
           break;
         }
         ++matching;
