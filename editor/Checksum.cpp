@@ -488,6 +488,12 @@ std::string checksumKindDefinition(ChecksumKind kind) {
   return what;
 }
 
+std::string checksumValueText(ChecksumKind kind, std::uint32_t value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%0*X", static_cast<int>(2 * checksumWidth(kind)), static_cast<unsigned>(value));
+  return buf;
+}
+
 std::string checksumStorage(ChecksumKind kind) {
   const ChecksumKindInfo& k = checksumKindInfo(kind);
   if (k.width == 1) return "1 byte";

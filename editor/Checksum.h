@@ -132,6 +132,8 @@ std::size_t checksumWidth(ChecksumKind kind);  // 1, 2 or 4 bytes
 std::string checksumKindDefinition(ChecksumKind kind);
 // How its result is stored: "2 bytes, little-endian".
 std::string checksumStorage(ChecksumKind kind);
+// A value of the kind with all its digits: "0x0B00" for two bytes.
+std::string checksumValueText(ChecksumKind kind, std::uint32_t value);
 
 // A running checksum over bytes handed in any number of pieces.
 class ChecksumState {

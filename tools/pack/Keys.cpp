@@ -2,7 +2,6 @@
 // description reader builds its names from, so it cannot drift from what
 // the editor reads. --markdown gives the README's table.
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 #include "editor/Checksum.h"
@@ -35,15 +34,12 @@ std::string markdownCell(std::string_view text) {
   return out;
 }
 
+
 // Every kind of the checksum table with how it is computed and stored and
 // its value over "123456789", by which a declaration can be tried.
 std::string checksumKindReference(bool markdown) {
   std::ostringstream o;
-  const auto check = [](const ChecksumKindInfo& k) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%0*X", static_cast<int>(2 * k.width), static_cast<unsigned>(k.check));
-    return std::string(buf);
-  };
+  const auto check = [](const ChecksumKindInfo& k) { return checksumValueText(k.kind, k.check); };
   if (markdown) {
     o << "\n#### Checksum kinds (*savepane*)\n\n"
          "What `SumKindN` (and `kind` of a `[[checksum]]`) can name. CRC parameters are as the standard CRC "

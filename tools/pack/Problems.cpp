@@ -55,13 +55,6 @@ std::string show(const RawValue& v) {
   return t ? "\"" + toUtf8(*t) + "\"" : "(not a text)";
 }
 
-// A checksum's value with all its digits: 0x0B00 for two bytes.
-std::string hexValue(std::uint32_t v, std::size_t width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%0*X", static_cast<int>(2 * width), static_cast<unsigned>(v));
-  return buf;
-}
-
 std::string hex(std::int64_t v) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
@@ -604,7 +597,7 @@ class Checker {
     for (std::size_t i = 0; i < writes.size(); ++i)
       write += (i == 0 ? "" : i + 1 == writes.size() ? " and " : ", ") + writes[i];
     std::string out = std::string(checksumKindName(best.kind)) + " of " + hex(best.from) + " to " + hex(best.to) +
-                      " gives " + hexValue(best.value, width) + ": write " + write;
+                      " gives " + checksumValueText(best.kind, best.value) + ": write " + write;
     if (found.size() > 1)
       out += " (" + std::to_string(found.size() - 1) + (found.size() > 2 ? " other kinds or ranges match" : " other kind or range matches") +
              " too)";
@@ -642,9 +635,9 @@ class Checker {
         if (*computed != *stored) {
           const std::int64_t shift = plan->from - checksumPlan(c, std::nullopt)->from;
           add(slot, k,
-              "the save file holds " + hexValue(*stored, checksumWidth(plan->kind)) + " at " + hex(plan->address) + which +
+              "the save file holds " + checksumValueText(plan->kind, *stored) + " at " + hex(plan->address) + which +
                   ", but " + std::string(checksumKindName(plan->kind)) + " of " + hex(plan->from) + " to " +
-                  hex(plan->to) + " gives " + hexValue(*computed, checksumWidth(plan->kind)) + "; " +
+                  hex(plan->to) + " gives " + checksumValueText(plan->kind, *computed) + "; " +
                   nearMiss(file, *plan, shift, n));
           break;
         }
