@@ -592,29 +592,30 @@ std::vector<std::uint8_t> checksumBytes(ChecksumKind kind, std::uint32_t value) 
 
 bool isPerRecord(const ChecksumSlot& slot) { return textToNumber(std::u16string_view(slot.perRecord)) == 1.0; }
 
+std::string unknownChecksumKind(std::u16string_view name) {
+  // A family's stem ("crc16") names its variants; otherwise the nearest name.
+  const std::string typed = toUtf8(std::u16string(name));
+  std::string lowered = typed;
+  for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  std::string family, nearest;
+  std::size_t best = 3;  // more edits than this is no typo
+  for (const ChecksumKindInfo& k : kChecksumKinds) {
+    if (!lowered.empty() && k.name.starts_with(lowered)) family += (family.empty() ? "" : " ") + std::string(k.name);
+    const std::size_t d = nameDistance(typed, k.name);
+    if (d < best) {
+      best = d;
+      nearest = std::string(k.name);
+    }
+  }
+  const std::string hint = !family.empty() ? "write one of " + family + "; "
+                           : !nearest.empty() ? "did you mean " + nearest + "? "
+                                              : std::string();
+  return "\"" + typed + "\" is no checksum kind; " + hint + "savepane-pack keys lists every kind with its definition";
+}
+
 std::string checksumProblem(const ChecksumSlot& slot) {
   if (!slot.present) return {};
-  if (!parseChecksumKind(slot.kind)) {
-    // A family's stem ("crc16") names its variants; otherwise the nearest name.
-    const std::string typed = toUtf8(slot.kind);
-    std::string lowered = typed;
-    for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    std::string family, nearest;
-    std::size_t best = 3;  // more edits than this is no typo
-    for (const ChecksumKindInfo& k : kChecksumKinds) {
-      if (!lowered.empty() && k.name.starts_with(lowered)) family += (family.empty() ? "" : " ") + std::string(k.name);
-      const std::size_t d = nameDistance(typed, k.name);
-      if (d < best) {
-        best = d;
-        nearest = std::string(k.name);
-      }
-    }
-    const std::string hint = !family.empty() ? "write one of " + family + "; "
-                             : !nearest.empty() ? "did you mean " + nearest + "? "
-                                                : std::string();
-    return "SumKind: \"" + typed + "\" is no checksum kind; " + hint +
-           "savepane-pack keys lists every kind with its definition";
-  }
+  if (!parseChecksumKind(slot.kind)) return "SumKind: " + unknownChecksumKind(slot.kind);
   if (!slot.from.empty()) {
     const std::string why = offsetTextProblem(slot.from, "");
     if (!why.empty()) return "SumFrom: " + why;

@@ -167,6 +167,9 @@ struct NumberedChecksum {
 // Nullopt for a slot that is not present or unusable, and for a per-record
 // sum while the selector shows no selected record.
 std::optional<ChecksumPlan> checksumPlan(const ChecksumSlot& slot, std::optional<RecordPlace> place);
+// Why a name is no kind, with the kinds meant: "\"crc16\" is no checksum
+// kind; write one of crc16ccitt ...; savepane-pack keys lists ...".
+std::string unknownChecksumKind(std::u16string_view name);
 // Why a present slot is unusable, as "SumTo: <what is wrong and what to
 // write>"; empty when it is fine.
 std::string checksumProblem(const ChecksumSlot& slot);

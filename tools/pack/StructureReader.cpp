@@ -18,6 +18,7 @@
 
 #include "editor/DescriptionKeys.h"
 #include "editor/EditorDescription.h"
+#include "editor/FileIdentity.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
 #include "tools/pack/StructureKeys.h"
@@ -340,9 +341,19 @@ class Reader {
         const std::string s = v->as_string()->get();
         std::optional<std::vector<std::uint8_t>> bytes =
             n == "magic" ? std::optional(std::vector<std::uint8_t>(s.begin(), s.end())) : fromHex(s);
-        if (!bytes || bytes->empty() || bytes->size() > 256)
+        if (!bytes || bytes->empty() || bytes->size() > 256) {
+          // The exact form's FileMagic says what is wrong with the digits.
+          FileIdentity probe;
+          probe.magic = fromUtf8(s);
+          const std::string why = n == "magic" ? std::string() : fileIdentityProblem(probe);
+          if (!why.empty()) {
+            const bool text = why.find("is text") != std::string::npos;
+            return fail(spotOf(v->source()), "magic_hex " + why.substr(why.find(": ") + 2) +
+                                                 (text ? ", or magic = \"" + s + "\"" : std::string()));
+          }
           return fail(spotOf(v->source()), n == "magic" ? "magic is empty or over 256 bytes: write the bytes the save starts with, magic = \"IHTS\""
                                                         : "magic_hex is no run of 1 to 256 bytes in hexadecimal: write magic_hex = \"49485453\"");
+        }
         out_.magic = fromUtf8(toHex(*bytes));
       } else if (n == "at") {
         magicAt = v;
@@ -636,8 +647,7 @@ class Reader {
       if (n == "kind") {
         const auto kind = parseChecksumKind(text(*v));
         if (!kind)
-          return fail(spotOf(v->source()), "unknown checksum kind \"" + v->as_string()->get() + "\" (kinds: " +
-                                               std::string(checksumKindNames()) + ")");
+          return fail(spotOf(v->source()), "kind " + unknownChecksumKind(text(*v)));
         c.kind = *kind;
       } else if (n == "from") { if (!offset(*v, n, c.from)) return false; }
       else if (n == "to") { to = v; if (!offset(*v, n, c.to)) return false; }
