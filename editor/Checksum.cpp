@@ -75,6 +75,23 @@ struct Crc16Tables {
 };
 constexpr Crc16Tables kCrc16;
 
+using SliceTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+// A reflected register, 16 or 32 bits wide, eight bytes a step by slicing
+// tables (the register enters the first four bytes; a narrower one leaves
+// the upper two alone).
+std::uint32_t reflectedSlices(const SliceTables& t, std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
+  while (n >= 8) {
+    const std::uint32_t lo = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
+          t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    p += 8;
+    n -= 8;
+  }
+  while (n--) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF];
+  return crc;
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // CRC-32 by folding with carry-less multiplication (Gopal et al., "Fast CRC
 // Computation for Generic Polynomials Using PCLMULQDQ", bit-reflected
@@ -244,15 +261,7 @@ std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* p, std::size_t 
     n -= whole;
   }
 #endif
-  while (n >= 8) {
-    const std::uint32_t lo = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
-          t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
-    p += 8;
-    n -= 8;
-  }
-  while (n--) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF];
-  return crc;
+  return reflectedSlices(t, crc, p, n);
 }
 
 std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
@@ -284,7 +293,7 @@ std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* p, std::size_t 
 // right; an unreflected one is kept in the top bits of 32 and shifts left,
 // so one loop serves both widths.
 struct GenericCrcTables {
-  std::array<std::array<std::uint32_t, 256>, 8> t{};
+  SliceTables t{};
   explicit GenericCrcTables(const CrcModel& m) {
     const std::uint32_t poly = m.reflected ? reflectBits(m.poly, m.bits) : m.poly << (32 - m.bits);
     for (std::uint32_t b = 0; b < 256; ++b) {
@@ -310,17 +319,7 @@ const GenericCrcTables& genericTables(ChecksumKind kind, const CrcModel& model) 
 std::uint32_t genericCrcUpdate(const GenericCrcTables& tables, bool reflected, std::uint32_t crc, const std::uint8_t* p,
                                std::size_t n) {
   const auto& t = tables.t;
-  if (reflected) {
-    while (n >= 8) {
-      const std::uint32_t lo = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-      crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
-            t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
-      p += 8;
-      n -= 8;
-    }
-    while (n--) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF];
-    return crc;
-  }
+  if (reflected) return reflectedSlices(t, crc, p, n);
   while (n >= 8) {
     const std::uint32_t hi = crc ^ (static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
     crc = t[7][hi >> 24] ^ t[6][(hi >> 16) & 0xFF] ^ t[5][(hi >> 8) & 0xFF] ^ t[4][hi & 0xFF] ^ t[3][p[4]] ^

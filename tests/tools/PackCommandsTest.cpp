@@ -158,7 +158,9 @@ TEST(Check, FindsEachProblemWithSlotAndKey) {
       {{{"CommandChooseType1", "2"}}, "button 1 (CommandChooseType1): ChooseType \"2\" is neither"},
       {{{"CommandChooseType1", "open"}}, "button 1 (CommandChooseType1)"},
       {{{"LabelLink21", "http://x"}}, "label 21 (LabelLink21): key present but LabelHeight21"},
-      {{{"TextAddr26", ""}, {"TextT26", ""}, {"TextK26", ""}}, "field 26 (TextAddr26): key present"},
+      {{{"TextAddr26", ""}, {"TextT26", ""}, {"TextK26", ""}},
+       "field 26 (TextAddr26): keys TextAddr26, TextT26 and TextK26 present but TextHeight26 is empty or missing, so the "
+       "field does not show: write TextHeight26, or drop them"},
       {{{"TextHeight41", "270"}}, "field 41 (TextHeight41): beyond the last field (40)"},
       {{{"ComboItem3", "extra"}}, "record selector (ComboItem3): item beyond the count"},
       {{{"ComboU", "2"}}, "record selector (ComboItem2): item beyond the count"},

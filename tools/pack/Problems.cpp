@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <tuple>
 
 #include "editor/BitToggle.h"
@@ -217,7 +218,7 @@ class Checker {
       if (!b.present) continue;
       if (!b.chooseType.equalsNumber(0).value_or(false) && !b.chooseType.equalsNumber(1).value_or(false))
         add(name("button", n), key(F::Button, "ChooseType", n),
-            "ChooseType " + show(b.chooseType) + " is neither 0 (open) nor 1 (save)");
+            "ChooseType " + show(b.chooseType) + " is neither 0 (open) nor 1 (save), so the button does nothing: write 0 or 1");
     }
   }
 
@@ -238,7 +239,10 @@ class Checker {
       if (!w) add(name("toggle", n), key(F::Toggle, "T", n), show(t.widthType) + " is no width: " + kWidths);
       if (w && !toInteger(t.tickedValue, static_cast<FieldWidth>(*w)))
         add(name("toggle", n), key(F::Toggle, "V", n),
-            "value " + show(t.tickedValue) + " is not a number that fits " + std::to_string(*w) + " byte(s)");
+            "value " + show(t.tickedValue) + " is not a number that fits " + std::to_string(*w) + " byte(s) (" +
+                std::to_string(rangeOf(static_cast<FieldWidth>(*w)).lo) + " to " +
+                std::to_string(rangeOf(static_cast<FieldWidth>(*w)).hi) + "): write one in that range, or a wider CheckT" +
+                std::to_string(n));
       if (w) {
         const std::string bit = toggleBitProblem(t);
         if (!bit.empty()) add(name("toggle", n), key(F::Toggle, "Bit", n), bit);
@@ -274,7 +278,8 @@ class Checker {
       limits(n, f);
       const bool one = f.recordFactor.equalsNumber(1).value_or(false);
       if (!one && !f.recordFactor.equalsNumber(0).value_or(false))
-        add(slot, key(F::Field, "K", n), "record-relative flag " + show(f.recordFactor) + " is neither 0 nor 1");
+        add(slot, key(F::Field, "K", n),
+            "record-relative flag " + show(f.recordFactor) + " is neither 0 nor 1: write 1 to follow the record selector, or 0");
       if (a && w) spans_.push_back(Span{slot, key(F::Field, "Addr", n), *a, *w, one && d_.selector.present});
     }
   }
@@ -309,8 +314,8 @@ class Checker {
 
   void textOnlyKeys(int n, const FieldSlot& f) {
     const std::string slot = name("field", n);
-    if (!f.textLength.empty()) add(slot, key(F::Field, "Len", n), "TextLen only applies to kind text; it is ignored");
-    if (!f.codePage.empty()) add(slot, key(F::Field, "Codepage", n), "TextCodepage only applies to kind text; it is ignored");
+    if (!f.textLength.empty()) add(slot, key(F::Field, "Len", n), "TextLen only applies to kind text; it is ignored: drop it");
+    if (!f.codePage.empty()) add(slot, key(F::Field, "Codepage", n), "TextCodepage only applies to kind text; it is ignored: drop it");
   }
 
   void limits(int n, const FieldSlot& f) {
@@ -322,14 +327,14 @@ class Checker {
          {std::tuple{"Min", &f.minimum, &lo}, std::tuple{"Max", &f.maximum, &hi}}) {
       if (value->empty()) continue;
       if (text) {
-        add(slot, key(F::Field, property, n), std::string("Text") + property + " has no meaning for a text field; it is ignored");
+        add(slot, key(F::Field, property, n), std::string("Text") + property + " has no meaning for a text field; it is ignored: drop it, or limit the bytes with TextLen");
         continue;
       }
       *out = textToNumber(std::u16string_view(*value));
-      if (!*out) add(slot, key(F::Field, property, n), "limit \"" + toUtf8(*value) + "\" is not a decimal number; it is ignored");
+      if (!*out) add(slot, key(F::Field, property, n), "limit \"" + toUtf8(*value) + "\" is not a decimal number; it is ignored: write one, as 100");
     }
     if (lo && hi && *lo > *hi)
-      add(slot, key(F::Field, "Min", n), "TextMin " + toUtf8(f.minimum) + " is above TextMax " + toUtf8(f.maximum) + ", so no value saves");
+      add(slot, key(F::Field, "Min", n), "TextMin " + toUtf8(f.minimum) + " is above TextMax " + toUtf8(f.maximum) + ", so no value saves: swap them");
     // A limit beyond what the field holds limits nothing and hides a mistake
     // (a u8 with TextMax 300).
     std::optional<IntegerRange> range;
@@ -404,6 +409,7 @@ class Checker {
   void storedKeys() {
     const bool selectorShown = d_.selector.present;
     const auto items = static_cast<long long>(d_.selector.items.size());
+    std::map<std::pair<F, long long>, std::vector<std::string>> absent;
     for (const BagEntry& e : bag_.entries()) {
       const std::string stored = toUtf8(e.name);
       const auto m = matchKeyName(stored);
@@ -419,18 +425,31 @@ class Checker {
         else if (k.numbering == KeyNumbering::Item && m->number >= items)
           add("record selector", keyText,
               "item beyond the count (ComboU \"" + toUtf8(d_.selector.itemCount) + "\" gives " + std::to_string(items) +
-                  " item(s)); it is never shown");
+                  " item(s)); it is never shown: write ComboU " + std::to_string(m->number + 1) + " to show it, or drop it");
         continue;
       }
       if (k.numbering != KeyNumbering::Slot) continue;
       const std::string slot = std::string(f.word) + " " + std::to_string(m->number);
       if (m->number > f.slotCount) {
-        add(slot, keyText, "beyond the last " + std::string(f.word) + " (" + std::to_string(f.slotCount) + "); never read");
-      } else if (!slotPresent(d_, k.family, static_cast<int>(m->number))) {
         add(slot, keyText,
-            "key present but " + std::string(f.prefix) + std::string(f.presence) + std::to_string(m->number) +
-                " is empty or missing, so the " + (k.family == F::Checksum ? "checksum is not computed" : "slot does not show"));
+            "beyond the last " + std::string(f.word) + " (" + std::to_string(f.slotCount) + "); never read: use a free number up to " +
+                std::to_string(f.slotCount));
+      } else if (!slotPresent(d_, k.family, static_cast<int>(m->number))) {
+        absent[{k.family, m->number}].push_back(keyText);
       }
+    }
+    // One line for a slot's keys that its missing presence key hides.
+    for (const auto& [where, keys] : absent) {
+      const FamilyInfo& f = familyInfo(where.first);
+      const std::string presence = std::string(f.prefix) + std::string(f.presence) + std::to_string(where.second);
+      std::string list;
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + keys[i];
+      add(std::string(f.word) + " " + std::to_string(where.second), keys.front(),
+          (keys.size() == 1 ? "key present" : "keys " + list + " present") + " but " + presence +
+              " is empty or missing, so the " +
+              (where.first == F::Checksum ? "checksum is not computed" : std::string(f.word) + " does not show") +
+              ": write " + presence + ", or drop " + (keys.size() == 1 ? "the key" : "them"));
     }
   }
 
