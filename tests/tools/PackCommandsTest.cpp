@@ -542,6 +542,22 @@ TEST(Keys, ListsEveryKeyAndTheReadmeCarriesTheSameTable) {
     EXPECT_NE(plain.out.find("  " + name + " "), std::string::npos) << name;
     EXPECT_NE(md.out.find("| `" + name + "` |"), std::string::npos) << name;
   }
+  // Every checksum kind with its parameters, storage and check value.
+  for (const ChecksumKindInfo& k : kChecksumKinds) {
+    const std::string check = checksumValueText(k.kind, k.check);
+    EXPECT_NE(plain.out.find("  " + std::string(k.name) + " "), std::string::npos) << k.name;
+    EXPECT_NE(plain.out.find("check " + check + "\n"), std::string::npos) << k.name;
+    EXPECT_NE(md.out.find("| `" + std::string(k.name) + "` | " + checksumStorage(k.kind) + " | " +
+                          checksumKindDefinition(k.kind) + " | " + check + " |"),
+              std::string::npos)
+        << k.name;
+  }
+  EXPECT_NE(plain.out.find("CRC-16/XMODEM: polynomial 0x1021, initial 0x0000, input and output not reflected, final XOR "
+                           "0x0000"),
+            std::string::npos);
+  EXPECT_NE(plain.out.find("CRC-32/BZIP2: polynomial 0x04C11DB7, initial 0xFFFFFFFF, input and output not reflected, "
+                           "final XOR 0xFFFFFFFF"),
+            std::string::npos);
   const std::string readme = readText(SAVEPANE_README);
   const std::string begin = "<!-- keys:begin -->\n", end = "<!-- keys:end -->";
   const auto b = readme.find(begin), e = readme.find(end);

@@ -631,9 +631,10 @@ class Checker {
       add("save file", pathToUtf8(*saveFile_), "cannot be opened");
       return;
     }
-    if (const auto why = fileIdentityMismatch(d_.identity, file))
+    const bool broken = !fileIdentityProblem(d_.identity).empty();  // said once, by identity()
+    if (const auto why = broken ? std::nullopt : fileIdentityMismatch(d_.identity, file))
       add("file identity", "FileMagic", "the save file would be refused: " + toUtf8(*why));
-    else if (d_.identity.declared())
+    else if (!broken && d_.identity.declared())
       notes_.push_back("file identity: the save file matches");
     const std::int64_t records = d_.selector.present ? std::max<std::int64_t>(recordCount(), 1) : 1;
     for (int n = 1; n <= EditorDescription::kChecksums; ++n) {
