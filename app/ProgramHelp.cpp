@@ -29,13 +29,16 @@ const ProgramHelp& programHelp() {
            "the save button (Ctrl+S). A value that cannot be stored is marked while it is\n"
            "typed and named before anything is written. A save writes the fields, then the\n"
            "toggles, then recomputes every declared checksum; the rest of the file stays as\n"
-           "it was. A save is all or nothing: a file another program changed since it was\n"
-           "opened, or one that cannot be written, is said in a message, and a save cut\n"
-           "short is finished or undone at the next open. The title shows the file's name\n"
-           "and a * while a change is not saved; leaving it asks whether to save."},
+           "it was. A file that cannot be written, one another program changed since it\n"
+           "was opened, and a write that fails part-way are each said in a message; a save\n"
+           "is all or nothing, and one cut short is finished or undone at the next open.\n"
+           "The title shows the file's name and a * while a change is not saved; choosing\n"
+           "another record, opening another file or closing the window then asks whether\n"
+           "to save."},
           {"ARGUMENTS",
            "FILE, when given, is the save file to open at start-up, as if it had been\n"
-           "chosen in the open dialog. No other arguments or options are taken."},
+           "chosen in the open dialog. --help prints this text and opens no window; a\n"
+           "save file of that name is given as ./--help. No other options are taken."},
           {"FILES",
            "NAME.bak, beside the save file NAME: a copy of the save file as it was\n"
            "before the first save of a session to it. A later session replaces it.\n"
