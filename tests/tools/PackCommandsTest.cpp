@@ -405,6 +405,30 @@ TEST(Check, NamesTheChecksumThatMatchesTheSave) {
       << r.out;
 }
 
+// A structure file is told its own keys: kind, and from and to, which with
+// per_record count from the record's start.
+TEST(Check, NamesTheMatchingChecksumInAStructureFilesKeys) {
+  TempDir dir;
+  writeText(dir / "game.toml",
+            "caption = \"T\"\n[[group]]\nrecords = { label = \"R\", count = 2, at = 0x40, stride = 0x20 }\n"
+            "fields = [{ label = \"HP\", at = 0, kind = \"u16\" }]\n"
+            "[[checksum]]\nkind = \"sum8\"\nfrom = 0\nto = 0x1F\nat = 0x1F\nper_record = true\n"
+            "[[checksum]]\nkind = \"crc16ccitt\"\nfrom = 0\nto = 0x1FE\nat = 0x1FE\n");
+  Bytes save(512);
+  for (std::size_t i = 0; i < save.size(); ++i) save[i] = static_cast<std::uint8_t>(i * 29 + 3);
+  for (std::size_t r = 0; r < 2; ++r) {
+    const std::size_t base = 0x40 + 0x20 * r;  // the game's sum leaves out each record's first byte
+    save[base + 0x1F] = static_cast<std::uint8_t>(checksumOf(ChecksumKind::Sum8, std::span(save).subspan(base + 1, 0x1E)));
+  }
+  const Bytes crc = checksumBytes(ChecksumKind::Crc16Xmodem, checksumOf(ChecksumKind::Crc16Xmodem, std::span(save).first(0x1FE)));
+  std::copy(crc.begin(), crc.end(), save.begin() + 0x1FE);
+  writeFile(dir / "a.sav", save);
+  const PackRun r = pack({"check", (dir / "game.toml").string(), "--save", (dir / "a.sav").string()});
+  EXPECT_EQ(r.status, 1);
+  for (const char* fix : {": write from 1 byte higher", ": write kind = \"crc16xmodem\"\n"})
+    EXPECT_NE(r.out.find(fix), std::string::npos) << fix << "\n" << r.out;
+}
+
 TEST(Show, ListsEveryEntryWhateverItsKind) {
   TempDir dir;
   PropertyBagContents bag = everyFurtherKind();

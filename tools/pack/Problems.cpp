@@ -105,11 +105,12 @@ using F = KeyFamily;
 class Checker {
  public:
   Checker(const PropertyBagContents& bag, std::optional<std::int64_t> saveLength,
-          std::optional<std::filesystem::path> saveFile = std::nullopt)
+          std::optional<std::filesystem::path> saveFile = std::nullopt, DescriptionForm form = DescriptionForm::Exact)
       : bag_(bag),
         d_(buildEditorDescription(withoutPictureBytes(bag))),  // the pictures are read from the bag
         saveLength_(saveLength),
-        saveFile_(std::move(saveFile)) {}
+        saveFile_(std::move(saveFile)),
+        form_(form) {}
 
   CheckReport run() {
     unknownKeys();
@@ -609,9 +610,27 @@ class Checker {
     const Match best = *std::min_element(found.begin(), found.end(), better);
     std::vector<std::string> writes;
     const std::string number = std::to_string(n);
-    if (best.kind != plan.kind) writes.push_back("SumKind" + number + " " + std::string(checksumKindName(best.kind)));
-    if (best.from != plan.from) writes.push_back("SumFrom" + number + " " + bareHex(best.from - shift));
-    if (best.to != plan.to) writes.push_back("SumTo" + number + " " + bareHex(best.to - shift));
+    const std::string kindName(checksumKindName(best.kind));
+    // A structure file's [[checksum]] says kind, from and to; with
+    // per_record they count from the record's start, which the payload
+    // does not keep, so the change is said as a move.
+    const bool structure = form_ == DescriptionForm::Structure;
+    const bool perRecord = isPerRecord(d_.checksums[n]);
+    const auto moved = [](const char* key, std::int64_t by) {
+      const std::int64_t bytes = by < 0 ? -by : by;
+      return std::string(key) + " " + std::to_string(bytes) + (bytes == 1 ? " byte " : " bytes ") +
+             (by < 0 ? "lower" : "higher");
+    };
+    if (best.kind != plan.kind)
+      writes.push_back(structure ? "kind = \"" + kindName + "\"" : "SumKind" + number + " " + kindName);
+    if (best.from != plan.from)
+      writes.push_back(!structure ? "SumFrom" + number + " " + bareHex(best.from - shift)
+                       : perRecord ? moved("from", best.from - plan.from)
+                                   : "from = " + hex(best.from));
+    if (best.to != plan.to)
+      writes.push_back(!structure ? "SumTo" + number + " " + bareHex(best.to - shift)
+                       : perRecord ? moved("to", best.to - plan.to)
+                                   : "to = " + hex(best.to));
     std::string write;
     for (std::size_t i = 0; i < writes.size(); ++i)
       write += (i == 0 ? "" : i + 1 == writes.size() ? " and " : ", ") + writes[i];
@@ -963,6 +982,7 @@ class Checker {
   EditorDescription d_;
   std::optional<std::int64_t> saveLength_;
   std::optional<std::filesystem::path> saveFile_;
+  DescriptionForm form_;
   std::optional<std::int64_t> stride_;
   std::vector<Span> spans_;
   std::vector<std::string> meant_;  // lower-case keys that unknown ones were likely meant as
@@ -976,14 +996,15 @@ std::vector<Problem> findProblems(const PropertyBagContents& bag, std::optional<
   return Checker(bag, saveFileLength).run().problems;
 }
 
-CheckReport checkEditor(const PropertyBagContents& bag, const std::optional<std::filesystem::path>& saveFile) {
+CheckReport checkEditor(const PropertyBagContents& bag, const std::optional<std::filesystem::path>& saveFile,
+                        DescriptionForm form) {
   std::optional<std::int64_t> length;
   if (saveFile) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(*saveFile, ec);
     if (!ec) length = static_cast<std::int64_t>(size);
   }
-  return Checker(bag, length, saveFile).run();
+  return Checker(bag, length, saveFile, form).run();
 }
 
 }  // namespace savepane::pack
