@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 
 #include <filesystem>
+#include <string_view>
 
 #include "app/QtTranslations.h"
 #include "runtime/core/Messages.h"
@@ -56,7 +57,11 @@ StartupArguments readStartupArguments(int argc, char** argv) {
   StartupArguments args;
   char* name = argc > 0 && argv[0] && argv[0][0] ? argv[0] : fallbackName;
   args.programName = std::filesystem::path(name).filename().string();
-  if (argc > 1 && argv[1] && argv[1][0]) args.saveFile = std::string(argv[1]);
+  if (argc > 1 && argv[1] && argv[1][0]) {
+    // A save file of that very name is opened as ./--help.
+    if (std::string_view(argv[1]) == "--help") args.help = true;
+    else args.saveFile = std::string(argv[1]);
+  }
   args.qtArgv = {name, nullptr};
   return args;
 }

@@ -22,6 +22,7 @@ void setUpApplication(QApplication& app);
 struct StartupArguments {
   std::string programName;  // the file name the program was started by
   std::optional<std::string> saveFile;
+  bool help = false;  // --help: print what the program does, open no window
   int qtArgc = 1;
   std::array<char*, 2> qtArgv{};
 };

@@ -12,22 +12,40 @@ const ProgramHelp& programHelp() {
           {"DESCRIPTION",
            "A finished savepane editor is the savepane program with a payload behind it.\n"
            "The payload describes the editor's window: its caption and size, labels,\n"
-           "numeric fields bound to 1-, 2- or 4-byte numbers at fixed positions of a save\n"
-           "file, toggles, open and save buttons, pictures, border frames and a record\n"
+           "fields, toggles, open and save buttons, pictures, border frames and a record\n"
            "selector. Editors are made with savepane-pack(1); the savepane program\n"
            "without a payload (or with one it cannot read) shows an empty window and says\n"
            "why on its standard error.\n"
            "\n"
-           "Open a save file through the open button, change numbers, pick a record in\n"
-           "the selector, tick toggles and save through the save button. Only the bytes of\n"
-           "the fields and of the ticked toggles change; the rest of the file stays as it\n"
-           "was."},
+           "Each field shows a value at a fixed offset of the save file: a 1-, 2- or\n"
+           "4-byte number, or with a field kind an integer of up to 8 bytes in either byte\n"
+           "order, a single or double, a hexadecimal number or a fixed-length text in a\n"
+           "code page. A toggle writes its value while ticked, or stands for one bit that\n"
+           "ticking sets and unticking clears. Fields of a record follow the record\n"
+           "selector. A file identity keeps the editor from opening another game's files.\n"
+           "\n"
+           "Open a save file through the open button (Ctrl+O), by dropping it on the\n"
+           "window, or as FILE; change values, pick a record, tick toggles and save through\n"
+           "the save button (Ctrl+S). A value that cannot be stored is marked while it is\n"
+           "typed and named before anything is written. A save writes the fields, then the\n"
+           "toggles, then recomputes every declared checksum; the rest of the file stays as\n"
+           "it was. A file that cannot be written, one another program changed since it\n"
+           "was opened, and a write that fails part-way are each said in a message; a save\n"
+           "is all or nothing, and one cut short is finished or undone at the next open.\n"
+           "The title shows the file's name and a * while a change is not saved; choosing\n"
+           "another record, opening another file or closing the window then asks whether\n"
+           "to save."},
           {"ARGUMENTS",
            "FILE, when given, is the save file to open at start-up, as if it had been\n"
-           "chosen in the open dialog. No other arguments or options are taken."},
+           "chosen in the open dialog. --help prints this text and opens no window; a\n"
+           "save file of that name is given as ./--help. No other options are taken."},
           {"FILES",
            "NAME.bak, beside the save file NAME: a copy of the save file as it was\n"
-           "before the first save of a session to it. A later session replaces it."},
+           "before the first save of a session to it. A later session replaces it.\n"
+           "\n"
+           "NAME.journal, beside it while a save runs: what the save is about to change\n"
+           "and the old bytes, so that the next open can finish a save that was cut short\n"
+           "or put the old values back. It is removed when the save is through."},
           {"ENVIRONMENT",
            "LANG, LC_ALL, LC_MESSAGES: the language of the dialogs and standard buttons\n"
            "(from Qt's installed translations) and of the program's own messages."},

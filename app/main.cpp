@@ -5,11 +5,16 @@
 #include <QApplication>
 
 #include "app/AppSetup.h"
+#include "app/ProgramHelp.h"
 #include "runtime/core/Convert.h"
 #include "window/MainWindow.h"
 
 int main(int argc, char** argv) {
   savepane::StartupArguments args = savepane::readStartupArguments(argc, argv);
+  if (args.help) {
+    std::cout << savepane::programHelpText();
+    return 0;
+  }
   QApplication app(args.qtArgc, args.qtArgv.data());
   savepane::setUpApplication(app);
   savepane::MainWindow window;

@@ -3,9 +3,14 @@
 #include <array>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
+#include "editor/DescriptionKeys.h"
 #include "editor/EditorDescription.h"
+#include "editor/OffsetText.h"
 #include "runtime/core/Convert.h"
 
 #if defined(__SSE2__)
@@ -18,23 +23,26 @@
 namespace savepane {
 namespace {
 
-struct KindName {
-  std::string_view name;
-  ChecksumKind kind;
-};
-constexpr KindName kKindNames[] = {
-    {"sum8", ChecksumKind::Sum8},           {"sum16le", ChecksumKind::Sum16Le},
-    {"sum16be", ChecksumKind::Sum16Be},     {"sum32le", ChecksumKind::Sum32Le},
-    {"sum32be", ChecksumKind::Sum32Be},     {"xor8", ChecksumKind::Xor8},
-    {"crc16ccitt", ChecksumKind::Crc16Ccitt}, {"crc16ccittbe", ChecksumKind::Crc16CcittBe},
-    {"crc32", ChecksumKind::Crc32},         {"crc32be", ChecksumKind::Crc32Be},
-    {"adler32", ChecksumKind::Adler32},     {"adler32be", ChecksumKind::Adler32Be},
-};
+// The table's rows by kind, and every kind in it exactly once.
+constexpr auto kRowOfKind = [] {
+  std::array<std::size_t, kChecksumKindCount> row{};
+  std::array<bool, kChecksumKindCount> seen{};
+  for (std::size_t i = 0; i < kChecksumKindCount; ++i) {
+    const auto k = static_cast<std::size_t>(kChecksumKinds[i].kind);
+    if (k >= kChecksumKindCount || seen[k]) throw "a checksum kind is missing from kChecksumKinds or listed twice";
+    seen[k] = true;
+    row[k] = i;
+  }
+  return row;
+}();
 
-bool isBigEndian(ChecksumKind k) {
-  return k == ChecksumKind::Sum16Be || k == ChecksumKind::Sum32Be || k == ChecksumKind::Crc16CcittBe ||
-         k == ChecksumKind::Crc32Be || k == ChecksumKind::Adler32Be;
+std::uint32_t reflectBits(std::uint32_t v, int bits) {
+  std::uint32_t r = 0;
+  for (int i = 0; i < bits; ++i) r |= ((v >> i) & 1u) << (bits - 1 - i);
+  return r;
 }
+
+std::uint32_t widthMask(std::size_t bytes) { return bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1; }
 
 // Slicing tables: entry [k][b] is the register after byte b followed by k
 // zero bytes, so eight bytes cost eight lookups and no dependency chain.
@@ -66,6 +74,23 @@ struct Crc16Tables {
   }
 };
 constexpr Crc16Tables kCrc16;
+
+using SliceTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+// A reflected register, 16 or 32 bits wide, eight bytes a step by slicing
+// tables (the register enters the first four bytes; a narrower one leaves
+// the upper two alone).
+std::uint32_t reflectedSlices(const SliceTables& t, std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
+  while (n >= 8) {
+    const std::uint32_t lo = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
+          t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    p += 8;
+    n -= 8;
+  }
+  while (n--) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF];
+  return crc;
+}
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // CRC-32 by folding with carry-less multiplication (Gopal et al., "Fast CRC
@@ -236,15 +261,7 @@ std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* p, std::size_t 
     n -= whole;
   }
 #endif
-  while (n >= 8) {
-    const std::uint32_t lo = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
-          t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
-    p += 8;
-    n -= 8;
-  }
-  while (n--) crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF];
-  return crc;
+  return reflectedSlices(t, crc, p, n);
 }
 
 std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
@@ -269,6 +286,65 @@ std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* p, std::size_t 
   }
   while (n--) crc = static_cast<std::uint16_t>((crc << 8) ^ t[0][(crc >> 8) ^ *p++]);
   return crc;
+}
+
+// Any other CRC of 16 or 32 bits by slicing tables of its own, made on
+// first use. A reflected register keeps x^0 in its top bit and shifts
+// right; an unreflected one is kept in the top bits of 32 and shifts left,
+// so one loop serves both widths.
+struct GenericCrcTables {
+  SliceTables t{};
+  explicit GenericCrcTables(const CrcModel& m) {
+    const std::uint32_t poly = m.reflected ? reflectBits(m.poly, m.bits) : m.poly << (32 - m.bits);
+    for (std::uint32_t b = 0; b < 256; ++b) {
+      std::uint32_t c = m.reflected ? b : b << 24;
+      for (int i = 0; i < 8; ++i)
+        c = m.reflected ? ((c & 1) ? poly ^ (c >> 1) : c >> 1) : ((c & 0x80000000u) ? poly ^ (c << 1) : c << 1);
+      t[0][b] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+      for (std::uint32_t b = 0; b < 256; ++b)
+        t[k][b] = m.reflected ? (t[k - 1][b] >> 8) ^ t[0][t[k - 1][b] & 0xFF] : (t[k - 1][b] << 8) ^ t[0][t[k - 1][b] >> 24];
+  }
+};
+
+const GenericCrcTables& genericTables(ChecksumKind kind, const CrcModel& model) {
+  static std::array<std::once_flag, kChecksumKindCount> once;
+  static std::array<std::unique_ptr<GenericCrcTables>, kChecksumKindCount> tables;
+  const auto k = static_cast<std::size_t>(kind);
+  std::call_once(once[k], [&] { tables[k] = std::make_unique<GenericCrcTables>(model); });
+  return *tables[k];
+}
+
+std::uint32_t genericCrcUpdate(const GenericCrcTables& tables, bool reflected, std::uint32_t crc, const std::uint8_t* p,
+                               std::size_t n) {
+  const auto& t = tables.t;
+  if (reflected) return reflectedSlices(t, crc, p, n);
+  while (n >= 8) {
+    const std::uint32_t hi = crc ^ (static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+    crc = t[7][hi >> 24] ^ t[6][(hi >> 16) & 0xFF] ^ t[5][(hi >> 8) & 0xFF] ^ t[4][hi & 0xFF] ^ t[3][p[4]] ^
+          t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    p += 8;
+    n -= 8;
+  }
+  while (n--) crc = (crc << 8) ^ t[0][(crc >> 24) ^ *p++];
+  return crc;
+}
+
+// The two CRCs with folding kernels of their own, whatever their start and
+// final XOR.
+bool isZipCrc(const CrcModel& m) { return m.bits == 32 && m.poly == 0x04C11DB7 && m.reflected; }
+bool isCcittCrc(const CrcModel& m) { return m.bits == 16 && m.poly == 0x1021 && !m.reflected; }
+
+// The register a CRC starts from, in the form its update keeps.
+std::uint32_t crcStart(const CrcModel& m) {
+  if (m.reflected) return reflectBits(m.init, m.bits);
+  return isCcittCrc(m) ? m.init : m.init << (32 - m.bits);
+}
+
+std::uint32_t crcFinish(const CrcModel& m, std::uint32_t reg) {
+  if (!m.reflected && !isCcittCrc(m)) reg >>= 32 - m.bits;
+  return (reg ^ m.xorOut) & widthMask(static_cast<std::size_t>(m.bits / 8));
 }
 
 // The sum of all bytes, eight at a time: each 16-bit lane of the
@@ -343,6 +419,10 @@ constexpr std::size_t kReadBlock = 256 * 1024;
 
 }  // namespace
 
+const ChecksumKindInfo& checksumKindInfo(ChecksumKind kind) {
+  return kChecksumKinds[kRowOfKind[static_cast<std::size_t>(kind)]];
+}
+
 std::optional<ChecksumKind> parseChecksumKind(std::u16string_view name) {
   std::string n;
   for (char16_t c : name) {
@@ -350,71 +430,111 @@ std::optional<ChecksumKind> parseChecksumKind(std::u16string_view name) {
     if (c > 0x7F) return std::nullopt;
     n += static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
   }
-  for (const KindName& k : kKindNames)
+  for (const ChecksumKindInfo& k : kChecksumKinds)
     if (k.name == n) return k.kind;
   return std::nullopt;
 }
 
-std::string_view checksumKindName(ChecksumKind kind) {
-  for (const KindName& k : kKindNames)
-    if (k.kind == kind) return k.name;
-  return "";
-}
+std::string_view checksumKindName(ChecksumKind kind) { return checksumKindInfo(kind).name; }
 
 std::string_view checksumKindNames() {
-  return "sum8 sum16le sum16be sum32le sum32be xor8 crc16ccitt crc16ccittbe crc32 crc32be adler32 adler32be";
+  static const std::string names = [] {
+    std::string out;
+    for (const ChecksumKindInfo& k : kChecksumKinds) out += (out.empty() ? "" : " ") + std::string(k.name);
+    return out;
+  }();
+  return names;
 }
 
-std::size_t checksumWidth(ChecksumKind kind) {
-  switch (kind) {
-    case ChecksumKind::Sum8:
-    case ChecksumKind::Xor8: return 1;
-    case ChecksumKind::Sum16Le:
-    case ChecksumKind::Sum16Be:
-    case ChecksumKind::Crc16Ccitt:
-    case ChecksumKind::Crc16CcittBe: return 2;
-    default: return 4;
+std::size_t checksumWidth(ChecksumKind kind) { return checksumKindInfo(kind).width; }
+
+std::string checksumKindDefinition(ChecksumKind kind) {
+  const ChecksumKindInfo& k = checksumKindInfo(kind);
+  const auto hexText = [](std::uint32_t v, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%0*X", digits, static_cast<unsigned>(v));
+    return std::string(buf);
+  };
+  const int digits = static_cast<int>(2 * k.width);
+  const std::string bits = std::to_string(8 * k.width);
+  std::string what;
+  switch (k.method) {
+    case ChecksumMethod::ByteSum:
+      what = "adds every byte, modulo 2^" + bits;
+      switch (k.result) {
+        case SumResult::Plain: what += ", and stores the sum"; break;
+        case SumResult::TwosComplement:
+          what += ", and stores its two's complement (0 minus the sum), so that the covered bytes and the result add up to 0";
+          break;
+        case SumResult::OnesComplement:
+          what += ", and stores its ones' complement (the sum's bits inverted), so that the covered bytes and the result add "
+                  "up to " + hexText(widthMask(k.width), digits);
+          break;
+      }
+      break;
+    case ChecksumMethod::ByteXor: what = "XORs every byte"; break;
+    case ChecksumMethod::Crc:
+      what = std::string(k.catalogue) + ": polynomial " + hexText(k.crc.poly, digits) + ", initial " +
+             hexText(k.crc.init, digits) + ", input and output " + (k.crc.reflected ? "reflected" : "not reflected") +
+             ", final XOR " + hexText(k.crc.xorOut, digits);
+      break;
+    case ChecksumMethod::Adler:
+      what = std::string(k.catalogue) +
+             ": a = 1 plus the sum of the bytes, b = the sum of a after each byte, both modulo 65521; the result is "
+             "b * 65536 + a";
+      break;
   }
+  return what;
 }
 
-ChecksumState::ChecksumState(ChecksumKind kind) : kind_(kind) {
-  switch (kind) {
-    case ChecksumKind::Crc16Ccitt:
-    case ChecksumKind::Crc16CcittBe: sum_ = 0xFFFF; break;
-    case ChecksumKind::Crc32:
-    case ChecksumKind::Crc32Be: sum_ = 0xFFFFFFFFu; break;
-    case ChecksumKind::Adler32:
-    case ChecksumKind::Adler32Be: sum_ = 1; break;
-    default: sum_ = 0;
+std::string checksumValueText(ChecksumKind kind, std::uint32_t value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%0*X", static_cast<int>(2 * checksumWidth(kind)), static_cast<unsigned>(value));
+  return buf;
+}
+
+std::string checksumStorage(ChecksumKind kind) {
+  const ChecksumKindInfo& k = checksumKindInfo(kind);
+  if (k.width == 1) return "1 byte";
+  return std::to_string(k.width) + " bytes, " + (k.bigEndian ? "big-endian" : "little-endian");
+}
+
+ChecksumState::ChecksumState(ChecksumKind kind) : info_(&checksumKindInfo(kind)) {
+  switch (info_->method) {
+    case ChecksumMethod::ByteSum:
+    case ChecksumMethod::ByteXor: sum_ = 0; break;
+    case ChecksumMethod::Crc: sum_ = crcStart(info_->crc); break;
+    case ChecksumMethod::Adler: sum_ = 1; break;
   }
 }
 
 void ChecksumState::update(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();
-  switch (kind_) {
-    case ChecksumKind::Sum8:
-    case ChecksumKind::Sum16Le:
-    case ChecksumKind::Sum16Be:
-    case ChecksumKind::Sum32Le:
-    case ChecksumKind::Sum32Be: {
+  switch (info_->method) {
+    case ChecksumMethod::ByteSum: {
       // A 64-bit total of bytes cannot overflow within any file; it wraps
       // to the width when read.
       sum_ += byteSum(p, n);
       break;
     }
-    case ChecksumKind::Xor8: {
+    case ChecksumMethod::ByteXor: {
       std::uint8_t x = 0;
       for (std::size_t i = 0; i < n; ++i) x ^= p[i];
       sum_ ^= x;
       break;
     }
-    case ChecksumKind::Crc16Ccitt:
-    case ChecksumKind::Crc16CcittBe: sum_ = crc16Update(static_cast<std::uint16_t>(sum_), p, n); break;
-    case ChecksumKind::Crc32:
-    case ChecksumKind::Crc32Be: sum_ = crc32Update(static_cast<std::uint32_t>(sum_), p, n); break;
-    case ChecksumKind::Adler32:
-    case ChecksumKind::Adler32Be: {
+    case ChecksumMethod::Crc: {
+      const CrcModel& m = info_->crc;
+      if (isZipCrc(m))
+        sum_ = crc32Update(static_cast<std::uint32_t>(sum_), p, n);
+      else if (isCcittCrc(m))
+        sum_ = crc16Update(static_cast<std::uint16_t>(sum_), p, n);
+      else
+        sum_ = genericCrcUpdate(genericTables(info_->kind, m), m.reflected, static_cast<std::uint32_t>(sum_), p, n);
+      break;
+    }
+    case ChecksumMethod::Adler: {
       auto a = static_cast<std::uint32_t>(sum_);
       std::uint32_t b = b_;
       while (n > 0) {
@@ -439,19 +559,18 @@ void ChecksumState::update(std::span<const std::uint8_t> bytes) {
 }
 
 std::uint32_t ChecksumState::value() const {
-  switch (kind_) {
-    case ChecksumKind::Sum8:
-    case ChecksumKind::Xor8: return static_cast<std::uint32_t>(sum_ & 0xFF);
-    case ChecksumKind::Sum16Le:
-    case ChecksumKind::Sum16Be:
-    case ChecksumKind::Crc16Ccitt:
-    case ChecksumKind::Crc16CcittBe: return static_cast<std::uint32_t>(sum_ & 0xFFFF);
-    case ChecksumKind::Sum32Le:
-    case ChecksumKind::Sum32Be: return static_cast<std::uint32_t>(sum_);
-    case ChecksumKind::Crc32:
-    case ChecksumKind::Crc32Be: return static_cast<std::uint32_t>(sum_) ^ 0xFFFFFFFFu;
-    case ChecksumKind::Adler32:
-    case ChecksumKind::Adler32Be: return (b_ << 16) | static_cast<std::uint32_t>(sum_);
+  const std::uint32_t mask = widthMask(info_->width);
+  switch (info_->method) {
+    case ChecksumMethod::ByteSum:
+      switch (info_->result) {
+        case SumResult::Plain: return static_cast<std::uint32_t>(sum_) & mask;
+        case SumResult::TwosComplement: return static_cast<std::uint32_t>(0 - sum_) & mask;
+        case SumResult::OnesComplement: return static_cast<std::uint32_t>(~sum_) & mask;
+      }
+      break;
+    case ChecksumMethod::ByteXor: return static_cast<std::uint32_t>(sum_) & mask;
+    case ChecksumMethod::Crc: return crcFinish(info_->crc, static_cast<std::uint32_t>(sum_));
+    case ChecksumMethod::Adler: return (b_ << 16) | static_cast<std::uint32_t>(sum_);
   }
   return 0;
 }
@@ -466,25 +585,53 @@ std::vector<std::uint8_t> checksumBytes(ChecksumKind kind, std::uint32_t value) 
   const std::size_t w = checksumWidth(kind);
   std::vector<std::uint8_t> out(w);
   for (std::size_t i = 0; i < w; ++i)
-    out[isBigEndian(kind) ? w - 1 - i : i] = static_cast<std::uint8_t>(value >> (8 * i));
+    out[checksumKindInfo(kind).bigEndian ? w - 1 - i : i] = static_cast<std::uint8_t>(value >> (8 * i));
   return out;
 }
 
 bool isPerRecord(const ChecksumSlot& slot) { return textToNumber(std::u16string_view(slot.perRecord)) == 1.0; }
 
+std::string unknownChecksumKind(std::u16string_view name) {
+  // A family's stem ("crc16") names its variants; otherwise the nearest name.
+  const std::string typed = toUtf8(std::u16string(name));
+  std::string lowered = typed;
+  for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  std::string family, nearest;
+  std::size_t best = 3;  // more edits than this is no typo
+  for (const ChecksumKindInfo& k : kChecksumKinds) {
+    if (!lowered.empty() && k.name.starts_with(lowered)) family += (family.empty() ? "" : " ") + std::string(k.name);
+    const std::size_t d = nameDistance(typed, k.name);
+    if (d < best) {
+      best = d;
+      nearest = std::string(k.name);
+    }
+  }
+  const std::string hint = !family.empty() ? "write one of " + family + "; "
+                           : !nearest.empty() ? "did you mean " + nearest + "? "
+                                              : std::string();
+  return "\"" + typed + "\" is no checksum kind; " + hint + "savepane-pack keys lists every kind with its definition";
+}
+
 std::string checksumProblem(const ChecksumSlot& slot) {
   if (!slot.present) return {};
-  if (!parseChecksumKind(slot.kind))
-    return "kind \"" + toUtf8(slot.kind) + "\" is not one of " + std::string(checksumKindNames());
-  const auto from = slot.from.empty() ? std::optional<std::int64_t>(0) : hexOffset(slot.from);
-  if (!from) return "SumFrom \"" + toUtf8(slot.from) + "\" is not hexadecimal";
-  const auto to = hexOffset(slot.to);
-  if (!to) return "SumTo \"" + toUtf8(slot.to) + "\" is missing or not hexadecimal";
-  if (*to < *from) return "SumTo " + toUtf8(slot.to) + " lies before SumFrom " + toUtf8(slot.from);
-  if (!hexOffset(slot.address)) return "SumAddr \"" + toUtf8(slot.address) + "\" is missing or not hexadecimal";
+  if (!parseChecksumKind(slot.kind)) return "SumKind: " + unknownChecksumKind(slot.kind);
+  if (!slot.from.empty()) {
+    const std::string why = offsetTextProblem(slot.from, "");
+    if (!why.empty()) return "SumFrom: " + why;
+  }
+  if (const std::string why = offsetTextProblem(slot.to, "the checksum is not computed"); !why.empty())
+    return "SumTo: " + why + " (the end, exclusive)";
+  const auto from = slot.from.empty() ? std::int64_t{0} : *hexOffset(slot.from);
+  if (*hexOffset(slot.to) < from)
+    return "SumTo: " + toUtf8(slot.to) + " lies before SumFrom " + (slot.from.empty() ? "0" : toUtf8(slot.from)) +
+           ": write the end of the bytes covered, which comes after their start";
+  if (const std::string why = offsetTextProblem(slot.address, "the checksum is not stored"); !why.empty())
+    return "SumAddr: " + why;
   if (!slot.perRecord.empty()) {
     const auto r = textToNumber(std::u16string_view(slot.perRecord));
-    if (r != 0.0 && r != 1.0) return "SumRecord \"" + toUtf8(slot.perRecord) + "\" is neither 0 nor 1";
+    if (r != 0.0 && r != 1.0)
+      return "SumRecord: \"" + toUtf8(slot.perRecord) + "\" is neither 0 nor 1: write 1 to move with the selected record, "
+             "or 0 (the default) to stay put";
   }
   return {};
 }
@@ -541,7 +688,7 @@ std::optional<std::uint32_t> storedChecksum(SaveFileAccess& file, const Checksum
   overlay(bytes, plan.address + 1, patches);
   std::uint32_t v = 0;
   const std::size_t w = bytes.size();
-  for (std::size_t i = 0; i < w; ++i) v |= static_cast<std::uint32_t>(bytes[isBigEndian(plan.kind) ? w - 1 - i : i]) << (8 * i);
+  for (std::size_t i = 0; i < w; ++i) v |= static_cast<std::uint32_t>(bytes[checksumKindInfo(plan.kind).bigEndian ? w - 1 - i : i]) << (8 * i);
   return v;
 }
 

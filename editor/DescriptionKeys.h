@@ -161,7 +161,7 @@ inline constexpr auto kDescriptionKeys = [] {
       {F::FileIdentity, "Size", T::Text, U::Decimal, "none: any size", "exact size of the save file in bytes", true, kNone},
 
       {F::Checksum, "Kind", T::Text, U::None, "none: no checksum",
-       "sum8 sum16le sum16be sum32le sum32be xor8 crc16ccitt crc16ccittbe crc32 crc32be adler32 adler32be; recomputed on save after the fields and toggles, sums 1 to 8 in order",
+       "a checksum kind (see Checksum kinds: sum8, crc16ccitt, crc32, ...); recomputed on save after the fields and toggles, sums 1 to 8 in order",
        true},
       {F::Checksum, "From", T::Text, U::Hex, "0", "first byte covered", true},
       {F::Checksum, "To", T::Text, U::Hex, "none: no checksum", "end of the bytes covered (exclusive)", true},

@@ -88,12 +88,12 @@ std::optional<std::u16string> shownText(const FieldSlot& field, const WideIntege
 
 std::string_view choiceProblemText(ChoiceProblem problem) {
   switch (problem) {
-    case ChoiceProblem::Malformed: return "is no value=name pair";
-    case ChoiceProblem::NotANumber: return "has a value that is no whole number (decimal or 0x hexadecimal)";
-    case ChoiceProblem::OutsideKind: return "has a value the field cannot hold";
-    case ChoiceProblem::ValueTwice: return "names a value named before; the first name counts";
-    case ChoiceProblem::NameTwice: return "gives a name given to another value before, so the two cannot be told apart";
-    case ChoiceProblem::NoNumbers: return "names a value, and a text field has none to name";
+    case ChoiceProblem::Malformed: return "is no value=name pair: write it as 0=Warrior";
+    case ChoiceProblem::NotANumber: return "has a value that is no whole number: write it in decimal (12) or in hexadecimal after 0x (0xC)";
+    case ChoiceProblem::OutsideKind: return "has a value the field cannot hold: write one in the range of its kind, or give the field a wider kind";
+    case ChoiceProblem::ValueTwice: return "names a value named before, and only the first name counts: give each value one name";
+    case ChoiceProblem::NameTwice: return "gives a name given to another value before, so the two cannot be told apart: give each value a name of its own";
+    case ChoiceProblem::NoNumbers: return "names a value, and a text field has none to name: take the choices off the text field";
   }
   return {};
 }

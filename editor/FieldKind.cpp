@@ -360,4 +360,38 @@ std::u16string closestWidthType(FieldKind kind) {
   return s.width == 2 ? u"1" : u"2";
 }
 
+std::optional<IntegerRange> integerRange(FieldKind kind) {
+  const auto unsignedOf = [](int bits) {
+    return IntegerRange{{}, {false, bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1}};
+  };
+  const auto signedOf = [](int bits) {
+    return IntegerRange{{true, std::uint64_t{1} << (bits - 1)}, {false, (std::uint64_t{1} << (bits - 1)) - 1}};
+  };
+  switch (kind) {
+    case FieldKind::U8:
+    case FieldKind::Hex8: return unsignedOf(8);
+    case FieldKind::S8: return signedOf(8);
+    case FieldKind::U16:
+    case FieldKind::U16Be:
+    case FieldKind::Hex16: return unsignedOf(16);
+    case FieldKind::S16:
+    case FieldKind::S16Be: return signedOf(16);
+    case FieldKind::U32:
+    case FieldKind::U32Be:
+    case FieldKind::Hex32: return unsignedOf(32);
+    case FieldKind::S32:
+    case FieldKind::S32Be: return signedOf(32);
+    case FieldKind::U64:
+    case FieldKind::U64Be: return unsignedOf(64);
+    case FieldKind::S64:
+    case FieldKind::S64Be: return signedOf(64);
+    case FieldKind::F32:
+    case FieldKind::F64:
+    case FieldKind::F32Be:
+    case FieldKind::F64Be:
+    case FieldKind::Text: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace savepane

@@ -166,6 +166,13 @@ bool withinFieldLimits(const std::optional<WideInteger>& minimum, const std::opt
 // Reading one kind field at a 1-based position.
 std::optional<std::u16string> readKindField(SaveFileAccess& file, const FieldCodec& codec, std::int64_t position);
 
+// The whole numbers an integer or hexadecimal kind holds; nullopt for the
+// reals and text, which have no integer range.
+struct IntegerRange {
+  WideInteger lo, hi;
+};
+std::optional<IntegerRange> integerRange(FieldKind kind);
+
 // The TextT width whose first bytes best match a kind, for runtimes that
 // ignore TextKind: "0", "1" or "2".
 std::u16string closestWidthType(FieldKind kind);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/EditorDescription.h"
+#include "editor/OffsetText.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
@@ -64,16 +65,39 @@ std::optional<std::vector<std::uint8_t>> fileMagicBytes(const FileIdentity& id) 
 }
 
 std::string fileIdentityProblem(const FileIdentity& id) {
-  if (!id.magic.empty() && !fileMagicBytes(id))
-    return "FileMagic \"" + toUtf8(id.magic) + "\" is not an even number of hex digits (up to 256 bytes)";
-  if (!id.magicAddress.empty() && !addressValue(std::u16string_view(id.magicAddress)))
-    return "FileMagicAddr \"" + toUtf8(id.magicAddress) + "\" is not hexadecimal";
+  if (!id.magic.empty() && !fileMagicBytes(id)) {
+    std::string digits;
+    bool hex = true;
+    for (char16_t c : id.magic) {
+      if (c == u' ') continue;
+      hex = hex && hexDigit(c) >= 0;
+      digits += static_cast<char>(c);
+    }
+    const std::string quoted = "\"" + toUtf8(id.magic) + "\"";
+    if (!hex) {
+      // Most often the mark written as the text it reads as in the file.
+      std::string bytes;
+      char buf[4];
+      for (unsigned char c : toUtf8(id.magic)) {
+        std::snprintf(buf, sizeof buf, "%02X", c);
+        bytes += buf;
+      }
+      return "FileMagic: " + quoted + " is text; its bytes in hex are " + bytes + ": write " +
+             (bytes.size() > 512 ? "at most 256 of them" : bytes);
+    }
+    if (digits.size() % 2 != 0)
+      return "FileMagic: " + quoted + " has an odd number of hex digits; write two for each byte, as 0A for 10";
+    return "FileMagic: " + quoted + " is longer than 256 bytes; write the first 256 at most";
+  }
+  if (!id.magicAddress.empty())
+    if (const std::string why = offsetTextProblem(id.magicAddress, ""); !why.empty()) return "FileMagicAddr: " + why;
   if (!id.minimumSize.empty() && !byteCount(id.minimumSize))
-    return "FileMinSize \"" + toUtf8(id.minimumSize) + "\" is not a whole number of bytes";
+    return "FileMinSize: \"" + toUtf8(id.minimumSize) + "\" is not a whole number of bytes: write it in decimal, as 512";
   if (!id.size.empty() && !byteCount(id.size))
-    return "FileSize \"" + toUtf8(id.size) + "\" is not a whole number of bytes";
+    return "FileSize: \"" + toUtf8(id.size) + "\" is not a whole number of bytes: write it in decimal, as 512";
   if (!id.minimumSize.empty() && !id.size.empty() && *byteCount(id.size) < *byteCount(id.minimumSize))
-    return "FileSize " + toUtf8(id.size) + " is below FileMinSize " + toUtf8(id.minimumSize);
+    return "FileSize: " + toUtf8(id.size) + " is below FileMinSize " + toUtf8(id.minimumSize) +
+           ", so no file opens: keep one of the two";
   return {};
 }
 

@@ -24,34 +24,11 @@
 namespace savepane {
 namespace {
 
-// Where the templates stand, in twips: left, top, width, height.
-struct TwipsRect {
-  double left, top, width, height;
-};
 // The open dialog asks for a file that exists and hides the read-only box.
 constexpr std::int32_t kOpenExistingFile = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 
-constexpr TwipsRect kLabelTemplate{240, 120, 90, 180};
-constexpr TwipsRect kButtonTemplate{1560, 960, 615, 255};
-constexpr TwipsRect kToggleTemplate{600, 120, 735, 255};
-constexpr TwipsRect kFieldTemplate{960, 120, 735, 270};
-constexpr TwipsRect kPictureTemplate{240, 240, 975, 615};
-constexpr TwipsRect kFrameTemplate{360, 480, 735, 495};
-constexpr TwipsRect kSelectorTemplate{720, 2040, 1455, 300};
-
 PixelRect pixelRect(const TwipsRect& t) {
   return {twipsToPixels(t.left), twipsToPixels(t.top), twipsToPixels(t.width), twipsToPixels(t.height)};
-}
-
-// Top, left, width and height in this order, each on its own.
-// A size or place that cannot apply keeps the template's value for that one
-// property (PlaceRules).
-template <class Slot>
-void placeTwips(TwipsRect& r, const Slot& slot) {
-  if (auto v = twipsOf(slot.top, TwipsUse::Place)) r.top = *v;
-  if (auto v = twipsOf(slot.left, TwipsUse::Place)) r.left = *v;
-  if (auto v = twipsOf(slot.width, TwipsUse::Size)) r.width = *v;
-  if (auto v = twipsOf(slot.height, TwipsUse::Size)) r.height = *v;
 }
 
 TwipsRect twipsOfPixels(const PixelRect& r) {

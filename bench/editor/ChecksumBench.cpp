@@ -64,7 +64,9 @@ BENCHMARK(BM_Checksum)
     ->ArgsProduct({{kRange},
                    {static_cast<int>(ChecksumKind::Sum8), static_cast<int>(ChecksumKind::Sum32Le),
                     static_cast<int>(ChecksumKind::Xor8), static_cast<int>(ChecksumKind::Crc16Ccitt),
-                    static_cast<int>(ChecksumKind::Crc32), static_cast<int>(ChecksumKind::Adler32)}})
+                    static_cast<int>(ChecksumKind::Crc32), static_cast<int>(ChecksumKind::Adler32),
+                    // The CRCs on registers of their own: slicing tables, no folding.
+                    static_cast<int>(ChecksumKind::Crc16Modbus), static_cast<int>(ChecksumKind::Crc32Bzip2)}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Field kinds, bit toggles, checksums and the file identity, each through
 // the real actions over a real save file: what open shows, what save writes,
 // and that nothing else in the file changes.
+#include <map>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -320,16 +321,25 @@ TEST_F(ExtensionsTest, BitTogglesShowSetAndClearOneBit) {
 TEST(Checksums, PublishedCheckValues) {
   const std::string check = "123456789";
   const Bytes bytes(check.begin(), check.end());
-  const std::pair<ChecksumKind, std::uint32_t> cases[] = {
-      {ChecksumKind::Sum8, 0xDD},          {ChecksumKind::Sum16Le, 0x01DD},      {ChecksumKind::Sum32Be, 0x01DD},
-      {ChecksumKind::Xor8, 0x31},          {ChecksumKind::Crc16Ccitt, 0x29B1},  {ChecksumKind::Crc16CcittBe, 0x29B1},
-      {ChecksumKind::Crc32, 0xCBF43926},   {ChecksumKind::Crc32Be, 0xCBF43926}, {ChecksumKind::Adler32, 0x091E01DE},
-      {ChecksumKind::Adler32Be, 0x091E01DE},
+  // The catalogue's check values, and what the plain sums of those bytes
+  // (0x1DD) give: every kind of the table is computed and must be here.
+  const std::map<std::string_view, std::uint32_t> published = {
+      {"sum8", 0xDD},          {"sum8twos", 0x23},       {"sum8ones", 0x22},          {"sum16le", 0x01DD},
+      {"sum16be", 0x01DD},     {"sum32le", 0x01DD},      {"sum32be", 0x01DD},         {"xor8", 0x31},
+      {"crc16ccitt", 0x29B1},  {"crc16xmodem", 0x31C3},  {"crc16kermit", 0x2189},     {"crc16x25", 0x906E},
+      {"crc16modbus", 0x4B37}, {"crc16arc", 0xBB3D},     {"crc32", 0xCBF43926},       {"crc32bzip2", 0xFC891918},
+      {"crc32mpeg2", 0x0376E6E7}, {"crc32jamcrc", 0x340BC6D9}, {"crc32posix", 0x765E7680}, {"adler32", 0x091E01DE},
   };
-  for (const auto& [kind, value] : cases) {
-    SCOPED_TRACE(std::string(checksumKindName(kind)));
-    EXPECT_EQ(checksumOf(kind, bytes), value);
-    EXPECT_EQ(parseChecksumKind(fromUtf8(std::string(checksumKindName(kind)))), kind);
+  for (const ChecksumKindInfo& info : kChecksumKinds) {
+    SCOPED_TRACE(std::string(info.name));
+    // A big-endian twin has its little-endian row's value.
+    auto it = published.find(info.name);
+    if (it == published.end() && info.bigEndian) it = published.find(info.name.substr(0, info.name.size() - 2));
+    ASSERT_NE(it, published.end());
+    EXPECT_EQ(checksumOf(info.kind, bytes), it->second);
+    EXPECT_EQ(info.check, it->second);  // what keys prints
+    EXPECT_EQ(parseChecksumKind(fromUtf8(std::string(info.name))), info.kind);
+    EXPECT_EQ(&checksumKindInfo(info.kind), &info);
   }
   EXPECT_EQ(checksumBytes(ChecksumKind::Crc32, 0xCBF43926), hexBytes("2639f4cb"));
   EXPECT_EQ(checksumBytes(ChecksumKind::Crc32Be, 0xCBF43926), hexBytes("cbf43926"));
@@ -345,8 +355,8 @@ TEST(Checksums, PublishedCheckValues) {
 TEST(Checksums, PiecesGiveTheSameValueAsOneRun) {
   // Lengths around the eight-byte slices and Adler's block, split anywhere.
   const Bytes data = patterned(20000);
-  for (int k = 0; k <= static_cast<int>(ChecksumKind::Adler32Be); ++k) {
-    const auto kind = static_cast<ChecksumKind>(k);
+  for (const ChecksumKindInfo& info : kChecksumKinds) {
+    const ChecksumKind kind = info.kind;
     for (std::size_t split : {0u, 1u, 7u, 8u, 13u, 5552u, 5553u, 19999u}) {
       ChecksumState s(kind);
       s.update(std::span(data).first(split));
@@ -410,6 +420,29 @@ TEST(Checksums, FastPathsAgreeWithTheDefinitions) {
       for (std::uint8_t x : part) sum += x;
       EXPECT_EQ(checksumOf(ChecksumKind::Sum32Le, part), sum) << start << "+" << len;
     }
+  }
+  // Every CRC of the table from its catalogue parameters, a bit at a time.
+  const auto reflect = [](std::uint32_t v, int bits) {
+    std::uint32_t r = 0;
+    for (int i = 0; i < bits; ++i) r |= ((v >> i) & 1u) << (bits - 1 - i);
+    return r;
+  };
+  const auto byDefinition = [&](const CrcModel& m, std::span<const std::uint8_t> b) {
+    const std::uint32_t top = 1u << (m.bits - 1), mask = m.bits == 32 ? 0xFFFFFFFFu : (1u << m.bits) - 1;
+    std::uint32_t c = m.init;
+    for (std::uint8_t x : b) {
+      c ^= static_cast<std::uint32_t>(m.reflected ? reflect(x, 8) : x) << (m.bits - 8);
+      for (int k = 0; k < 8; ++k) c = ((c & top) ? (c << 1) ^ m.poly : c << 1) & mask;
+    }
+    return ((m.reflected ? reflect(c, m.bits) : c) ^ m.xorOut) & mask;
+  };
+  for (const ChecksumKindInfo& info : kChecksumKinds) {
+    if (info.method != ChecksumMethod::Crc) continue;
+    for (std::size_t start : {0u, 5u})
+      for (std::size_t len : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 64u, 129u, 1000u}) {
+        const auto part = std::span(data).subspan(start, len);
+        EXPECT_EQ(checksumOf(info.kind, part), byDefinition(info.crc, part)) << info.name << " " << start << "+" << len;
+      }
   }
   // A register other than the start value entering the folded path: the
   // second piece of a run, at every split near the kernel's minimum.

@@ -315,10 +315,10 @@ TEST(TranslatedMessages, ARefusedFileIsToldWhyInEitherLanguage) {
        u"This is not a save file for this editor: it is too short to hold the mark 53 41 at offset 0x27.",
        u"这不是此编辑器的存档文件：它太短，容纳不下偏移 0x27 处的标记 53 41。"},
       {{u"534", u"", u"", u""},
-       u"This editor's description of its save files is broken (FileMagic \"534\" is not an even number of hex digits "
-       u"(up to 256 bytes)), so it opens no file.",
-       u"此编辑器对其存档文件的描述有误（FileMagic \"534\" is not an even number of hex digits (up to 256 bytes)），"
-       u"因此不会打开任何文件。"},
+       u"This editor's description of its save files is broken (FileMagic: \"534\" has an odd number of hex digits; "
+       u"write two for each byte, as 0A for 10), so it opens no file.",
+       u"此编辑器对其存档文件的描述有误（FileMagic: \"534\" has an odd number of hex digits; write two for each byte, "
+       u"as 0A for 10），因此不会打开任何文件。"},
   };
   for (const Language language : {Language::English, Language::Chinese}) {
     const InLanguage in(language);

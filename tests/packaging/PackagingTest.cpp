@@ -261,6 +261,11 @@ TEST(ManPages, RenderCleanlyAndCarryEveryCommandsHelp) {
   const Ran program = run("MANWIDTH=200 man -l " + quoted(programPage) + " | col -b");
   for (const HelpSection& s : programHelp().sections) EXPECT_NE(program.output.find(s.title), std::string::npos) << s.title;
   EXPECT_NE(program.output.find("NAME.bak"), std::string::npos);
+  // The program prints the same text, without a window (one that opened
+  // would keep it running: timeout ends it).
+  const Ran help = run("QT_QPA_PLATFORM=offscreen timeout 20 " + quoted(SAVEPANE_PROGRAM_EXE) + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output, programHelpText());
 }
 
 }  // namespace

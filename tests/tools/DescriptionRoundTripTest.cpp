@@ -7,6 +7,8 @@
 #include <set>
 
 #include "PackTestSupport.h"
+#include "editor/FieldKind.h"
+#include "runtime/core/Convert.h"
 #include "runtime/core/AppPaths.h"
 #include "support/RuntimeBags.h"
 #include "support/ShippedLayout.h"
@@ -285,6 +287,44 @@ TEST(DumpBuild, AHandWrittenDescriptionBuildsTheShippedLayout) {
                               (dir / "program").string()});
   ASSERT_EQ(build.status, 0) << build.err;
   EXPECT_EQ(payloadBehind(dir / "demo"), shippedLayoutBag().encode());
+}
+
+// A field with a kind and a bit toggle whose author left out TextT and
+// CheckV: build writes the closest ones right after the kind and the bit, for
+// runtimes that ignore those keys; ones written by hand stay. The built
+// editor then dumps and builds back byte for byte.
+TEST(DumpBuild, WritesTheStandInsAKindOrABitLeavesOut) {
+  TempDir dir;
+  writeFile(dir / "program", programImage());
+  writeText(dir / "ed.spd",
+            "TextHeight1  text \"270\"\nTextAddr1  text \"10\"\nTextKind1  text \"u16be\"\nTextK1  text \"0\"\n"
+            "TextHeight2  text \"270\"\nTextAddr2  text \"20\"\nTextKind2  text \"f32\"\nTextT2  text \"2\"\n"
+            "CheckHeight1  text \"255\"\nCheckAddr1  text \"30\"\nCheckT1  text \"1\"\nCheckBit1  text \"15\"\n"
+            "CheckHeight2  text \"255\"\nCheckAddr2  text \"31\"\nCheckBit2  text \"3\"\n");
+  PackRun r = pack({"build", (dir / "ed.spd").string(), "-o", (dir / "editor").string(), "--program",
+                    (dir / "program").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  PropertyBagContents bag;
+  ASSERT_TRUE(bag.load(payloadBehind(dir / "editor")));
+  std::vector<std::string> names;
+  for (const BagEntry& e : bag.entries()) names.push_back(toUtf8(e.name) + "=" + toUtf8(e.value.toText().value_or(u"?")));
+  const std::vector<std::string> expected = {
+      "textheight1=270", "textaddr1=10", "textkind1=u16be",
+      "textt1=" + toUtf8(closestWidthType(FieldKind::U16Be)), "textk1=0",
+      "textheight2=270", "textaddr2=20", "textkind2=f32", "textt2=2",  // the author's, kept
+      "checkheight1=255", "checkaddr1=30", "checkt1=1", "checkbit1=15",
+      "checkv1=-32768",  // bit 15 of two bytes, in the signed range the old width reads
+      "checkheight2=255", "checkaddr2=31", "checkbit2=3", "checkv2=8",
+  };
+  EXPECT_EQ(names, expected);
+
+  r = pack({"dump", (dir / "editor").string(), "-o", (dir / "dumped.spd").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = pack({"build", (dir / "dumped.spd").string(), "-o", (dir / "again").string(), "--program",
+            (dir / "program").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(dir / "again"), readFile(dir / "editor"));
+  EXPECT_EQ(pack({"check", (dir / "editor").string()}).out.find("TextT"), std::string::npos);
 }
 
 }  // namespace

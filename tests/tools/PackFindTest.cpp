@@ -300,6 +300,11 @@ TEST(PackFind, ChecksumKindAndRange) {
       {ChecksumKind::Sum16Le, 0x20, 0x10000, 0x8},
       {ChecksumKind::Sum8, 0x100, 0x8000, 0x8000},
       {ChecksumKind::Adler32Be, 0x30, 0x7777, 0x7777},
+      // The variants on the same two registers: another start, no final XOR.
+      {ChecksumKind::Crc16Xmodem, 0x10, 0x2000, 0x2000},
+      {ChecksumKind::Crc16XmodemBe, 0, 0x1FFE, 0x1FFE},
+      {ChecksumKind::Crc32JamcrcBe, 0x50, 0x4000, 0x4000},
+      {ChecksumKind::Sum8Twos, 0, 0x1FF, 0x1FF},
   };
   for (const auto& c : cases) {
     const std::string name(checksumKindName(c.kind));

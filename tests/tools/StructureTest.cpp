@@ -90,7 +90,12 @@ TEST(StructureErrors, NameLineColumnAndWhatToWrite) {
       {kHead + group + "[[checksum]]\nkind = \"crc32\"\nto = 0x200\nat = 0x1FE\n", 7, 6,
        "the result at 0x1FE lies inside the bytes it covers (0x0 to 0x200), so storing it would change the sum: end "
        "the range at 0x1FE (to = 0x1FE)"},
-      {kHead + group + "[[checksum]]\nkind = \"md5\"\nto = 4\nat = 8\n", 5, 8, "unknown checksum kind \"md5\" (kinds: sum8"},
+      {kHead + group + "[[checksum]]\nkind = \"md5\"\nto = 4\nat = 8\n", 5, 8,
+       "kind \"md5\" is no checksum kind; savepane-pack keys lists every kind"},
+      {kHead + group + "[[checksum]]\nkind = \"crc16\"\nto = 4\nat = 8\n", 5, 8,
+       "kind \"crc16\" is no checksum kind; write one of crc16ccitt crc16ccittbe crc16xmodem"},
+      {kHead + std::string("[identity]\nmagic_hex = \"IHTS\"\n") + group, 3, 13,
+       "magic_hex \"IHTS\" is text; its bytes in hex are 49485453: write 49485453, or magic = \"IHTS\""},
       {kHead + group + "[[checksum]]\nkind = \"sum8\"\nfrom = 4\nto = 8\nat = 0\n", 4, 1,
        "the bytes of the checksum's result (0x0 to 0x0) overlap those of field \"A\" (line 3)"},
       {kHead + group + "[[checksum]]\nkind = \"sum8\"\nto = 4\nat = 8\nper_record = true\n", 8, 14,

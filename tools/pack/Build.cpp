@@ -2,6 +2,11 @@
 // description or taken unchanged from another editor.
 #include <algorithm>
 
+#include "editor/BitToggle.h"
+#include "editor/DescriptionKeys.h"
+#include "editor/EditorDescription.h"
+#include "editor/FieldKind.h"
+#include "editor/SaveFileAccess.h"
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
 #include "tools/pack/Commands.h"
@@ -70,6 +75,51 @@ bool writeBuiltEditor(const std::filesystem::path& output, const Description& d,
   return writeEditor(output, image, bagSize + d.trailing.size(), writePayload, error);
 }
 
+// Runtimes that ignore TextKind and CheckBit read TextT and CheckV instead. An
+// author who leaves those out gets the closest ones, right after the entry
+// they stand in for: such a runtime then reads the field's first bytes as
+// the nearest old width, and a bit toggle writes its bit's value alone.
+// Entries the author wrote, even empty ones, stay as written.
+void addStandIns(Description& d) {
+  const EditorDescription e = buildEditorDescription(withoutPictureBytes(toBag(d)));
+  const auto find = [&](const std::string& key) {
+    const std::u16string name = lowerName(fromUtf8(key));
+    for (std::size_t i = 0; i < d.entries.size(); ++i)
+      if (lowerName(d.entries[i].name) == name) return std::optional<std::size_t>(i);
+    return std::optional<std::size_t>();
+  };
+  const auto insertAfter = [&](std::size_t at, const std::string& key, std::u16string value) {
+    BagEntry entry;
+    entry.name = lowerName(fromUtf8(key));
+    entry.hash = nameHash(entry.name);
+    entry.value = RawValue::text(std::move(value));
+    d.entries.insert(d.entries.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::move(entry));
+    // Pictures are known by their entry's number.
+    std::map<std::size_t, PictureFile> moved;
+    for (auto& [n, file] : d.pictureFiles) moved.emplace(n > at ? n + 1 : n, std::move(file));
+    d.pictureFiles = std::move(moved);
+  };
+  for (int n = 1; n <= EditorDescription::kFields; ++n) {
+    const FieldSlot& f = e.fields[n];
+    const auto kind = parseFieldKind(f.kind);
+    const std::string t = keyName(*descriptionKey(KeyFamily::Field, "T"), n);
+    if (!f.present || !kind || find(t)) continue;
+    if (const auto at = find(keyName(*descriptionKey(KeyFamily::Field, "Kind"), n))) insertAfter(*at, t, closestWidthType(*kind));
+  }
+  for (int n = 1; n <= EditorDescription::kToggles; ++n) {
+    const ToggleSlot& t = e.toggles[n];
+    const auto bit = toggleBit(t);
+    const std::string v = keyName(*descriptionKey(KeyFamily::Toggle, "V"), n);
+    if (!t.present || !bit || find(v)) continue;
+    // The top bit of a 2- or 4-byte width is the signed width's lowest value.
+    const int bits = 8 * static_cast<int>(t.widthType.isEmpty() ? FieldWidth::Byte
+                                                                : fieldWidthForType(t.widthType).value_or(FieldWidth::Byte));
+    const std::int64_t value = *bit == bits - 1 && bits > 8 ? -(std::int64_t{1} << *bit) : std::int64_t{1} << *bit;
+    if (const auto at = find(keyName(*descriptionKey(KeyFamily::Toggle, "Bit"), n)))
+      insertAfter(*at, v, fromUtf8(std::to_string(value)));
+  }
+}
+
 }  // namespace
 
 int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -87,11 +137,12 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kFailed;
   }
   std::string error;
-  const auto description = loadDescriptionFile(descriptionPath, error, true);
+  auto description = loadDescriptionFile(descriptionPath, error, true);
   if (!description) {
     err << error << "\n";
     return kFailed;
   }
+  addStandIns(*description);
   std::vector<NamedInput> pictures;
   for (const auto& [entry, file] : description->pictureFiles) pictures.push_back({file.path, "a picture file"});
   if (const auto clash = outputOverInput(output, pictures)) {

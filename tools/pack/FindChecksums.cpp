@@ -101,6 +101,11 @@ struct Running {
   std::uint32_t n32 = 0, u32[2] = {};    // [0] for the kind stored little-endian, [1] big-endian
   std::uint16_t n16 = 0, u16[2] = {};
 
+  std::uint32_t ones32 = 0xFFFFFFFFu;  // all ones taken back as far as u
+  std::uint16_t ones16 = 0xFFFF;
+
+  // The stored values read in each byte order: u32 is taken back with
+  // CRC-32's final XOR removed, u16 as stored (CRC-16/CCITT has none).
   void aim(std::uint32_t crc32, std::uint32_t crc32Be, std::uint16_t crc16, std::uint16_t crc16Be) {
     u32[0] = crc32 ^ 0xFFFFFFFFu;
     u32[1] = crc32Be ^ 0xFFFFFFFFu;
@@ -136,6 +141,8 @@ struct Running {
         u32[k] = kChunkBack.apply(u32[k]);
         u16[k] = kChunkBack.apply(u16[k]);
       }
+      ones32 = kChunkBack.apply(ones32);
+      ones16 = kChunkBack.apply(ones16);
     } else {
       n32 = mulCrc32(own32 ^ n32, kShifts.back32[n]);
       n16 = mulCrc16(static_cast<std::uint16_t>(own16 ^ n16), kShifts.back16[n]);
@@ -143,31 +150,55 @@ struct Running {
         u32[k] = mulCrc32(u32[k], kShifts.back32[n]);
         u16[k] = mulCrc16(u16[k], kShifts.back16[n]);
       }
+      ones32 = mulCrc32(ones32, kShifts.back32[n]);
+      ones16 = mulCrc16(ones16, kShifts.back16[n]);
     }
     length += n;
   }
 
-  // Whether the range gives `stored` in this kind.
+  // Whether the range gives `stored` in this kind. Of the CRCs only those on
+  // the two registers kept here are tried (see scans).
   bool holds(ChecksumKind k, std::uint32_t stored) const {
-    switch (k) {
-      case ChecksumKind::Sum8: return (sum & 0xFF) == stored;
-      case ChecksumKind::Sum16Le:
-      case ChecksumKind::Sum16Be: return (sum & 0xFFFF) == stored;
-      case ChecksumKind::Sum32Le:
-      case ChecksumKind::Sum32Be: return static_cast<std::uint32_t>(sum) == stored;
-      case ChecksumKind::Xor8: return xorSum == stored;
-      case ChecksumKind::Crc16Ccitt: return static_cast<std::uint16_t>(0xFFFF ^ n16) == u16[0];
-      case ChecksumKind::Crc16CcittBe: return static_cast<std::uint16_t>(0xFFFF ^ n16) == u16[1];
-      case ChecksumKind::Crc32: return (0xFFFFFFFFu ^ n32) == u32[0];
-      case ChecksumKind::Crc32Be: return (0xFFFFFFFFu ^ n32) == u32[1];
-      case ChecksumKind::Adler32:
-      case ChecksumKind::Adler32Be: {
+    const ChecksumKindInfo& info = checksumKindInfo(k);
+    const std::uint32_t mask = info.width == 4 ? 0xFFFFFFFFu : (1u << (8 * info.width)) - 1;
+    switch (info.method) {
+      case ChecksumMethod::ByteSum:
+        switch (info.result) {
+          case SumResult::Plain: return (sum & mask) == stored;
+          case SumResult::TwosComplement: return ((0 - sum) & mask) == stored;
+          case SumResult::OnesComplement: return (~sum & mask) == stored;
+        }
+        return false;
+      case ChecksumMethod::ByteXor: return xorSum == stored;
+      case ChecksumMethod::Crc: {
+        // The register taken back is u for a final XOR of all ones; with
+        // none, what all ones taken back comes to is XORed out again.
+        const int order = info.bigEndian ? 1 : 0;
+        if (info.crc.bits == 32)
+          return (info.crc.init ^ n32) == (info.crc.xorOut == 0xFFFFFFFFu ? u32[order] : u32[order] ^ ones32);
+        return static_cast<std::uint16_t>(info.crc.init ^ n16) ==
+               (info.crc.xorOut == 0xFFFF ? static_cast<std::uint16_t>(u16[order] ^ ones16) : u16[order]);
+      }
+      case ChecksumMethod::Adler: {
         const auto a = static_cast<std::uint32_t>((1 + adlerA) % kAdlerBase);
         const auto b = static_cast<std::uint32_t>((length % kAdlerBase + adlerB) % kAdlerBase);
         return ((b << 16) | a) == stored;
       }
     }
     return false;
+  }
+
+  // The CRCs whose register this search keeps: CRC-32's reflected one and
+  // CRC-16/CCITT's plain one, with a start and final XOR of 0 or all ones.
+  static bool scans(ChecksumKind k) {
+    const ChecksumKindInfo& info = checksumKindInfo(k);
+    if (info.method != ChecksumMethod::Crc) return true;
+    const CrcModel& m = info.crc;
+    const bool zip = m.bits == 32 && m.poly == 0x04C11DB7 && m.reflected;
+    const bool ccitt = m.bits == 16 && m.poly == 0x1021 && !m.reflected;
+    const std::uint32_t ones = m.bits == 32 ? 0xFFFFFFFFu : 0xFFFFu;
+    // A start of 0 or all ones reads the same reflected or not.
+    return (zip || ccitt) && (m.xorOut == 0 || m.xorOut == ones) && (m.init == 0 || m.init == ones);
   }
 };
 
@@ -234,7 +265,7 @@ int findChecksums(const std::vector<std::string>& paths, std::uint64_t at, bool 
       }
       const auto kind = parseChecksumKind(std::u16string(name.begin(), name.end()));
       name.clear();
-      if (!kind || at + checksumWidth(*kind) > saves.size()) continue;
+      if (!kind || !Running::scans(*kind) || at + checksumWidth(*kind) > saves.size()) continue;
       Stored s{*kind, {}};
       for (std::size_t f = 0; f < saves.count(); ++f) {
         std::vector<std::uint8_t> b(checksumWidth(*kind));

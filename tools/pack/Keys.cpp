@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "editor/Checksum.h"
 #include "editor/DescriptionKeys.h"
 #include "tools/pack/Commands.h"
 #include "tools/pack/PackTool.h"
@@ -31,6 +32,37 @@ std::string markdownCell(std::string_view text) {
     else out += c;
   }
   return out;
+}
+
+
+// Every kind of the checksum table with how it is computed and stored and
+// its value over "123456789", by which a declaration can be tried.
+std::string checksumKindReference(bool markdown) {
+  std::ostringstream o;
+  const auto check = [](const ChecksumKindInfo& k) { return checksumValueText(k.kind, k.check); };
+  if (markdown) {
+    o << "\n#### Checksum kinds (*savepane*)\n\n"
+         "What `SumKindN` (and `kind` of a `[[checksum]]`) can name. CRC parameters are as the standard CRC "
+         "catalogue gives them; the check value is the result over the nine bytes `123456789`.\n\n"
+         "| Kind | Stored as | Computed | Check value |\n|---|---|---|---|\n";
+    for (const ChecksumKindInfo& k : kChecksumKinds)
+      o << "| `" << k.name << "` | " << checksumStorage(k.kind) << " | " << markdownCell(checksumKindDefinition(k.kind))
+        << " | " << check(k) << " |\n";
+    return o.str();
+  }
+  o << "\nChecksum kinds [savepane] (SumKindN, or kind of a [[checksum]]; CRC parameters as\n"
+       "the standard CRC catalogue gives them; check: the result over \"123456789\")\n";
+  std::size_t width = 0;
+  for (const ChecksumKindInfo& k : kChecksumKinds) width = std::max(width, k.name.size());
+  for (const ChecksumKindInfo& k : kChecksumKinds) {
+    std::string name(k.name);
+    name.resize(width + 2, ' ');
+    std::string storage = checksumStorage(k.kind);
+    storage.resize(25, ' ');
+    o << "  " << name << storage << "check " << check(k) << "\n"
+      << "  " << std::string(width + 2, ' ') << checksumKindDefinition(k.kind) << "\n";
+  }
+  return o.str();
 }
 
 }  // namespace
@@ -80,6 +112,7 @@ std::string keyReference(bool markdown) {
       }
     }
   }
+  o << checksumKindReference(markdown);
   // The structure form's keys come from their own table, which names the
   // payload key each one becomes.
   if (markdown) o << "\n#### Structure files (.toml)\n\n";

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "editor/Checksum.h"
 #include "tools/pack/PackTool.h"
 
 namespace savepane::pack {
@@ -74,6 +75,13 @@ std::string packManPage(const std::vector<Command>& extra) {
     out += paragraphs(std::vector<std::string>(usage.begin() + (usage.empty() ? 0 : 1), usage.end()), ".IP\n");
   }
   out += ".SH NOTES\n" + paragraphs(notes);
+  // The checksum kinds, from the table the editor computes them by.
+  out += ".SH CHECKSUM KINDS\nWhat SumKindN, or kind in a [[checksum]] of a structure file, can name. CRC parameters "
+         "are as the standard CRC catalogue gives them; the check value is the result over the nine bytes "
+         "\\(lq123456789\\(rq.\n";
+  for (const ChecksumKindInfo& k : kChecksumKinds)
+    out += ".TP\n.B " + std::string(k.name) + "\n" + roffEscape(checksumKindDefinition(k.kind)) + "; " +
+           roffEscape(checksumStorage(k.kind)) + "; check value " + checksumValueText(k.kind, k.check) + ".\n";
   out += ".SH SEE ALSO\n.BR savepane (1)\n";
   return out;
 }

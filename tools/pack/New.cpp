@@ -53,8 +53,10 @@ toggles = [                                # ticked, writes value (width 1, 2 or
 #   { label = "HP", at = 0x00, kind = "u16" },
 # ]
 
-# Recomputed on every save, after the fields: sum8 sum16le sum16be sum32le
-# sum32be xor8 crc16ccitt crc16ccittbe crc32 crc32be adler32 adler32be.
+# Recomputed on every save, after the fields. Kinds: byte sums (sum8, sum8twos,
+# sum16le, ...), xor8, CRC-16s (crc16ccitt, crc16xmodem, crc16modbus, ...),
+# CRC-32s (crc32, crc32bzip2, ...) and adler32; 'savepane-pack keys' defines
+# each. 'savepane-pack check game.toml --save a.sav' tells whether it is right.
 # [[checksum]]
 # kind = "crc32"
 # from = 0x00                              # first byte covered

@@ -67,7 +67,9 @@ const std::vector<Command>& commands() {
        "--program names another, which must be an ELF or PE program. Nothing is\n"
        "written when the description has an error (the message names the file, line\n"
        "and column) or when EDITOR is one of the inputs. Behind an ELF program the\n"
-       "payload is also a section of its own, so that 'strip' keeps it.\n",
+       "payload is also a section of its own, so that 'strip' keeps it. A field with a\n"
+       "TextKind but no TextT, and a toggle with a CheckBit but no CheckV, get the\n"
+       "closest TextT and the bit's CheckV, for runtimes that ignore those keys.\n",
        runBuild},
       {"port", "put another editor's payload behind the savepane program",
        "Usage: savepane-pack port OTHER_EDITOR -o EDITOR [--program PATH]\n"
@@ -83,29 +85,38 @@ const std::vector<Command>& commands() {
        "items, the checksums, the file identity, and every entry of the payload with\n"
        "its type and value.\n",
        runShow},
-      {"check", "report what will not work in an editor",
+      {"check", "report what will not work in an editor, and what to write instead",
        "Usage: savepane-pack check EDITOR|DESCRIPTION [--save FILE]\n"
        "DESCRIPTION is a structure file (.toml) or an exact one (.spd). Reports, with\n"
-       "slot and key: unknown keys (with the key meant, when one is\n"
-       "near), addresses that are not hexadecimal, widths other than 0, 1 or 2, a\n"
-       "ChooseType other than 0 or 1, places and sizes the window cannot take, keys of\n"
-       "slots that have no height (and so do not show), items beyond the count, slots\n"
-       "whose bytes overlap, every field kind, bit, limit, checksum or file identity\n"
-       "that is invalid, pictures this build cannot show and PNG pictures (which the\n"
-       "classic Windows picture loader does not read). A toggle over a field's bytes is\n"
-       "noted, not reported: ticked, it wins on save.\n"
+       "slot and key and what to write instead: unknown keys (once, with the key\n"
+       "meant, when one is near), offsets that are not hexadecimal, widths other than\n"
+       "0, 1 or 2, a TextT that does not match its TextKind, a ChooseType other than 0\n"
+       "or 1, an editor with no open or no save button, places and sizes the window\n"
+       "cannot take, controls outside the window or on top of each other (frames hold\n"
+       "controls and are let be), a window size written in pixels, keys of slots that\n"
+       "have no height (and so do not show), items beyond the count or missing from it,\n"
+       "slots whose bytes overlap, fixed fields and checksums among the records' bytes,\n"
+       "TextMin and TextMax beyond the field's range, every field kind, bit, limit,\n"
+       "checksum or file identity that is invalid, pictures this build cannot show and\n"
+       "PNG pictures (which the classic Windows picture loader does not read). A toggle\n"
+       "over a field's bytes is a note, not a problem: ticked, it wins on save.\n"
        "With --save FILE also positions outside FILE for some record, whether FILE\n"
        "matches the file identity, and whether each checksum stored in FILE is the\n"
-       "one its declaration computes.\n"
-       "Exit status 0 when clean, 1 with problems.\n",
+       "one its declaration computes; when it is not, every checksum kind of its width\n"
+       "over the declared range and the ranges 1, 2 or 4 bytes wider or narrower at\n"
+       "either end is tried, and the one that gives the stored value is named.\n"
+       "Exit status 0 when no problem is found (notes do not count), 1 with problems.\n",
        runCheck},
-      {"keys", "print the reference of every key of both description forms",
+      {"keys", "print every key of both description forms and every checksum kind",
        "Usage: savepane-pack keys [--markdown]\n"
        "Prints every key an exact description (.spd) can hold, grouped by family, with\n"
-       "its type, unit (twips, hex, decimal), default and meaning, then every key of a\n"
-       "structure description (.toml) by the table it is written in, with the kind of\n"
-       "value it takes and the payload key it becomes. --markdown prints the tables the\n"
-       "README carries.\n",
+       "its type, unit (twips, hex, decimal), default and meaning, then every checksum\n"
+       "kind with how it is computed (a CRC's width, polynomial, initial value,\n"
+       "reflection and final XOR; what a sum adds and how it stores the result), how\n"
+       "it is stored and its value over \"123456789\", then every key of a structure\n"
+       "description (.toml) by the table it is written in, with the kind of value it\n"
+       "takes and the payload key it becomes. --markdown prints the tables the README\n"
+       "carries.\n",
        runKeys},
       {"find", "find where saves keep a value, a text, records or a checksum", findUsage(), runFind},
       {"version", "print the version of savepane-pack",

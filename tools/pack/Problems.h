@@ -26,9 +26,16 @@ struct CheckReport {
   std::vector<std::string> notes;  // what was verified on the save file
 };
 
+// Which form the description was written in, for the fixes a message names:
+// payload keys for an exact description or an editor, a structure file's
+// keys for a .toml.
+enum class DescriptionForm { Exact, Structure };
+
 // With a save file: also positions outside it, whether it matches the file
 // identity, and whether each checksum's stored value is what the
-// declaration computes (notes for those that match).
-CheckReport checkEditor(const PropertyBagContents& bag, const std::optional<std::filesystem::path>& saveFile);
+// declaration computes (notes for those that match); where it is not, the
+// kind or nearby range that gives it.
+CheckReport checkEditor(const PropertyBagContents& bag, const std::optional<std::filesystem::path>& saveFile,
+                        DescriptionForm form = DescriptionForm::Exact);
 
 }  // namespace savepane::pack

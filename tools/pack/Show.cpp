@@ -18,6 +18,7 @@
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Problems.h"
 #include "tools/pack/Source.h"
+#include "tools/pack/StructureParser.h"
 #include "tools/pack/TextCodec.h"
 
 namespace savepane::pack {
@@ -249,10 +250,12 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     saveFile = pathFromUtf8(*save);
   }
-  const CheckReport report = checkEditor(toBag(std::move(source->description)), saveFile);
+  const DescriptionForm form = !source->fromEditor && isStructureFileName(a->operands[0]) ? DescriptionForm::Structure
+                                                                                         : DescriptionForm::Exact;
+  const CheckReport report = checkEditor(toBag(std::move(source->description)), saveFile, form);
   const auto& problems = report.problems;
   for (const Problem& p : problems) out << a->operands[0] << ": " << p.toString() << "\n";
-  for (const std::string& note : report.notes) out << a->operands[0] << ": " << note << "\n";
+  for (const std::string& note : report.notes) out << a->operands[0] << ": note: " << note << "\n";
   if (problems.empty()) {
     out << a->operands[0] << ": no problems found\n";
     return kOk;

@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "editor/PlaceRules.h"
 #include "tools/pack/DescriptionParser.h"
 #include "tools/pack/Structure.h"
 
@@ -53,8 +54,10 @@ struct StructureLayout {
 
 // The largest outer window the layout makes.
 inline constexpr int kLargestWindowWidth = 1280, kLargestWindowHeight = 900;
-// What the platforms' frames and title bars take from the outer size.
-inline constexpr int kFrameAllowanceWidth = 6, kFrameAllowanceHeight = 30;
+// What the platforms' frames and title bars take from the outer size (the
+// window's rule, which check applies to exact descriptions too).
+using savepane::kFrameAllowanceHeight;
+using savepane::kFrameAllowanceWidth;
 
 std::variant<StructureLayout, ParseError> layOut(const Structure& structure, const std::string& fileName);
 

@@ -19,6 +19,7 @@
 #include "editor/DescriptionKeys.h"
 #include "editor/EditorDescription.h"
 #include "editor/FieldChoices.h"
+#include "editor/FileIdentity.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
 #include "tools/pack/StructureKeys.h"
@@ -341,9 +342,19 @@ class Reader {
         const std::string s = v->as_string()->get();
         std::optional<std::vector<std::uint8_t>> bytes =
             n == "magic" ? std::optional(std::vector<std::uint8_t>(s.begin(), s.end())) : fromHex(s);
-        if (!bytes || bytes->empty() || bytes->size() > 256)
+        if (!bytes || bytes->empty() || bytes->size() > 256) {
+          // The exact form's FileMagic says what is wrong with the digits.
+          FileIdentity probe;
+          probe.magic = fromUtf8(s);
+          const std::string why = n == "magic" ? std::string() : fileIdentityProblem(probe);
+          if (!why.empty()) {
+            const bool text = why.find("is text") != std::string::npos;
+            return fail(spotOf(v->source()), "magic_hex " + why.substr(why.find(": ") + 2) +
+                                                 (text ? ", or magic = \"" + s + "\"" : std::string()));
+          }
           return fail(spotOf(v->source()), n == "magic" ? "magic is empty or over 256 bytes: write the bytes the save starts with, magic = \"IHTS\""
                                                         : "magic_hex is no run of 1 to 256 bytes in hexadecimal: write magic_hex = \"49485453\"");
+        }
         out_.magic = fromUtf8(toHex(*bytes));
       } else if (n == "at") {
         magicAt = v;
@@ -522,14 +533,10 @@ class Reader {
     f.width = static_cast<int>(codec->width());
     f.text = codec->kind() == FieldKind::Text;
     f.real = name[0] == u'f';
-    const int bits = 8 * f.width;
     if (f.text || f.real) return f;
-    if (name[0] == u's') {
-      f.lo = {true, std::uint64_t{1} << (bits - 1)};
-      f.hi = {false, (std::uint64_t{1} << (bits - 1)) - 1};
-    } else {
-      f.hi = {false, bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1};
-    }
+    const IntegerRange range = *integerRange(codec->kind());
+    f.lo = range.lo;
+    f.hi = range.hi;
     return f;
   }
 
@@ -710,8 +717,7 @@ class Reader {
       if (n == "kind") {
         const auto kind = parseChecksumKind(text(*v));
         if (!kind)
-          return fail(spotOf(v->source()), "unknown checksum kind \"" + v->as_string()->get() + "\" (kinds: " +
-                                               std::string(checksumKindNames()) + ")");
+          return fail(spotOf(v->source()), "kind " + unknownChecksumKind(text(*v)));
         c.kind = *kind;
       } else if (n == "from") { if (!offset(*v, n, c.from)) return false; }
       else if (n == "to") { to = v; if (!offset(*v, n, c.to)) return false; }
