@@ -257,6 +257,16 @@ TEST(Check, FindsEachProblemWithSlotAndKey) {
        "file identity (FileMagicAddr): \"0x2\" — offsets are hexadecimal without a prefix: write 2"},
       {{{"FileMagicAddr", "10"}}, "file identity (FileMagicAddr): there is no FileMagic, so this offset is never used"},
       {{{"FileMinSize", "100"}, {"FileSize", "50"}}, "file identity (FileSize): 50 is below FileMinSize 100, so no file opens"},
+      // Named values, read-only fields and names from the save.
+      {{{"TextChoices1", "0=A|Warrior"}},
+       "field 1 (TextChoices1): choice \"Warrior\" is no value=name pair: write it as 0=Warrior"},
+      {{{"TextReadOnly1", "yes"}},
+       "field 1 (TextReadOnly1): TextReadOnly \"yes\" is neither 0 nor 1, so the field is written: write 1 to show it only, or 0"},
+      {{{"ComboNameLen", "12"}},
+       "record selector (ComboNameLen): ComboNameLen without ComboNameAddr is ignored: give ComboNameAddr"},
+      {{{"ComboNameAddr", "G"}, {"ComboNameLen", "4"}},
+       "record selector (ComboNameAddr): ComboNameAddr \"G\" is no hexadecimal offset; the items stay the ComboItem texts: "
+       "write the file offset of the first record's name in hexadecimal without a prefix, as 10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
