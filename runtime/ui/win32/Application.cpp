@@ -1,8 +1,9 @@
-#include "runtime/ui/Application.h"
+#include "runtime/ui/win32/Backend.h"
 
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
-#include "runtime/ui/win32/Backend.h"
+#include "runtime/ui/Application.h"
+#include "runtime/ui/DesignValues.h"
 
 namespace savepane {
 
@@ -12,7 +13,7 @@ std::optional<std::int32_t> activeWindowHandle() {
   return win32::handleOfHwnd(active);
 }
 
-std::int32_t moduleInstance() { return 0x00400000; }
+std::int32_t moduleInstance() { return kModuleInstance; }
 
 std::u16string applicationTitle() { return fromUtf8(appBaseName()); }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <utility>
 
+#include "runtime/ui/DesignValues.h"
 #include "runtime/ui/Twips.h"
 #include "runtime/ui/win32/Dpi.h"
 #include "runtime/ui/win32/Wide.h"
@@ -26,7 +27,7 @@ HFONT defaultGuiFont(int dpi) {
     if (d == dpi) return f;
   // The face payloads name and the system maps to its CJK face.
   LOGFONTW lf{};
-  lf.lfHeight = -::MulDiv(9, dpi, 72);
+  lf.lfHeight = -::MulDiv(kDefaultFontPoints, dpi, 72);
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = DEFAULT_QUALITY;

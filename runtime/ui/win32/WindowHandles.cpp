@@ -1,6 +1,6 @@
-#include "runtime/ui/WindowHandles.h"
-
 #include "runtime/ui/win32/Win32Peer.h"
+
+#include "runtime/ui/WindowHandles.h"
 
 namespace savepane {
 
