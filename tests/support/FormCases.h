@@ -57,6 +57,9 @@ class RefusingForm : public Form {
 };
 
 TEST(FormCases, CloseAsksTheFormAndARefusalKeepsItShown) {
+  // Another window stays, so that the close does not end the program's loop.
+  Form other;
+  other.show();
   RefusingForm form;
   form.setOuterWidthTwips(3000);
   form.setOuterHeightTwips(2000);
