@@ -138,28 +138,25 @@ TEST(Win32CopyTest, ACopyMadeAtItsPlaceIsTheCopyMovedThereAndShown) {
   }
 }
 
-TEST(Win32EditTest, TextRoundTripsInUtf16AndOnlyTheUserEdits) {
+// The interface's side of the text is StandardControlCases.h's; here the
+// window holds the same UTF-16 and a typed character counts as an edit.
+TEST(Win32EditTest, TheWindowHoldsTheTextInUtf16AndATypedCharacterIsAnEdit) {
   Form form;
   auto* edit = new EditBox(&form);
-  int changed = 0, edited = 0;
-  edit->setOnTextChanged([&] { ++changed; });
-  edit->setOnTextEdited([&] { ++edited; });
   // CJK, a surrogate pair and a full-width form: none goes through a code page.
   const std::u16string text = u"宋体\U00020BB7ＡＢ 123";
   edit->setText(text);
-  EXPECT_EQ(edit->text(), text);
   wchar_t raw[32] = {};
   ::GetWindowTextW(win32::hwndOfHandle(edit->hwnd()), raw, 32);
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(raw)), text);
-  EXPECT_EQ(changed, 1);
-  EXPECT_EQ(edited, 0);
-  edit->setText(text);  // the same text is no change
-  EXPECT_EQ(changed, 1);
 
+  int changed = 0, edited = 0;
+  edit->setOnTextChanged([&] { ++changed; });
+  edit->setOnTextEdited([&] { ++edited; });
   // Typed: a character message as the keyboard gives it.
   ::SendMessageW(win32::hwndOfHandle(edit->hwnd()), WM_CHAR, L'星', 1);
   EXPECT_EQ(edit->text(), u"星" + text);  // the caret starts at the front
-  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(changed, 1);
   EXPECT_EQ(edited, 1);
 }
 

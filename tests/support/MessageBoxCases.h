@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/ui/MessageBox.h"
+#include "support/QuestionBox.h"
 
 namespace savepane {
 namespace {
@@ -39,13 +40,7 @@ TEST(MessageBoxCases, ButtonsAreCaptionedAsTheRecordSaysAndAnsweredByTheirIndex)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MessageBoxContent content;
-    content.title = u"Box " + std::u16string(c.name, c.name + std::char_traits<char>::length(c.name));
-    content.text = u"是否保存对 game.sav 的更改？";
-    content.informativeText = u"Values typed since the last save are lost otherwise.";
-    content.buttons = c.buttons;
-    content.defaultButton = c.defaultButton;
-    content.escapeButton = c.escapeButton;
+    const MessageBoxContent content = test::questionBox(c.name, c.buttons, c.defaultButton, c.escapeButton);
     BoxHand hand(content.title, c.click);
     EXPECT_EQ(runMessageBox(nullptr, content), c.answer);
     ASSERT_TRUE(hand.found());
