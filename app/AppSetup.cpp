@@ -11,6 +11,7 @@
 
 #include "app/QtTranslations.h"
 #include "runtime/core/Messages.h"
+#include "runtime/ui/DesignValues.h"
 
 namespace savepane {
 
@@ -39,7 +40,7 @@ void setUpApplication(QApplication& app) {
   for (const char16_t* face : songFaces) QFont::insertSubstitutions(QString::fromUtf16(face), song);
   for (const char16_t* face : sansFaces) QFont::insertSubstitutions(QString::fromUtf16(face), sans);
   QFont base(QStringLiteral("WenQuanYi Micro Hei"));
-  base.setPointSizeF(9);
+  base.setPointSizeF(kDefaultFontPoints);
   base.setStyleHint(QFont::SansSerif);
   QApplication::setFont(base);
   // Dialogs and messages speak the user's language where a translation exists.

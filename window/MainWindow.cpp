@@ -37,10 +37,10 @@ TwipsRect twipsOfPixels(const PixelRect& r) {
 
 PersistedFont buttonTemplateFont() {
   PersistedFont f;
-  f.charset = 134;
-  f.weight = 400;
-  f.sizeTenThousandths = 90000;
-  f.faceBytes = encodeCharset(134, u"\u5B8B\u4F53").value_or("SimSun");  // 宋体
+  f.charset = PersistedFont::kGbkCharset;
+  f.weight = PersistedFont::kNormalWeight;
+  f.sizeTenThousandths = PersistedFont::kNinePoints;
+  f.faceBytes = encodeCharset(PersistedFont::kGbkCharset, u"\u5B8B\u4F53").value_or("SimSun");  // 宋体
   return f;
 }
 

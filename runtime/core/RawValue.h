@@ -26,12 +26,20 @@ struct Picture {
 // The standard font object's persisted stream. The face name stays in the
 // bytes it was stored in so that a bag re-encodes exactly.
 struct PersistedFont {
+  // The character set that stands for the machine's own code page, and the
+  // Chinese one the program's own faces are stored in.
+  static constexpr std::uint16_t kDefaultCharset = 1;
+  static constexpr std::uint16_t kGbkCharset = 134;
+  static constexpr std::uint16_t kNormalWeight = 400;
+  // The size is stored in ten-thousandths of a point.
+  static constexpr std::uint32_t kNinePoints = 90000;
+
   std::uint8_t version = 1;
   std::uint16_t charset = 0;
   std::uint8_t style = 0;  // 0x02 italic, 0x04 underline, 0x08 strike-out
-  std::uint16_t weight = 400;
-  std::uint32_t sizeTenThousandths = 90000;  // 9 pt
-  std::string faceBytes;                     // in the charset's code page
+  std::uint16_t weight = kNormalWeight;
+  std::uint32_t sizeTenThousandths = kNinePoints;
+  std::string faceBytes;  // in the charset's code page
 
   static constexpr std::uint8_t kItalic = 0x02;
   static constexpr std::uint8_t kUnderline = 0x04;

@@ -1,69 +1,56 @@
+// The border frame through the interface alone, read back with
+// surfaceImage(): its looks, its setters' notices and its persistence. Run
+// by the Qt suite and by the Windows suite under wine; what needs Qt's own
+// events is in BorderFrameQtTest.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
-#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include <QDynamicPropertyChangeEvent>
-#include <QTest>
-
-#include "controls/ControlsFixture.h"
 #include "controls/border_frame/BorderFrame.h"
-#include "runtime/ui/qt/QtAccess.h"
-#include "support/CallSpy.h"
+#include "runtime/ui/Form.h"
+#include "runtime/ui/SystemColors.h"
+#include "support/WaitFor.h"
 
 namespace savepane {
 namespace {
 
-using test::alphaAt;
-using test::rgbAt;
-using test::sys;
-
-// Keeps every value the holding window's ScaleMode takes.
-class ScaleModeLog : public QObject {
- public:
-  std::vector<int> values;
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::DynamicPropertyChange &&
-        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "ScaleMode")
-      values.push_back(watched->property("ScaleMode").toInt());
-    return false;
-  }
-};
+ColorRef sys(OleColor c) { return rgbFromOle(c).value_or(0); }
 
 class BorderFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<qt::Container>();
-    qt::widget(*form)->setProperty("ScaleMode", 1);
-    form->resize(200, 120);
-    frame = new BorderFrame(form.get());
+    form.setOuterWidthTwips(3000);
+    form.setOuterHeightTwips(1800);
+    frame = new BorderFrame(&form);
     frame->initNew();
     frame->setExtenderRect(150, 150, 735, 495);  // 49 x 33 pixels
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(qt::widget(*form)));
+    form.show();
+    ASSERT_TRUE(test::waitFor([&] { return form.isVisible(); }));
   }
 
   // The image after a full repaint, as the screen would show it.
-  const QImage& painted() {
+  PixelImage painted() {
     frame->refresh();
-    return qt::surfaceQImage(*frame);
+    return frame->surfaceImage();
   }
 
   // Every pixel: `ring(x, y)` says which colour it must hold, nullopt for
   // transparent.
   void expectPixels(const std::function<std::optional<ColorRef>(int, int)>& ring) {
-    const QImage& img = painted();
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) {
+    const PixelImage img = painted();
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
         const auto want = ring(x, y);
-        if (!want) ASSERT_EQ(alphaAt(img, x, y), 0) << x << "," << y;
-        else ASSERT_EQ(rgbAt(img, x, y), *want) << x << "," << y;
+        if (!want) ASSERT_EQ(img.alphaAt(x, y), 0) << x << "," << y;
+        else ASSERT_EQ(img.rgbAt(x, y), *want) << x << "," << y;
       }
   }
 
-  std::unique_ptr<qt::Container> form;
+  Form form;
   BorderFrame* frame = nullptr;
 };
 
@@ -99,10 +86,10 @@ TEST_F(BorderFrameTest, PenBorderOfThreeRingsInTheBorderColour) {
 TEST_F(BorderFrameTest, UntranslatableBorderColourDrawsBlack) {
   frame->setAppearance(0);
   frame->setBorderColor(0x80000063);
-  const QImage& img = painted();
-  EXPECT_EQ(rgbAt(img, 0, 0), 0u);
-  EXPECT_EQ(alphaAt(img, 0, 0), 255);
-  EXPECT_EQ(rgbAt(img, 48, 32), 0u);
+  const PixelImage img = painted();
+  EXPECT_EQ(img.rgbAt(0, 0), 0u);
+  EXPECT_EQ(img.alphaAt(0, 0), 255);
+  EXPECT_EQ(img.rgbAt(48, 32), 0u);
 }
 
 TEST_F(BorderFrameTest, WidthsAndAppearancesThatDrawNothing) {
@@ -113,10 +100,10 @@ TEST_F(BorderFrameTest, WidthsAndAppearancesThatDrawNothing) {
   for (const auto& c : cases) {
     frame->setBorderWidth(c.width);
     frame->setAppearance(c.appearance);
-    const QImage& img = painted();
+    const PixelImage img = painted();
     int drawn = 0;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) drawn += alphaAt(img, x, y) != 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) drawn += img.alphaAt(x, y) != 0;
     EXPECT_EQ(drawn, 0) << "appearance " << c.appearance << " width " << c.width;
   }
 }
@@ -126,102 +113,32 @@ TEST_F(BorderFrameTest, RingCountFarBeyondTheSizeDrawsWhatTheVisibleRingsDraw) {
   // On 49 x 33 pixels every ring from the 50th on lies wholly off the image.
   frame->setAppearance(0);
   frame->setBorderWidth(64);
-  const QImage visible = painted().copy();
+  const PixelImage visible = painted();
   frame->setBorderWidth(std::numeric_limits<std::int16_t>::max());
-  const QImage all = painted().copy();
+  const PixelImage all = painted();
   EXPECT_EQ(all, visible);
 }
 
-TEST_F(BorderFrameTest, DrawingSetsTheWindowScaleToPixelsAndBack) {
-  ScaleModeLog log;
-  qt::widget(*form)->installEventFilter(&log);
-  for (int appearance : {3, 0, 7}) {
-    log.values.clear();
-    frame->setAppearance(appearance);
-    log.values.clear();
-    painted();
-    EXPECT_EQ(log.values, (std::vector<int>{3, 1})) << appearance;
-    EXPECT_EQ(qt::widget(*form)->property("ScaleMode").toInt(), 1);
-  }
-  qt::widget(*form)->removeEventFilter(&log);
-
-  // A holding window without a scale gets 0 written back.
-  qt::Container bare;
-  auto* orphan = new BorderFrame(&bare);
-  orphan->initNew();
-  orphan->refresh();
-  EXPECT_EQ(qt::widget(bare)->property("ScaleMode").toInt(), 0);
-}
-
-TEST_F(BorderFrameTest, SetterSequencesValidateStyleAgainstWidth) {
-  test::MessageBoxWatcher boxes;
-  const std::string widthReset = "Border Width has been set to 1.";
-  const std::string onlySolid = "Only Solid Border can have width more then 1";
-  enum Step { Width, Style };
-  const struct {
-    std::vector<std::pair<Step, int>> steps;
-    std::vector<std::string> messages;
-    int width, style;
-  } cases[] = {
-      {{{Width, 1}, {Style, 2}}, {}, 1, 2},
-      {{{Width, 4}, {Style, 2}}, {widthReset}, 1, 2},
-      {{{Style, 1}, {Width, 3}}, {onlySolid}, 1, 1},
-      {{{Style, 1}, {Width, 1}}, {}, 1, 1},
-      {{{Style, 0}, {Width, 5}}, {}, 5, 0},
-      {{{Style, 0}, {Width, 4}, {Style, 0}}, {}, 4, 0},
-      {{{Width, -3}}, {}, -3, 0},
-  };
-  for (const auto& c : cases) {
-    frame->initNew();
-    boxes.clear();
-    for (const auto& [step, value] : c.steps) {
-      if (step == Width) frame->setBorderWidth(static_cast<std::int16_t>(value));
-      else ASSERT_TRUE(frame->setBorderStyle(value));
-    }
-    std::vector<std::string> texts;
-    for (const auto& seen : boxes.seen()) {
-      texts.push_back(seen.text);
-      EXPECT_EQ(seen.title, "controls test");
-    }
-    EXPECT_EQ(texts, c.messages);
-    EXPECT_EQ(frame->borderWidth(), c.width);
-    EXPECT_EQ(frame->borderStyle(), c.style);
-  }
-
-  // A style that does not fit 16 bits is refused after the width reset.
-  frame->initNew();
-  frame->setBorderWidth(4);
-  boxes.clear();
-  EXPECT_FALSE(frame->setBorderStyle(70000));
-  EXPECT_EQ(boxes.seen().size(), 1u);
-  EXPECT_EQ(frame->borderWidth(), 1);
-  EXPECT_EQ(frame->borderStyle(), 0);
-  EXPECT_FALSE(frame->setAppearance(-40000));
-  EXPECT_EQ(frame->appearance(), 3);
-}
-
 TEST_F(BorderFrameTest, SettersNotifyByName) {
-  test::CallSpy changed;
-  frame->setOnPropertyChanged(changed.handler<const std::u16string&>());
+  std::vector<std::u16string> changed;
+  frame->setOnPropertyChanged([&](const std::u16string& name) { changed.push_back(name); });
   frame->setAppearance(1);
   frame->setBackColor(0x00FFFFFF);
   frame->setBackStyle(1);
   frame->setBorderColor(0x000000FF);
   frame->setBorderStyle(0);
   frame->setBorderWidth(2);
-  QStringList names;
-  for (const auto& args : changed) names << args.at(0).toString();
-  EXPECT_EQ(names, (QStringList{"Appearance", "BackColor", "BackStyle", "BorderColor", "BorderStyle",
-                                "BorderWidth"}));
+  EXPECT_EQ(changed, (std::vector<std::u16string>{u"Appearance", u"BackColor", u"BackStyle", u"BorderColor",
+                                                  u"BorderStyle", u"BorderWidth"}));
   // Opaque now: the inside shows the background colour.
-  EXPECT_EQ(rgbAt(painted(), 20, 15), 0x00FFFFFFu);
-  EXPECT_EQ(alphaAt(painted(), 20, 15), 255);
+  EXPECT_EQ(painted().rgbAt(20, 15), 0x00FFFFFFu);
+  EXPECT_EQ(painted().alphaAt(20, 15), 255);
 
   // A colour the surface refuses is kept but neither notified nor drawn.
   changed.clear();
   EXPECT_FALSE(frame->setBackColor(0x80000063));
   EXPECT_EQ(frame->backColor(), 0x80000063u);
-  EXPECT_EQ(changed.count(), 0);
+  EXPECT_TRUE(changed.empty());
 }
 
 TEST_F(BorderFrameTest, PersistenceWritesOnlyDifferencesInOrder) {
@@ -241,7 +158,7 @@ TEST_F(BorderFrameTest, PersistenceWritesOnlyDifferencesInOrder) {
                                                  u"bordercolor", u"borderwidth"}));
   EXPECT_EQ(bag.read("Appearance"), RawValue::int16(0));
 
-  auto* copy = new BorderFrame(form.get());
+  auto* copy = new BorderFrame(&form);
   ASSERT_TRUE(copy->load(bag));
   EXPECT_EQ(copy->appearance(), 0);
   EXPECT_EQ(copy->borderWidth(), 3);
@@ -250,7 +167,7 @@ TEST_F(BorderFrameTest, PersistenceWritesOnlyDifferencesInOrder) {
   EXPECT_EQ(copy->backColor(), 0x00EEDDCCu);
   EXPECT_EQ(copy->backStyle(), 1) << "pushed to the surface";
 
-  auto* empty = new BorderFrame(form.get());
+  auto* empty = new BorderFrame(&form);
   ASSERT_TRUE(empty->load(PropertyBagContents{}));
   EXPECT_EQ(empty->appearance(), 3);
   EXPECT_EQ(empty->backColor(), kSysButtonFace);
@@ -263,37 +180,6 @@ TEST_F(BorderFrameTest, PersistenceWritesOnlyDifferencesInOrder) {
   PropertyBagContents tooWide;
   tooWide.write("Appearance", RawValue::int32(70000));
   EXPECT_FALSE(empty->load(tooWide));
-}
-
-TEST_F(BorderFrameTest, ClicksOnTheTransparentInsideAndMouseEventsReachTheContainer) {
-  test::CallSpy clicks, downs, ups, doubles;
-  frame->setEvents({.click = clicks.handler(), .dblClick = doubles.handler(),
-                    .mouseDown = downs.handler<std::int16_t, std::int16_t, float, float>(),
-                    .mouseMove = {},
-                    .mouseUp = ups.handler<std::int16_t, std::int16_t, float, float>()});
-  QTest::mouseClick(qt::widget(*frame), Qt::LeftButton, Qt::ShiftModifier, QPoint(24, 16));
-  EXPECT_EQ(clicks.count(), 1);
-  ASSERT_EQ(downs.count(), 1);
-  EXPECT_EQ(downs.at(0).at(0).value<std::int16_t>(), 1);
-  EXPECT_EQ(downs.at(0).at(1).value<std::int16_t>(), 1);
-  EXPECT_EQ(downs.at(0).at(2).toFloat(), 24.0f);
-  EXPECT_EQ(downs.at(0).at(3).toFloat(), 16.0f);
-  EXPECT_EQ(ups.count(), 1);
-  QTest::mouseDClick(qt::widget(*frame), Qt::LeftButton, {}, QPoint(3, 3));
-  EXPECT_EQ(doubles.count(), 1);
-}
-
-TEST_F(BorderFrameTest, ShowingSendsTheFrameBehindItsSiblings) {
-  qt::Container holder;
-  auto* sibling = new QWidget(qt::widget(holder));
-  sibling->setGeometry(0, 0, 20, 20);
-  auto* back = new BorderFrame(&holder);
-  back->initNew();
-  back->setGeometry({0, 0, 40, 40});
-  ASSERT_EQ(qt::widget(holder)->childAt(5, 5), qt::widget(*back));
-  holder.show();
-  EXPECT_EQ(qt::widget(holder)->childAt(5, 5), sibling);
-  EXPECT_EQ(qt::widget(holder)->childAt(30, 30), qt::widget(*back));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Folder, colour and font pickers, the about box, and what happens without
-// an active window to own a dialog.
+// Folder, colour and font pickers and the about box on Qt's dialogs. What
+// happens without an active window to own a dialog is NoActiveWindowTest.cpp's.
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
@@ -181,44 +181,6 @@ TEST_F(PickerTest, AboutShowsTheApplicationTitleForAnEmptyName) {
   EXPECT_EQ(given, u"Editor#First line");
   EXPECT_EQ(title, "About Editor");
   EXPECT_EQ(text, "First line");
-}
-
-// Without an active window every Show ends with an error before a dialog
-// shows; the fields filled before the owner step keep their new values.
-TEST(NoActiveWindow, ShowOperationsFailBeforeAnyDialog) {
-  ASSERT_EQ(QApplication::activeWindow(), nullptr);
-  ModalStep step;
-  step.next<QDialog>([](QDialog* d) { d->reject(); });
-  CommonDialog dlg;
-  dlg.setFlags(0x1004);
-  dlg.setFilter(u"A|*.a");
-  dlg.setTitle(u"T");
-
-  EXPECT_EQ(dlg.showOpen().error, DialogError::NoActiveWindow);
-  EXPECT_EQ(dlg.fileRecord().Flags, 0x1004);
-  EXPECT_EQ(dlg.fileRecord().lpstrFilter, std::u16string(u"A\0*.a", 5));
-  EXPECT_EQ(dlg.fileRecord().nMaxFile, 0);  // after the owner step: not reached
-  EXPECT_FALSE(dlg.fileRecord().lpstrTitle);
-
-  EXPECT_EQ(dlg.showFolder().error, DialogError::NoActiveWindow);
-  EXPECT_EQ(dlg.folderRecord().ulFlags, 0);  // the owner step comes first here
-
-  EXPECT_EQ(dlg.showColor().error, DialogError::NoActiveWindow);
-  EXPECT_EQ(dlg.colorRecord().Flags, 0x1004);
-  EXPECT_EQ(dlg.colorRecord().lStructSize, 36);
-  EXPECT_EQ(dlg.colorRecord().lpCustColors, nullptr);
-
-  EXPECT_EQ(dlg.showFont().error, DialogError::NoActiveWindow);
-  EXPECT_EQ(dlg.fontRecord().Flags, 0x1004);
-  EXPECT_EQ(dlg.fontRecord().lStructSize, 0);
-
-  std::u16string name;
-  EXPECT_EQ(dlg.showAbout(&name), DialogError::NoActiveWindow);
-  EXPECT_EQ(name, applicationTitle());
-
-  QTest::qWait(50);
-  EXPECT_FALSE(step.ran());
-  EXPECT_EQ(step.strays(), 0);
 }
 
 }  // namespace

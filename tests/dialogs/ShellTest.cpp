@@ -1,4 +1,5 @@
-// The shell's "open": what the wrapper hands over, and what the opener gets.
+// The shell's "open" on Linux: what the opener gets. What the wrapper hands
+// over is StandInPlatformTest.cpp's.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,47 +20,6 @@
 
 namespace savepane {
 namespace {
-
-struct ShellCall {
-  std::int32_t hwnd = -1;
-  std::string operation, file, parameters, directory;
-  std::int32_t show = -1;
-  int count = 0;
-};
-ShellCall lastCall;
-std::int32_t answer = 0;
-
-std::int32_t recordShell(std::int32_t hwnd, const char* op, const char* file, const char* params,
-                         const char* dir, std::int32_t show) {
-  lastCall = {hwnd, op, file, params, dir, show, lastCall.count + 1};
-  return answer;
-}
-
-TEST(CommonDialogShell, DefaultsAndArgumentOrderReachThePlatform) {
-  DialogPlatform platform;
-  platform.shellExecute = &recordShell;
-  CommonDialog dlg(platform);
-
-  lastCall = {};
-  answer = 42;
-  EXPECT_EQ(dlg.shell(u"notes.txt"), 42);
-  EXPECT_EQ(lastCall.count, 1);
-  EXPECT_EQ(lastCall.hwnd, 0);
-  EXPECT_EQ(lastCall.operation, "open");
-  EXPECT_EQ(lastCall.file, "notes.txt");
-  EXPECT_EQ(lastCall.parameters, "");
-  EXPECT_EQ(lastCall.directory, "");
-  EXPECT_EQ(lastCall.show, 5);
-
-  answer = 2;  // failures come back untouched
-  EXPECT_EQ(dlg.shell(u"说明.txt", 9, 1, u"print", u"-x", u"/tmp"), 2);
-  EXPECT_EQ(lastCall.hwnd, 9);
-  EXPECT_EQ(lastCall.operation, "print");
-  EXPECT_EQ(lastCall.file, "说明.txt");
-  EXPECT_EQ(lastCall.parameters, "-x");
-  EXPECT_EQ(lastCall.directory, "/tmp");
-  EXPECT_EQ(lastCall.show, 1);
-}
 
 // A stand-in opener first on PATH writes its argument count, its arguments
 // (NUL-separated) and its working directory to a log.

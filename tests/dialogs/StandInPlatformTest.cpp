@@ -1,5 +1,5 @@
 // The wrapper over stand-in platform functions: what reaches them and what
-// comes back. No dialog shows and no window is needed, so these run in the
+// comes back, the shell's "open" included. No dialog shows and no window is needed, so these run in the
 // Windows build too, where the platform's own path rules apply.
 #include <gtest/gtest.h>
 
@@ -116,6 +116,47 @@ TEST(StandInPlatform, AFolderWithoutPathIsNoChoiceRatherThanTheRoot) {
   dlg.setFolderName(u"/home/before/");
   EXPECT_EQ(dlg.showFolder().value, 0);
   EXPECT_EQ(dlg.folderName(), u"/home/before/");
+}
+
+struct ShellCall {
+  std::int32_t hwnd = -1;
+  std::string operation, file, parameters, directory;
+  std::int32_t show = -1;
+  int count = 0;
+};
+ShellCall lastCall;
+std::int32_t answer = 0;
+
+std::int32_t recordShell(std::int32_t hwnd, const char* op, const char* file, const char* params,
+                         const char* dir, std::int32_t show) {
+  lastCall = {hwnd, op, file, params, dir, show, lastCall.count + 1};
+  return answer;
+}
+
+TEST(CommonDialogShell, DefaultsAndArgumentOrderReachThePlatform) {
+  DialogPlatform platform;
+  platform.shellExecute = &recordShell;
+  CommonDialog dlg(platform);
+
+  lastCall = {};
+  answer = 42;
+  EXPECT_EQ(dlg.shell(u"notes.txt"), 42);
+  EXPECT_EQ(lastCall.count, 1);
+  EXPECT_EQ(lastCall.hwnd, 0);
+  EXPECT_EQ(lastCall.operation, "open");
+  EXPECT_EQ(lastCall.file, "notes.txt");
+  EXPECT_EQ(lastCall.parameters, "");
+  EXPECT_EQ(lastCall.directory, "");
+  EXPECT_EQ(lastCall.show, 5);
+
+  answer = 2;  // failures come back untouched
+  EXPECT_EQ(dlg.shell(u"说明.txt", 9, 1, u"print", u"-x", u"/tmp"), 2);
+  EXPECT_EQ(lastCall.hwnd, 9);
+  EXPECT_EQ(lastCall.operation, "print");
+  EXPECT_EQ(lastCall.file, "说明.txt");
+  EXPECT_EQ(lastCall.parameters, "-x");
+  EXPECT_EQ(lastCall.directory, "/tmp");
+  EXPECT_EQ(lastCall.show, 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "runtime/core/FileTable.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"
+#include "support/EditorHarness.h"
 #include "tests/editor/PlainWindow.h"
 
 namespace savepane {
@@ -18,6 +19,7 @@ namespace {
 
 using test::PlainWindow;
 using Bytes = std::vector<std::uint8_t>;
+using test::Editor;
 
 // Field 1: one byte at 0, record-relative (K 1, stride 4). Field 2: one
 // byte at 10, fixed (K 0). Field 3: a type that is no width, so the actions
@@ -45,20 +47,6 @@ PropertyBagContents smallLayout() {
   return bag;
 }
 
-struct Editor {
-  explicit Editor(const PropertyBagContents& bag)
-      : description(buildEditorDescription(bag)), window(description), actions(description, window) {
-    window.attach(&actions);
-  }
-  void openFile(const std::filesystem::path& p) {
-    window.answers.push_back(p.string());
-    actions.open();
-  }
-  EditorDescription description;
-  PlainWindow window;
-  EditorActions actions;
-};
-
 class EditTrackingTest : public ::testing::Test {
  protected:
   void SetUp() override { test::writeFile(save, original); }
@@ -75,7 +63,7 @@ TEST_F(EditTrackingTest, TypedSavedReReadAndSwitched) {
   EXPECT_FALSE(e.actions.hasEdits());
   EXPECT_EQ(e.actions.windowTitle(), u"Cap");
 
-  e.openFile(save);
+  e.open(save);
   EXPECT_EQ(e.window.text[1], u"11");
   EXPECT_FALSE(e.actions.hasEdits());
   EXPECT_EQ(e.actions.windowTitle(), u"Cap \u2014 game.sav");
@@ -114,7 +102,7 @@ TEST_F(EditTrackingTest, TypedSavedReReadAndSwitched) {
   EXPECT_TRUE(e.actions.fieldEdited(2));
 
   // Re-read: a new open makes every field clean.
-  e.openFile(save);
+  e.open(save);
   EXPECT_FALSE(e.actions.hasEdits());
   EXPECT_EQ(e.window.text[2], u"50");
   EXPECT_EQ(e.window.editQuestions, 0);  // the actions themselves never asked
@@ -136,7 +124,7 @@ TEST_F(EditTrackingTest, SettleEditsByAnswer) {
   for (const auto& c : cases) {
     test::writeFile(save, original);
     Editor e(smallLayout());
-    e.openFile(save);
+    e.open(save);
     EXPECT_TRUE(e.actions.settleEdits(EditScope::AllFields));  // nothing edited: no question
     EXPECT_EQ(e.window.editQuestions, 0);
 
@@ -155,7 +143,7 @@ TEST_F(EditTrackingTest, SettleEditsByAnswer) {
 TEST_F(EditTrackingTest, DiscardPutsBackTheReadsTextAndMark) {
   test::writeFile(save, {11, 0, 0, 0});  // field 2, at 10, lies beyond the end
   Editor e(smallLayout());
-  e.openFile(save);
+  e.open(save);
   const FieldMark unread = e.window.marks[2];
   ASSERT_EQ(unread.kind, FieldMarkKind::Unread);
   const auto typeInto = [&](int n, const char16_t* text) {
@@ -192,7 +180,7 @@ TEST_F(EditTrackingTest, DiscardPutsBackTheReadsTextAndMark) {
 
 TEST_F(EditTrackingTest, SaveAnswerThatKeepsNothingDoesNotGoOn) {
   Editor e(smallLayout());
-  e.openFile(save);
+  e.open(save);
 
   // A text that is no value of its width stays only on screen.
   e.window.text[1] = u"-3";
@@ -221,7 +209,7 @@ TEST_F(EditTrackingTest, OpeningAnotherFileAsksFirst) {
   const auto other = dir / "other.sav";
   test::writeFile(other, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 4, 5});
   Editor e(smallLayout());
-  e.openFile(save);
+  e.open(save);
   e.window.text[2] = u"51";
 
   // Cancelled: the chooser is never shown and everything stays.

@@ -19,6 +19,7 @@
 #include "runtime/core/FileTable.h"
 #include "support/ShippedLayout.h"
 #include "support/TempDir.h"
+#include "support/EditorHarness.h"
 #include "tests/editor/PlainWindow.h"
 
 namespace savepane {
@@ -26,16 +27,13 @@ namespace {
 
 using test::PlainWindow;
 using Bytes = std::vector<std::uint8_t>;
+using test::Editor;
+using test::patterned;
 
 constexpr std::size_t kBase = 0x6C2AC;
 
 // A distinct, position-dependent byte everywhere, so a read from the wrong
 // place shows.
-Bytes patterned(std::size_t size) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>((i * 7 + i / 251) & 0xFF);
-  return b;
-}
 
 std::u16string num(int v) { return test::u(std::to_string(v)); }
 
@@ -46,24 +44,6 @@ PropertyBagContents textBag(const std::vector<std::pair<std::string, std::string
 }
 
 // The actions wired to a plain window, with the window's selector calling back.
-struct Editor {
-  explicit Editor(const PropertyBagContents& bag) : description(buildEditorDescription(bag)), window(description),
-                                                   actions(description, window) {
-    window.attach(&actions);
-  }
-  void openFile(const std::filesystem::path& p) {
-    window.answers.push_back(p.string());
-    actions.open();
-  }
-  // As the user types: the text, then the window's notice.
-  void type(int n, const std::u16string& t) {
-    window.text[n] = t;
-    actions.fieldTyped(n);
-  }
-  EditorDescription description;
-  PlainWindow window;
-  EditorActions actions;
-};
 
 class EditorActionsTest : public ::testing::Test {
  protected:
@@ -77,7 +57,7 @@ TEST_F(EditorActionsTest, ShippedLayoutOpenSwitchAndSave) {
   test::writeFile(save, original);
   Editor e(test::shippedLayoutBag());
 
-  e.openFile(save);
+  e.open(save);
   EXPECT_EQ(e.actions.saveFilePath(), save.string());
   EXPECT_EQ(e.window.filtersOffered, (std::vector<std::u16string>{u"Save files|*.sav|All files|*.*"}));
   EXPECT_EQ(e.window.selected, 0);
@@ -109,7 +89,7 @@ TEST_F(EditorActionsTest, WidthsAndRangesThroughOpenAndSave) {
   Editor e(textBag({{"TextHeight1", "1"}, {"TextAddr1", "0"}, {"TextT1", "1"},
                     {"TextHeight2", "1"}, {"TextAddr2", "2"}, {"TextT2", "0"},
                     {"TextHeight3", "1"}, {"TextAddr3", "3"}, {"TextT3", "2"}}));
-  e.openFile(save);
+  e.open(save);
   EXPECT_EQ(e.window.text[1], u"-1");
   EXPECT_EQ(e.window.text[2], u"16");
   EXPECT_EQ(e.window.text[3], u"-2147483648");
@@ -147,7 +127,7 @@ TEST_F(EditorActionsTest, TickedToggleWritesAfterTheFields) {
                     {"CheckHeight2", "1"}, {"CheckAddr2", "C"}, {"CheckV2", "7"},          // no T: one byte
                     {"CheckHeight3", "1"}, {"CheckAddr3", "D"}, {"CheckT3", ""}, {"CheckV3", "7"},
                     {"CheckHeight4", "1"}, {"CheckAddr4", "E"}, {"CheckV4", "300"}}));    // out of range
-  e.openFile(save);
+  e.open(save);
   e.window.text[1] = u"-1";  // FF FF FF FF at 4..7, overlapping toggle 1 at 5..6
   e.window.defaultAnswer = Answer::SaveOthers;  // toggle 4 cannot be stored
 
@@ -183,7 +163,7 @@ TEST_F(EditorActionsTest, NothingHappensWithoutAChosenFile) {
   // A cancel after a successful open keeps the path, the texts and the record.
   const Bytes original = patterned(1 << 20);
   test::writeFile(save, original);
-  e.openFile(save);
+  e.open(save);
   e.window.selectRecord(4);
   e.window.text[3] = u"typed";
   e.window.answers.push_back(std::nullopt);
@@ -201,9 +181,9 @@ TEST_F(EditorActionsTest, OpenAnotherFileReplacesThePathAndEveryField) {
   test::writeFile(save, a);
   test::writeFile(other, b);
   Editor e(test::shippedLayoutBag());
-  e.openFile(save);
+  e.open(save);
   e.window.selectRecord(7);
-  e.openFile(other);
+  e.open(other);
   EXPECT_EQ(e.actions.saveFilePath(), other.string());
   EXPECT_EQ(e.window.selected, 0);
   for (int n = 1; n <= 25; ++n) EXPECT_EQ(e.window.text[n], num(b[kBase + n - 1])) << n;
@@ -250,7 +230,7 @@ TEST_F(EditorActionsTest, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
       SCOPED_TRACE(c.name + (fromDialog ? ", from the dialog" : ", given from outside"));
       test::writeFile(save, {11, 22});
       Editor e(bag);
-      e.openFile(save);
+      e.open(save);
       e.type(1, u"33");
       if (fromDialog) {
         e.window.answers.push_back(c.path);
@@ -308,7 +288,7 @@ TEST_F(EditorActionsTest, FailedReadsShowEmptyNeverAStaleBuffer) {
                     {"TextHeight6", "1"}, {"TextAddr6", "0"}, {"TextT6", "one"},    // no width
                     {"TextHeight7", "1"}, {"TextAddr7", "0"}, {"TextT7", ""}}));
   for (int n = 1; n <= 7; ++n) e.window.text[n] = u"old";
-  e.openFile(save);
+  e.open(save);
   EXPECT_EQ(e.window.text[1], u"42");
   EXPECT_EQ(e.window.text[2], u"0");
   EXPECT_EQ(e.window.text[3], u"");
@@ -330,7 +310,7 @@ TEST_F(EditorActionsTest, AnyKButOneIsReadAndWrittenAtItsBaseAddress) {
   const char16_t* ks[] = {u"rel", u"0", u"", u"2", u"-1", u"0.5"};  // fields 1..6
   for (int n = 1; n <= 6; ++n) bag.write(std::string_view("TextK" + std::to_string(n)), RawValue::text(ks[n - 1]));
   Editor e(bag);
-  e.openFile(save);
+  e.open(save);
   e.window.selectRecord(2);
   for (int n = 1; n <= 6; ++n) EXPECT_EQ(e.window.text[n], num(original[kBase + n - 1])) << n;  // untouched by the switch
   EXPECT_EQ(e.window.text[7], num(original[kBase + 50 + 6]));
@@ -345,7 +325,7 @@ TEST_F(EditorActionsTest, AnyKButOneIsReadAndWrittenAtItsBaseAddress) {
 
   // Without a shown selector every field goes to its base address, K or not.
   e.window.setSelectorShown(false);
-  e.openFile(save);
+  e.open(save);
   for (int n = 1; n <= 25; ++n) e.window.text[n] = u"2";
   e.actions.save();
   for (int n = 1; n <= 25; ++n) expected[kBase + n - 1] = 2;
@@ -356,7 +336,7 @@ TEST_F(EditorActionsTest, RecordSwitchSkipsHiddenFieldsAndEmptySelection) {
   const Bytes original = patterned(1 << 20);
   test::writeFile(save, original);
   Editor e(test::shippedLayoutBag());
-  e.openFile(save);
+  e.open(save);
   e.window.visible[2] = false;
   e.window.selectRecord(1);
   EXPECT_EQ(e.window.text[1], num(original[kBase + 25]));
@@ -410,7 +390,7 @@ TEST_F(EditorActionsTest, SwitchInsideOpenReadsThroughTheOpenHandle) {
 TEST_F(EditorActionsTest, SaveFileThatVanishedOrShrankGetsNoStrayBytes) {
   test::writeFile(save, patterned(1 << 20));
   Editor e(test::shippedLayoutBag());
-  e.openFile(save);
+  e.open(save);
   e.window.selectRecord(18);
   for (int n = 1; n <= 25; ++n) e.window.text[n] = u"1";
 

@@ -18,12 +18,15 @@
 #include "runtime/core/FileTable.h"
 #include "runtime/core/PropertyBagContents.h"
 #include "support/TempDir.h"
+#include "support/EditorHarness.h"
 #include "tests/editor/PlainWindow.h"
 
 namespace savepane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test::Editor;
+using test::patterned;
 using Keys = std::vector<std::pair<std::string, std::string>>;
 
 Bytes hexBytes(const std::string& hex) {
@@ -39,31 +42,12 @@ Bytes hexBytes(const std::string& hex) {
 }
 
 // Every byte distinct from its neighbours, so a stray write shows.
-Bytes patterned(std::size_t size) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 37 + 11);
-  return b;
-}
 
 PropertyBagContents bagOf(const Keys& keys) {
   PropertyBagContents bag;
   for (const auto& [k, v] : keys) bag.write(std::string_view(k), RawValue::text(fromUtf8(v)));
   return bag;
 }
-
-struct Editor {
-  explicit Editor(const PropertyBagContents& bag)
-      : description(buildEditorDescription(bag)), window(description), actions(description, window) {
-    window.attach(&actions);
-  }
-  void open(const std::filesystem::path& p) {
-    window.answers.push_back(p.string());
-    actions.open();
-  }
-  EditorDescription description;
-  test::PlainWindow window;
-  EditorActions actions;
-};
 
 class ExtensionsTest : public ::testing::Test {
  protected:

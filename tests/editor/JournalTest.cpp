@@ -24,6 +24,7 @@
 #ifndef _WIN32
 #include "tests/editor/ForkedChild.h"
 #endif
+#include "support/EditorHarness.h"
 #include "tests/editor/PlainWindow.h"
 
 namespace savepane {
@@ -31,13 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using test::patterned;
 using Keys = std::vector<std::pair<std::string, std::string>>;
-
-Bytes patterned(std::size_t size) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 37 + 11);
-  return b;
-}
 
 // Three fields apart from each other, a CRC-32 over everything before it and
 // a byte sum over everything before it, the CRC's result included.
@@ -53,18 +49,9 @@ PropertyBagContents bagOf(const Keys& keys) {
   return bag;
 }
 
-struct Editor {
-  explicit Editor(const Keys& keys = kLayout)
-      : description(buildEditorDescription(bagOf(keys))), window(description), actions(description, window) {
-    window.attach(&actions);
-  }
-  void open(const fs::path& p) {
-    window.answers.push_back(p.string());
-    actions.open();
-  }
-  EditorDescription description;
-  test::PlainWindow window;
-  EditorActions actions;
+// The shared editor over this file's layout of keys.
+struct Editor : test::Editor {
+  explicit Editor(const Keys& keys = kLayout) : test::Editor(bagOf(keys)) {}
 };
 
 void putSums(Bytes& b) {

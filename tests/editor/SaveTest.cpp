@@ -28,6 +28,7 @@
 #ifndef _WIN32
 #include "tests/editor/ForkedChild.h"
 #endif
+#include "support/EditorHarness.h"
 #include "tests/editor/PlainWindow.h"
 
 namespace savepane {
@@ -35,12 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes patterned(std::size_t size) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 13 + 5);
-  return b;
-}
+using test::Editor;
+using test::patterned;
 
 bool contains(const std::u16string& text, const std::string& part) { return text.find(fromUtf8(part)) != std::u16string::npos; }
 
@@ -86,24 +83,6 @@ PropertyBagContents smallBag() {
   return bag;
 }
 
-struct Editor {
-  explicit Editor(const PropertyBagContents& bag)
-      : description(buildEditorDescription(bag)), window(description), actions(description, window) {
-    window.attach(&actions);
-  }
-  void openFile(const fs::path& p) {
-    window.answers.push_back(p.string());
-    actions.open();
-  }
-  void type(int n, const char16_t* t) {
-    window.text[n] = t;
-    actions.fieldTyped(n);
-  }
-  EditorDescription description;
-  test::PlainWindow window;
-  EditorActions actions;
-};
-
 // What a child process checks, collected as text for the parent to show.
 struct Report {
   std::string text;
@@ -142,7 +121,7 @@ class SaveTest : public ::testing::Test {
 TEST_F(SaveTest, ValuesThatCannotBeStoredAreMarkedAndNamedBeforeAnyByte) {
   test::writeFile(save, original);
   Editor e(smallBag());
-  e.openFile(save);
+  e.open(save);
   EXPECT_EQ(e.window.marks[2].kind, FieldMarkKind::None);
 
   // While typing: the mark comes with the text and goes with it.
@@ -210,7 +189,7 @@ TEST_F(SaveTest, ValuesThatCannotBeStoredAreMarkedAndNamedBeforeAnyByte) {
 TEST_F(SaveTest, UnreadFieldsSayWhyAndHaveNothingToSave) {
   test::writeFile(save, Bytes(0x22, 0));  // field 3 at 0x30 lies past the end
   Editor e(smallBag());
-  e.openFile(save);
+  e.open(save);
   EXPECT_EQ(e.window.text[3], u"");
   EXPECT_EQ(e.window.marks[3].kind, FieldMarkKind::Unread);
   EXPECT_TRUE(contains(e.window.marks[3].tip, "offset 30 lies past the end of the file (34 bytes)")) << u8(e.window.marks[3].tip);
@@ -233,7 +212,7 @@ TEST_F(SaveTest, AFileThatCannotBeOpenedForWritingIsNamedWithTheReason) {
   for (const auto& c : cases) {
     test::writeFile(save, original);
     Editor e(smallBag());
-    e.openFile(save);
+    e.open(save);
     typeSavedValues(e);
     c.breakIt(save);
     e.actions.save();
@@ -262,7 +241,7 @@ TEST_F(SaveTest, AReadOnlyFileIsReportedAsAPermissionMatter) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("skip: cannot leave root");
     Report r;
     Editor e(smallBag());
-    e.openFile(save);
+    e.open(save);
     r.expect(e.window.text[2] == integerToText(original[0x20]), "the read-only file reads");
     typeSavedValues(e);
     e.actions.save();
@@ -292,7 +271,7 @@ TEST_F(SaveTest, AChangeOnDiskIsAskedAbout) {
   for (const auto& c : cases) {
     test::writeFile(save, original);
     Editor e(smallBag());
-    e.openFile(save);
+    e.open(save);
     typeSavedValues(e);
     // The game writes a new level into the same file.
     Bytes theirs = original;
@@ -342,7 +321,7 @@ TEST_F(SaveTest, AfterASaveOnlyAnotherProgramsWritesCountAsAChange) {
   for (const std::size_t theirByte : {std::size_t{0x20}, std::size_t{0x22}}) {
     test::writeFile(save, original);
     Editor e(smallBag());
-    e.openFile(save);
+    e.open(save);
     typeSavedValues(e);
     e.actions.save();
     e.type(1, u"5");
@@ -386,7 +365,7 @@ TEST_F(SaveTest, ASymlinkSwappedInNeverReceivesTheWrites) {
     test::writeFile(save, original);
     test::writeFile(other, theirs);
     Editor e(smallBag());
-    e.openFile(save);
+    e.open(save);
     typeSavedValues(e);
     fs::rename(save, moved);
     fs::create_symlink(other, save);
@@ -421,7 +400,7 @@ TEST_F(SaveTest, ASymlinkSwappedInNeverReceivesTheWrites) {
   // nowhere to go, so it is not offered.
   test::writeFile(save, original);
   Editor e(smallBag());
-  e.openFile(save);
+  e.open(save);
   fs::remove(save);
   test::writeFile(save, theirs);
   e.actions.save();
@@ -496,7 +475,7 @@ TEST_F(SaveTest, AFileAnotherProgramHoldsIsToldAsHeldNotAsForbidden) {
   const std::wstring quoted = L"\"" + save.wstring() + L"\"";
   test::writeFile(save, original);
   Editor e(smallBag());
-  e.openFile(save);
+  e.open(save);
   typeSavedValues(e);
   {
     // Open for reading and writing, the others allowed to read only.
@@ -537,7 +516,7 @@ TEST_F(SaveTest, OneBackupPerFileAndSession) {
   test::writeFile(backup, Bytes{1, 2, 3});  // from an earlier session: replaced
   {
     Editor e(smallBag());
-    e.openFile(save);
+    e.open(save);
     typeSavedValues(e);
     e.actions.save();
     EXPECT_TRUE(test::readFile(backup) == original);
@@ -545,14 +524,14 @@ TEST_F(SaveTest, OneBackupPerFileAndSession) {
     e.type(2, u"8");
     e.actions.save();  // the second save keeps the first backup
     EXPECT_TRUE(test::readFile(backup) == original);
-    e.openFile(save);  // so does opening the file again
+    e.open(save);  // so does opening the file again
     e.actions.save();
     EXPECT_TRUE(test::readFile(backup) == original);
     EXPECT_EQ(e.window.signs.size(), 3u);
   }
   const Bytes before = test::readFile(save);
   Editor next(smallBag());  // a new session backs up afresh
-  next.openFile(save);
+  next.open(save);
   next.actions.save();
   EXPECT_TRUE(test::readFile(backup) == before);
   for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -563,7 +542,7 @@ TEST_F(SaveTest, OneBackupPerFileAndSession) {
 #ifndef _WIN32
   if (::geteuid() != 0) {
     Editor e(smallBag());
-    e.openFile(save);
+    e.open(save);
     e.type(2, u"9");
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     e.actions.save();
@@ -592,7 +571,7 @@ TEST_F(SaveTest, AFileOverTheBackupSizeAsksOnceAndKeepsItsHoles) {
   bag.write("TextT1", RawValue::text(u"0"));
   for (Answer answer : {Answer::Cancel, Answer::SkipBackup, Answer::BackUp}) {
     Editor e(bag);
-    e.openFile(save);
+    e.open(save);
     e.type(1, u"42");
     e.window.replies = {answer};
     e.actions.save();
@@ -627,7 +606,7 @@ TEST_F(SaveTest, BeyondTheFileSizeLimitNothingIsWritten) {
   const test::ChildReport child = test::runInChild([&] {
     Report r;
     Editor e(smallBag());
-    e.openFile(save);
+    e.open(save);
     e.actions.save();  // the backup is made while the file fits
     r.expect(e.window.signs.size() == 1, "first save goes through");
     typeSavedValues(e);
@@ -645,7 +624,7 @@ TEST_F(SaveTest, BeyondTheFileSizeLimitNothingIsWritten) {
 
     // A new session must back up first, which the limit forbids: told, not killed.
     Editor fresh(smallBag());
-    fresh.openFile(save);
+    fresh.open(save);
     fresh.actions.save();
     r.expect(fresh.window.messages.size() == 1 && contains(fresh.window.messages[0], "could not be made (File too large)"),
              "backup beyond the limit");
@@ -698,7 +677,7 @@ TEST_F(SaveTest, AFullFileSystemRefusesBeforeTheFirstByte) {
     bag.write("TextAddr2", RawValue::text(u"3FFE"));
     bag.write("TextT2", RawValue::text(u"2"));
     Editor e(bag);
-    e.openFile(game);
+    e.open(game);
     e.type(1, u"9");
     e.type(2, u"-1");
 

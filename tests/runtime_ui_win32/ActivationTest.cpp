@@ -15,6 +15,7 @@
 #include "runtime/core/Convert.h"
 #include "runtime_ui_win32/WindowPixels.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 #include "window/MainWindow.h"
 
 namespace savepane {
@@ -58,26 +59,43 @@ class Recorder : public UserControlHost {
   }
 };
 
+// A key nobody uses, sent after the real ones: once the loop has taken its
+// release, every key before it has been handled. The hook hides it from
+// the windows.
+constexpr WORD kSentinelKey = VK_F24;
+bool sentinelReleased = false;
+
+LRESULT CALLBACK watchSentinel(int code, WPARAM w, LPARAM l) {
+  auto* msg = reinterpret_cast<MSG*>(l);
+  if (code == HC_ACTION && w == PM_REMOVE && msg->wParam == kSentinelKey &&
+      (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
+    if (msg->message == WM_KEYUP) sentinelReleased = true;
+    msg->message = WM_NULL;
+  }
+  return ::CallNextHookEx(nullptr, code, w, l);
+}
+
+INPUT keyInput(WORD key, bool up) {
+  INPUT i{};
+  i.type = INPUT_KEYBOARD;
+  i.ki.wVk = key;
+  i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return i;
+}
+
+// Presses the keys together, releases them in the opposite order, and waits
+// until the loop has handled them all.
 void press(std::initializer_list<WORD> keys) {
   std::vector<INPUT> in;
-  for (WORD k : keys) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = k;
-    in.push_back(i);
-  }
-  for (auto it = keys.end(); it != keys.begin();) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = *--it;
-    i.ki.dwFlags = KEYEVENTF_KEYUP;
-    in.push_back(i);
-  }
+  for (WORD k : keys) in.push_back(keyInput(k, false));
+  for (auto it = keys.end(); it != keys.begin();) in.push_back(keyInput(*--it, true));
+  in.push_back(keyInput(kSentinelKey, false));
+  in.push_back(keyInput(kSentinelKey, true));
+  sentinelReleased = false;
+  const HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, watchSentinel, nullptr, ::GetCurrentThreadId());
   ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-  for (int i = 0; i < 20; ++i) {
-    ::Sleep(10);
-    processPendingEvents();
-  }
+  EXPECT_TRUE(test::waitFor([] { return sentinelReleased; })) << "the keys never arrived";
+  ::UnhookWindowsHookEx(hook);
 }
 
 TEST(Win32KeyboardTest, ShortcutsAccessKeysAndAControlsOwnKeysGoWhereTheyBelong) {

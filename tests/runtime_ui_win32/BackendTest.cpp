@@ -1,7 +1,8 @@
 // The Win32 backend's peers on real windows: the form's outer size at the
-// DPI, the flat edit edge through the style words, what a custom control's
-// GDI calls leave on its surface, UTF-16 text through the real EDIT and
-// COMBOBOX, handles, timers and posted tasks.
+// DPI, the flat edit edge through the style words and the real frame, UTF-16
+// text through the real EDIT, the combo box's list, tooltips and the form's
+// painted face. What every backend does alike (handles, timers, tasks, the
+// custom control's surface) is in the interface cases (ConformanceTest.cpp).
 #include "runtime/ui/win32/Win32Peer.h"
 
 #include <commctrl.h>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-#include "runtime/ui/Timer.h"
 #include "runtime/ui/Twips.h"
 #include "runtime/ui/win32/Dpi.h"
 #include "runtime_ui_win32/WindowPixels.h"
@@ -138,52 +138,34 @@ TEST(Win32CopyTest, ACopyMadeAtItsPlaceIsTheCopyMovedThereAndShown) {
   }
 }
 
-TEST(Win32EditTest, TextRoundTripsInUtf16AndOnlyTheUserEdits) {
+// The interface's side of the text is StandardControlCases.h's; here the
+// window holds the same UTF-16 and a typed character counts as an edit.
+TEST(Win32EditTest, TheWindowHoldsTheTextInUtf16AndATypedCharacterIsAnEdit) {
   Form form;
   auto* edit = new EditBox(&form);
-  int changed = 0, edited = 0;
-  edit->setOnTextChanged([&] { ++changed; });
-  edit->setOnTextEdited([&] { ++edited; });
   // CJK, a surrogate pair and a full-width form: none goes through a code page.
   const std::u16string text = u"宋体\U00020BB7ＡＢ 123";
   edit->setText(text);
-  EXPECT_EQ(edit->text(), text);
   wchar_t raw[32] = {};
   ::GetWindowTextW(win32::hwndOfHandle(edit->hwnd()), raw, 32);
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(raw)), text);
-  EXPECT_EQ(changed, 1);
-  EXPECT_EQ(edited, 0);
-  edit->setText(text);  // the same text is no change
-  EXPECT_EQ(changed, 1);
 
+  int changed = 0, edited = 0;
+  edit->setOnTextChanged([&] { ++changed; });
+  edit->setOnTextEdited([&] { ++edited; });
   // Typed: a character message as the keyboard gives it.
   ::SendMessageW(win32::hwndOfHandle(edit->hwnd()), WM_CHAR, L'星', 1);
   EXPECT_EQ(edit->text(), u"星" + text);  // the caret starts at the front
-  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(changed, 1);
   EXPECT_EQ(edited, 1);
 }
 
-TEST(Win32ComboTest, ItemsEndAtTheirNulAndOnlyRealChangesAreReported) {
+// Items, selection and what is reported are the interface cases'
+// (StandardControlCases.h); here the list the box drops goes with it.
+TEST(Win32ComboTest, TheDroppedListGoesWithItsControl) {
   Form form;
   auto* combo = new ComboList(&form);
-  std::vector<int> reported;
-  combo->setOnIndexChanged([&](int i) { reported.push_back(i); });
-  combo->appendItems({u"第一", std::u16string(u"二\0tail", 6), u"\U0001F600"});
-  ASSERT_EQ(combo->count(), 3);
-  EXPECT_EQ(combo->itemText(0), u"第一");
-  EXPECT_EQ(combo->itemText(1), u"二");
-  EXPECT_EQ(combo->itemText(2), u"\U0001F600");
-  EXPECT_EQ(combo->currentIndex(), -1);
-  EXPECT_TRUE(reported.empty());
-
-  combo->setCurrentIndex(1);
-  combo->setCurrentIndex(1);
-  combo->setCurrentIndexQuietly(2);
-  EXPECT_EQ(combo->currentIndex(), 2);
-  EXPECT_EQ(reported, std::vector<int>{1});
-  EXPECT_GT(combo->preferredHeight(), 8);
-
-  // Gone with its control: the window and the list it drops.
+  combo->appendItems({u"第一", u"二"});
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   ASSERT_TRUE(::GetComboBoxInfo(win32::hwndOfHandle(combo->hwnd()), &info));
@@ -273,96 +255,6 @@ TEST(Win32ToolTipTest, AControlsTipIsAToolOfItsWindowsTooltipAndAnEmptyTipRemove
   EXPECT_EQ(tipText(root, h), std::optional<std::wstring>(L"second"));
   edit->setToolTip(u"");
   EXPECT_EQ(tipText(root, h), std::nullopt);
-}
-
-// A custom control drawing its edge with the GDI calls of the interface.
-class EdgeControl : public UserControlHost {
- public:
-  using UserControlHost::UserControlHost;
-  void drawRings() {
-    RECT r{0, 0, width(), height()};
-    DrawEdge(hDC(), &r, EDGE_RAISED, BF_RECT);
-    const HPEN pen = CreatePen(PS_SOLID, 1, 0x0000FF);
-    const HGDIOBJ previous = SelectObject(hDC(), pen);
-    MoveToEx(hDC(), 3, 5, nullptr);
-    LineTo(hDC(), 9, 5);
-    SelectObject(hDC(), previous);
-    DeleteObject(pen);
-  }
-};
-
-TEST(Win32HostTest, EdgeAndPenPixelsAreReadBackFromTheRetainedSurface) {
-  Form form;
-  auto* c = new EdgeControl(&form);
-  c->setAmbientUserMode(true);
-  // The form's units are twips: 40 by 20 pixels.
-  form.setOuterWidthTwips(6000);
-  form.setOuterHeightTwips(6000);
-  c->setExtenderRect(150, 150, 40 * twipsPerScreenPixel(), 20 * twipsPerScreenPixel());
-  ASSERT_EQ(c->width(), 40);
-  ASSERT_EQ(c->height(), 20);
-  c->drawRings();
-  const PixelImage img = c->surfaceImage();
-  ASSERT_EQ(img.width, 40);
-  ASSERT_EQ(img.height, 20);
-  // Raised: light outside and highlight inside on the top and left, the
-  // dark shadow outside and the shadow inside on the bottom and right.
-  EXPECT_EQ(img.pixel(0, 0), sys(COLOR_3DLIGHT));
-  EXPECT_EQ(img.pixel(20, 1), sys(COLOR_3DHILIGHT));
-  EXPECT_EQ(img.pixel(39, 19), sys(COLOR_3DDKSHADOW));
-  EXPECT_EQ(img.pixel(38, 10), sys(COLOR_3DSHADOW));
-  // The pen's line stops short of its end point.
-  for (int x = 3; x < 9; ++x) EXPECT_EQ(img.pixel(x, 5), 0xFFFF0000u) << x;
-  EXPECT_NE(img.pixel(9, 5), 0xFFFF0000u);
-  // The background is the face colour the surface was cleared with.
-  EXPECT_EQ(img.pixel(20, 10), argb(*rgbFromOle(kSysButtonFace)));
-}
-
-TEST(Win32HandlesTest, AHandleIsTheWindowAndFindsNothingOnceItsControlIsGone) {
-  Form form;
-  auto* edit = new EditBox(&form);
-  const std::int32_t handle = handleOf(edit);
-  EXPECT_TRUE(::IsWindow(win32::hwndOfHandle(handle)));
-  EXPECT_EQ(controlOf(handle), edit);
-  EXPECT_EQ(controlOf(handleOf(&form)), &form);
-  delete edit;
-  EXPECT_EQ(controlOf(handle), nullptr);
-  EXPECT_EQ(controlOf(0), nullptr);
-  EXPECT_EQ(handleOf(nullptr), 0);
-}
-
-TEST(Win32LoopTest, TasksRunInOrderAndATimerTicksUntilStopped) {
-  std::vector<int> order;
-  postTask([&] { order.push_back(1); });
-  postTask([&] { order.push_back(2); });
-  processPendingEvents();
-  EXPECT_EQ(order, (std::vector<int>{1, 2}));
-
-  Timer timer;
-  int ticks = 0;
-  timer.setOnTimeout([&] {
-    if (++ticks == 3) timer.stop();
-  });
-  timer.start(10);
-  EXPECT_TRUE(timer.isActive());
-  for (int i = 0; i < 200 && timer.isActive(); ++i) {
-    ::Sleep(5);
-    processPendingEvents();
-  }
-  EXPECT_EQ(ticks, 3);
-  EXPECT_FALSE(timer.isActive());
-
-  Timer once;
-  once.setSingleShot(true);
-  int fired = 0;
-  once.setOnTimeout([&] { ++fired; });
-  once.start(10);
-  for (int i = 0; i < 40; ++i) {
-    ::Sleep(5);
-    processPendingEvents();
-  }
-  EXPECT_EQ(fired, 1);
-  EXPECT_FALSE(once.isActive());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "runtime/core/Messages.h"
 #include "runtime_ui_win32/BoxHand.h"
+#include "support/QuestionBox.h"
 
 namespace savepane::win32 {
 namespace {
@@ -57,13 +58,7 @@ TEST(MessageBoxTest, ButtonsAreNamedOrderedAndAnsweredAsTheRecordSays) {
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.name);
     setMessageLanguage(c.language);
-    MessageBoxContent content;
-    content.title = u"Box " + std::u16string(c.name, c.name + std::char_traits<char>::length(c.name));
-    content.text = u"是否保存对 game.sav 的更改？";
-    content.informativeText = u"Values typed since the last save are lost otherwise.";
-    content.buttons = c.buttons;
-    content.defaultButton = c.defaultButton;
-    content.escapeButton = c.escapeButton;
+    const MessageBoxContent content = test::questionBox(c.name, c.buttons, c.defaultButton, c.escapeButton);
     BoxHand hand(content.title, c.act, c.click);
     EXPECT_EQ(showMessageBox(0, content), c.answer);
     const Seen& seen = hand.seen();

@@ -1,13 +1,15 @@
+// The flat edit styling through the interface alone: which style bits it
+// swaps, which controls it reaches, and copies of a flat template. Run by
+// the Qt suite and by the Windows suite under wine; what the edge looks like
+// on Qt's widgets is FlatEdgesQtTest.cpp's.
 #include "window/FlatEdges.h"
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
-
 #include "runtime/ui/Form.h"
+#include "runtime/ui/StandardControls.h"
 #include "runtime/ui/WindowHandles.h"
 #include "runtime/ui/WindowStyles.h"
-#include "runtime/ui/qt/QtAccess.h"
 
 namespace savepane {
 namespace {
@@ -25,7 +27,9 @@ TEST(FlatEdges, SetFlatEdgeSwapsOnlyTheEdgeBits) {
       {0x00020000, EdgeStyle::Flat, 0x00020000},
       {0x00020000, EdgeStyle::Sunken, 0x00000200},
       {0x00020204, EdgeStyle::Flat, 0x00020004},
-      {0x80000001, EdgeStyle::Sunken, 0x80000201},
+      // Windows adds the window edge to a word with the modal frame (0x1), so
+      // the other bits kept are ones it leaves alone.
+      {0x80000004, EdgeStyle::Sunken, 0x80000204},
   };
   for (const auto& c : cases) {
     SetWindowLongA(h, GWL_EXSTYLE, static_cast<std::int32_t>(c.before));
@@ -57,24 +61,6 @@ TEST(FlatEdges, FlattensEveryEditBoxAndNothingElse) {
   EXPECT_EQ(GetWindowLongA(handleOf(check), GWL_EXSTYLE), 0);
 }
 
-TEST(FlatEdges, TheEdgeIsVisible) {
-  Form form;
-  auto* edit = new EditBox(&form);
-  edit->setGeometry({0, 0, 60, 20});
-  form.show();
-  const QImage sunken = qt::widget(*edit)->grab().toImage();
-  setFlatEdge(handleOf(edit), EdgeStyle::Flat);
-  const QImage flat = qt::widget(*edit)->grab().toImage();
-  // The client edge has a dark inner ring one pixel in; the static edge
-  // does not, and its second ring is the edit box's base colour.
-  const QColor base = qt::widget(*edit)->palette().color(QPalette::Base);
-  EXPECT_NE(sunken.pixelColor(1, 5), base);
-  EXPECT_EQ(flat.pixelColor(1, 5), base);
-  EXPECT_EQ(flat.pixelColor(0, 5), sunken.pixelColor(0, 5));  // same outer ring
-  setFlatEdge(handleOf(edit), EdgeStyle::Sunken);
-  EXPECT_EQ(qt::widget(*edit)->grab().toImage(), sunken);
-}
-
 // The editor's fields are copies of a flat template made at their place:
 // each shows the flat edge and its place at once, and flattening them after
 // changes nothing.
@@ -94,7 +80,6 @@ TEST(FlatEdges, ACopyMadeAtItsPlaceHasTheTemplatesEdgeTextAndPlace) {
     EXPECT_EQ(e->text(), u"技能");
     EXPECT_EQ(e->edgeStyle(), WS_EX_STATICEDGE);
     EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLongA(handleOf(e), GWL_EXSTYLE)), WS_EX_STATICEDGE);
-    EXPECT_EQ(qt::widget(*e)->font(), qt::widget(*templ)->font());
     CheckBox* c = check->clone(&form, place, visible, u"开关");
     EXPECT_EQ(c->geometry(), place);
     EXPECT_EQ(c->isHidden(), !visible);

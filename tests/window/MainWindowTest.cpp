@@ -47,36 +47,14 @@ Picture pngPicture(Qt::GlobalColor color) { return encodedPicture(color, "PNG", 
 
 using MainWindowTest = test::WindowTest;
 
-TEST_F(MainWindowTest, ShippedLayoutBuildsTheWholeWindow) {
+// What the window looks like and where it stands are the Qt suite's; what it
+// holds is MainWindowLayoutTest.cpp's, on both backends.
+TEST_F(MainWindowTest, ShippedLayoutIsCentredWithItsTitle) {
   auto w = start(test::shippedLayoutBag());
   EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9"));
-  EXPECT_EQ(qt::qSize(w->outerSizePixels()), QSize(10140 / 15, 9510 / 15));
   const QRect screen = qt::widget(*w)->screen()->availableGeometry();
   EXPECT_NEAR(qt::widget(*w)->frameGeometry().center().x(), screen.center().x(), 1);
   EXPECT_NEAR(qt::widget(*w)->frameGeometry().center().y(), screen.center().y(), 1);
-
-  int labels = 0, buttons = 0, fields = 0;
-  for (int n = 1; n <= 60; ++n) labels += w->label(n) && w->label(n)->visible;
-  for (int n = 1; n <= 10; ++n) buttons += w->button(n) && w->button(n)->isVisible();
-  for (int n = 1; n <= 40; ++n) fields += w->field(n) && w->field(n)->isVisible();
-  EXPECT_EQ(labels, 20);
-  EXPECT_EQ(buttons, 2);
-  EXPECT_EQ(fields, 25);
-  EXPECT_EQ(w->button(1)->caption(), u"OPEN");
-  EXPECT_EQ(w->button(2)->caption(), u"SAVE");
-  ASSERT_TRUE(w->selector()->isVisible());
-  ASSERT_EQ(w->selector()->count(), 19);
-  EXPECT_EQ(w->selector()->itemText(0), u"Member 1");  // up to the first NUL
-  EXPECT_EQ(w->selector()->currentIndex(), -1);       // nothing selected yet
-  // Templates never show.
-  EXPECT_FALSE(w->field(0)->isVisible());
-  EXPECT_FALSE(w->button(0)->isVisible());
-  EXPECT_FALSE(w->label(0)->visible);
-  // Every edit box, the template too, has the flat edge.
-  for (int n = 0; n <= 25; ++n) EXPECT_EQ(w->field(n)->edgeStyle(), WS_EX_STATICEDGE) << n;
-  // Every flat button draws in the Song face at 9 pt.
-  EXPECT_EQ(w->button(1)->captionFont().faceName(), u"\u5B8B\u4F53");
-  EXPECT_DOUBLE_EQ(w->button(1)->captionFont().points(), 9.0);
   shot(*w, "shipped-layout");
 }
 
@@ -125,40 +103,6 @@ TEST_F(MainWindowTest, AnEmptyPayloadGivesAnEmptySmallestWindow) {
   for (QWidget* child : qt::widget(*w)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     EXPECT_FALSE(child->isVisible());
   EXPECT_FALSE(w->label(1));
-}
-
-TEST_F(MainWindowTest, AbsurdPlacesKeepTheTemplateValues) {
-  PropertyBagContents bag;
-  bag.write("FormWidth", RawValue::single(1e30f));
-  bag.write("FormHeight", RawValue::text(u"NaN"));
-  for (const char* key : {"TextTop1", "TextLeft1"}) bag.write(key, RawValue::text(u"1e30"));
-  bag.write("TextWidth1", RawValue::text(u"-735"));
-  bag.write("TextHeight1", RawValue::text(u"300"));
-  bag.write("LabelHeight1", RawValue::text(u"0"));  // "0" is present
-  bag.write("LabelLeft1", RawValue::text(u"1500"));
-  auto w = start(bag);
-  ASSERT_TRUE(w->field(1));
-  EXPECT_EQ(qt::qRect(w->field(1)->geometry()), QRect(960 / 15, 120 / 15, 735 / 15, 300 / 15));
-  ASSERT_TRUE(w->label(1));
-  EXPECT_EQ(qt::qRect(w->label(1)->rect), QRect(100, 120 / 15, 90 / 15, 0));  // no LabelTop: the template's 120
-}
-
-TEST_F(MainWindowTest, SizesBeyondAnyDesignKeepTheTemplateValues) {
-  // Each of these would keep a surface of gigabytes; the window opens at the
-  // designed size instead.
-  PropertyBagContents bag;
-  bag.write("FormWidth", RawValue::text(u"70000"));
-  bag.write("FormHeight", RawValue::text(u"70000"));
-  for (const char* family : {"Command", "Frame"}) {
-    const std::string f(family);
-    bag.write(std::string_view(f + "Width1"), RawValue::text(u"70000"));
-    bag.write(std::string_view(f + "Height1"), RawValue::text(u"70000"));
-    bag.write(std::string_view(f + "Top1"), RawValue::text(u"1e39"));  // no single
-  }
-  auto w = start(bag);
-  EXPECT_EQ(w->outerSizePixels(), Form::minimumOuterSize());
-  EXPECT_EQ(qt::qRect(w->button(1)->geometry()), QRect(1560 / 15, 960 / 15, 615 / 15, 255 / 15));
-  EXPECT_EQ(qt::qRect(w->frame(1)->geometry()), QRect(360 / 15, 480 / 15, 735 / 15, 495 / 15));
 }
 
 TEST_F(MainWindowTest, PicturesTakeTheirOwnSize) {

@@ -25,6 +25,7 @@
 #include "runtime/core/Messages.h"
 #include "runtime/ui/NoticeStrip.h"
 #include "runtime/ui/qt/QtAccess.h"
+#include "support/EditorHarness.h"
 #include "tests/editor/PlainWindow.h"
 #include "window/WindowFixture.h"
 
@@ -33,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using test::patterned;
 
 // An OPEN and a SAVE button, "Gold" labelling a 4-byte field at 0x10 and
 // "Level" a one-byte field at 0x20.
@@ -68,12 +70,6 @@ PropertyBagContents bag(const char* goldAddress = "10") {
   text("Caption", "Editor");
   b.write("FormWidth", RawValue::single(4500.0f));
   b.write("FormHeight", RawValue::single(3300.0f));
-  return b;
-}
-
-Bytes patterned(std::size_t size) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 13 + 5);
   return b;
 }
 

@@ -6,6 +6,7 @@
 
 #include "runtime/core/AppPaths.h"
 #include "runtime/core/Convert.h"
+#include "runtime/ui/DesignValues.h"
 #include "runtime/ui/qt/QtPeer.h"
 
 namespace savepane {
@@ -16,7 +17,7 @@ std::optional<std::int32_t> activeWindowHandle() {
   return qt::handleOfWidget(active);
 }
 
-std::int32_t moduleInstance() { return 0x00400000; }
+std::int32_t moduleInstance() { return kModuleInstance; }
 
 std::u16string applicationTitle() {
   const QString name = QCoreApplication::applicationName();

@@ -17,13 +17,16 @@
 #include <vector>
 
 #include "runtime/core/Messages.h"
+#include "runtime/core/RawValue.h"
 #include "runtime/ui/SystemColors.h"
 #include "runtime/ui/WindowHandles.h"
+#include "runtime/ui/common/DialogRecords.h"
 #include "runtime/ui/qt/QtPeer.h"
 
 namespace savepane {
 namespace {
 
+using namespace dialog_records;
 
 QString textOf(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }
@@ -57,15 +60,6 @@ QStringList nameFilters(const char* list) {
   return filters;
 }
 
-// Writes text (without its terminator) and the NULs that follow it into a
-// buffer of size bytes; fails when it does not fit.
-bool putText(char* buffer, std::int32_t size, const std::string& text) {
-  if (!buffer || size <= 0 || text.size() + 1 > static_cast<std::size_t>(size)) return false;
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  return true;
-}
-
 // As a closing modal dialog hands activation back to its owner before the
 // call returns, the next dialog finds its owner active again. Declared before
 // the dialog, so that it acts once the dialog is gone.
@@ -87,7 +81,7 @@ class GiveBackActivation {
 };
 
 std::int32_t runFileDialog(OPENFILENAMEA* r, bool save) {
-  if (!r || r->lStructSize < kFileRecordSize || !r->lpstrFile || r->nMaxFile <= 0) return 0;
+  if (!fileRecordUsable(r)) return 0;
   const bool multi = (r->Flags & OFN_ALLOWMULTISELECT) != 0;
 
   GiveBackActivation activation(r->hwndOwner);
@@ -146,12 +140,12 @@ std::int32_t runFileDialog(OPENFILENAMEA* r, bool save) {
     if (multi) content.push_back('\0');
   }
   // A choice that does not fit the buffer is a failure, not a cut path.
-  if (!putText(r->lpstrFile, r->nMaxFile, content)) return 0;
+  if (!putText(r->lpstrFile, bufferSize(r->nMaxFile), content)) return 0;
 
   const std::size_t dot = name.rfind('.');
   r->nFileOffset = static_cast<std::int16_t>(nameOffset);
   r->nFileExtension = static_cast<std::int16_t>(dot == std::string::npos ? 0 : nameOffset + dot + 1);
-  if (r->lpstrFileTitle) putText(r->lpstrFileTitle, r->nMaxFileTitle, name);
+  if (r->lpstrFileTitle) putText(r->lpstrFileTitle, bufferSize(r->nMaxFileTitle), name);
   if (!filters.isEmpty()) {
     const int chosen = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
     if (chosen >= 0) r->nFilterIndex = chosen + 1;
@@ -165,16 +159,6 @@ double dotsPerInch() {
   return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
-// The face name field holds at most 31 bytes and a NUL; cut at a character
-// boundary so that the name stays valid UTF-8.
-void putFaceName(std::array<char, 32>& field, const QString& family) {
-  field.fill('\0');
-  std::string bytes = family.toStdString();
-  std::size_t n = std::min<std::size_t>(bytes.size(), field.size() - 1);
-  while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(field.data(), bytes.data(), n);
-}
-
 std::map<std::int32_t, std::string>& itemLists() {
   static std::map<std::int32_t, std::string> lists;
   return lists;
@@ -186,7 +170,7 @@ std::int32_t GetOpenFileNameA(OPENFILENAMEA* record) { return runFileDialog(reco
 std::int32_t GetSaveFileNameA(OPENFILENAMEA* record) { return runFileDialog(record, true); }
 
 std::int32_t ChooseColorA(CHOOSECOLORA* r) {
-  if (!r || r->lStructSize != kColorRecordSize) return 0;
+  if (!colorRecordUsable(r)) return 0;
   GiveBackActivation activation(r->hwndOwner);
   QColorDialog dlg(qt::widgetOfHandle(r->hwndOwner));
   dlg.setOption(QColorDialog::DontUseNativeDialog);
@@ -205,7 +189,7 @@ std::int32_t ChooseColorA(CHOOSECOLORA* r) {
 }
 
 std::int32_t ChooseFontA(CHOOSEFONTA* r) {
-  if (!r || r->lStructSize != kFontRecordSize || !r->lpLogFont) return 0;
+  if (!fontRecordUsable(r)) return 0;
   LOGFONTA& lf = *r->lpLogFont;
   GiveBackActivation activation(r->hwndOwner);
   QFontDialog dlg(qt::widgetOfHandle(r->hwndOwner));
@@ -235,9 +219,9 @@ std::int32_t ChooseFontA(CHOOSEFONTA* r) {
   lf.lfItalic = chosen.italic() ? 1 : 0;
   lf.lfUnderline = chosen.underline() ? 1 : 0;
   lf.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
-  lf.lfCharSet = 1;
+  lf.lfCharSet = static_cast<std::uint8_t>(PersistedFont::kDefaultCharset);
   lf.lfPitchAndFamily = chosen.fixedPitch() ? 1 : 2;
-  putFaceName(lf.lfFaceName, chosen.family());
+  putFaceName(lf.lfFaceName, chosen.family().toStdString());
   r->iPointSize = static_cast<std::int32_t>(std::lround(points * 10.0));
   r->nFontType = static_cast<std::int16_t>(SCREEN_FONTTYPE | (chosen.bold() ? BOLD_FONTTYPE : REGULAR_FONTTYPE) |
                                            (chosen.italic() ? ITALIC_FONTTYPE : 0));

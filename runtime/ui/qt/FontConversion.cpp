@@ -61,8 +61,8 @@ PersistedFont persistedFromQFont(const QFont& font) {
   if (auto bytes = encodeCharset(0, face)) {
     p.charset = 0;
     p.faceBytes = *bytes;
-  } else if (auto gbk = encodeCharset(134, face)) {
-    p.charset = 134;
+  } else if (auto gbk = encodeCharset(PersistedFont::kGbkCharset, face)) {
+    p.charset = PersistedFont::kGbkCharset;
     p.faceBytes = *gbk;
   } else {
     p.charset = 0;

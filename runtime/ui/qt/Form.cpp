@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "runtime/core/PictureCheck.h"
+#include "runtime/ui/DesignValues.h"
 #include "runtime/ui/UserControlHost.h"
 #include "runtime/ui/qt/QtAccess.h"
 #include "runtime/ui/qt/QtPeer.h"
@@ -53,19 +54,6 @@ class QtSessionRequest : public qt::SessionRequest {
  private:
   QSessionManager& manager_;
 };
-
-QPixmap builtInIcon() {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(0x2F, 0x6D, 0xB5));
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(2, 2, 28, 28, 5, 5);
-  p.setBrush(Qt::white);
-  for (int row = 0; row < 3; ++row) p.drawRect(7, 8 + row * 6, 18, 3);
-  return pm;
-}
 
 }  // namespace
 
@@ -258,7 +246,10 @@ bool Form::setIcon(std::span<const std::uint8_t> data) {
   return true;
 }
 
-void Form::setBuiltInIcon() { peer_->widget->setWindowIcon(QIcon(builtInIcon())); }
+void Form::setBuiltInIcon() {
+  const PixelImage icon = builtInIcon();
+  peer_->widget->setWindowIcon(QIcon(QPixmap::fromImage(qt::qImageView(icon))));
+}
 
 void Form::surfaceChanged() { peer_->widget->update(); }
 

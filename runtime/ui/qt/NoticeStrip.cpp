@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "runtime/ui/DesignValues.h"
 #include "runtime/ui/Form.h"
+#include "runtime/ui/qt/QtAccess.h"
 #include "runtime/ui/qt/QtPeer.h"
 
 namespace savepane {
@@ -14,10 +16,10 @@ class NoticeWidget : public QLabel, public ControlPeer {
     setObjectName(QStringLiteral("savedSign"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE3, 0xF4, 0xE1));
-    pal.setColor(QPalette::WindowText, QColor(0x1E, 0x5B, 0x20));
+    pal.setColor(QPalette::Window, qt::qColorFromRgb(kNoticeStripColour));
+    pal.setColor(QPalette::WindowText, qt::qColorFromRgb(kNoticeTextColour));
     setPalette(pal);
-    setContentsMargins(6, 2, 6, 2);
+    setContentsMargins(kNoticeMarginX, kNoticeMarginY, kNoticeMarginX, kNoticeMarginY);
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, this, &QWidget::hide);
   }

@@ -52,6 +52,8 @@ HFONT defaultGuiFont(int dpi);
 
 UINT taskMessage();
 void runTask(LPARAM l);
+// The message-only window tasks are posted to, made when first wanted.
+HWND taskWindow();
 
 // The tooltip of a window; an empty text removes it.
 void setToolTipOf(HWND h, const std::u16string& tip);

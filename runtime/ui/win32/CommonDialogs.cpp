@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ui/common/DialogRecords.h"
 #include "runtime/ui/win32/ComApartment.h"
 #include "runtime/ui/win32/LateBound.h"
 #include "runtime/ui/win32/Wide.h"
@@ -23,6 +24,7 @@ namespace savepane {
 namespace {
 
 using win32::handleFromValue;
+using namespace dialog_records;
 
 bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
@@ -46,15 +48,6 @@ std::wstring wideList(const char* list) {
   return out;
 }
 
-// Writes the text and a NUL into a buffer of `size` bytes; fails, leaving
-// the buffer alone, when it does not fit.
-bool putText(char* buffer, std::size_t size, const std::string& text) {
-  if (!buffer || size == 0 || text.size() + 1 > size) return false;
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  return true;
-}
-
 // The UTF-8 byte offset of a UTF-16 offset into the same text.
 std::int16_t utf8Offset(const std::vector<wchar_t>& text, std::size_t offset) {
   offset = std::min(offset, text.size());
@@ -68,7 +61,7 @@ constexpr DWORD kColorHookFlags = CC_ENABLEHOOK | CC_ENABLETEMPLATE | CC_ENABLET
 constexpr DWORD kFontHookFlags = CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_ENABLETEMPLATEHANDLE | CF_USESTYLE;
 
 std::int32_t runFileDialog(OPENFILENAMEA* r, bool save) {
-  if (!r || r->lStructSize < kFileRecordSize || !r->lpstrFile || r->nMaxFile <= 0) return 0;
+  if (!fileRecordUsable(r)) return 0;
   const bool multi = (r->Flags & OFN_ALLOWMULTISELECT) != 0;
   win32::joinComApartment();
 
@@ -127,16 +120,6 @@ std::int32_t runFileDialog(OPENFILENAMEA* r, bool save) {
   return 1;
 }
 
-// The face name field holds at most 31 bytes and a NUL; the name is cut at
-// a character boundary, so that it stays valid UTF-8.
-void putFaceName(std::array<char, 32>& field, const wchar_t* face) {
-  field.fill('\0');
-  const std::string bytes = utf8Of(std::wstring_view(face, wcsnlen(face, LF_FACESIZE)));
-  std::size_t n = std::min<std::size_t>(bytes.size(), field.size() - 1);
-  while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(field.data(), bytes.data(), n);
-}
-
 // The folder chooser's item lists behind the numbers the interface hands
 // out (the system's are pointers).
 std::map<std::int32_t, PIDLIST_ABSOLUTE>& itemLists() {
@@ -175,7 +158,7 @@ std::int32_t GetOpenFileNameA(OPENFILENAMEA* record) { return runFileDialog(reco
 std::int32_t GetSaveFileNameA(OPENFILENAMEA* record) { return runFileDialog(record, true); }
 
 std::int32_t ChooseColorA(CHOOSECOLORA* r) {
-  if (!r || r->lStructSize != kColorRecordSize) return 0;
+  if (!colorRecordUsable(r)) return 0;
   // The system's dialog needs its table of 16 custom colours.
   COLORREF custom[16];
   std::fill(std::begin(custom), std::end(custom), RGB(255, 255, 255));
@@ -194,7 +177,7 @@ std::int32_t ChooseColorA(CHOOSECOLORA* r) {
 }
 
 std::int32_t ChooseFontA(CHOOSEFONTA* r) {
-  if (!r || r->lStructSize != kFontRecordSize || !r->lpLogFont) return 0;
+  if (!fontRecordUsable(r)) return 0;
   LOGFONTA& lf = *r->lpLogFont;
   LOGFONTW font{};
   font.lfHeight = lf.lfHeight;
@@ -240,7 +223,7 @@ std::int32_t ChooseFontA(CHOOSEFONTA* r) {
   lf.lfClipPrecision = font.lfClipPrecision;
   lf.lfQuality = font.lfQuality;
   lf.lfPitchAndFamily = font.lfPitchAndFamily;
-  putFaceName(lf.lfFaceName, font.lfFaceName);
+  putFaceName(lf.lfFaceName, utf8Of(std::wstring_view(font.lfFaceName, wcsnlen(font.lfFaceName, LF_FACESIZE))));
   r->iPointSize = w.iPointSize;
   r->rgbColors = w.rgbColors;
   r->nFontType = static_cast<std::int16_t>(w.nFontType);

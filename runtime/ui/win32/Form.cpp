@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "runtime/core/Convert.h"
+#include "runtime/ui/DesignValues.h"
 #include "runtime/ui/win32/Dpi.h"
 #include "runtime/ui/win32/PictureDecoder.h"
 #include "runtime/ui/win32/Wide.h"
@@ -71,19 +72,8 @@ HICON iconOf(const win32::DecodedPicture& picture, int size) {
 }
 
 win32::DecodedPicture builtInPicture() {
-  // The program's mark: a blue rounded square with three white bars.
-  win32::DecodedPicture p;
-  p.width = p.height = 32;
-  p.argb.assign(32 * 32, 0);
-  for (int y = 2; y < 30; ++y)
-    for (int x = 2; x < 30; ++x) {
-      const int dx = std::max({0, 7 - x, x - 24}), dy = std::max({0, 7 - y, y - 24});
-      if (dx * dx + dy * dy <= 25) p.argb[y * 32 + x] = 0xFF2F6DB5;
-    }
-  for (int row = 0; row < 3; ++row)
-    for (int y = 8 + row * 6; y < 11 + row * 6; ++y)
-      for (int x = 7; x < 25; ++x) p.argb[y * 32 + x] = 0xFFFFFFFF;
-  return p;
+  PixelImage icon = builtInIcon();
+  return {icon.width, icon.height, std::move(icon.pixels)};
 }
 
 }  // namespace

@@ -2,17 +2,11 @@
 // its wrapped text on pale green, hidden again by a timer.
 #include "runtime/ui/win32/Backend.h"
 
+#include "runtime/ui/DesignValues.h"
 #include "runtime/ui/Timer.h"
 #include "runtime/ui/win32/Wide.h"
 
 namespace savepane {
-namespace {
-
-constexpr COLORREF kStripColour = RGB(0xE3, 0xF4, 0xE1);
-constexpr COLORREF kTextColour = RGB(0x1E, 0x5B, 0x20);
-constexpr int kMarginX = 6, kMarginY = 2;
-
-}  // namespace
 
 struct NoticePeer : ControlPeer {
   explicit NoticePeer(NoticeStrip* strip) : ControlPeer(strip) {
@@ -32,13 +26,13 @@ struct NoticePeer : ControlPeer {
     ::HDC dc = ::BeginPaint(hwnd, &ps);
     ::RECT r;
     ::GetClientRect(hwnd, &r);
-    HBRUSH brush = ::CreateSolidBrush(kStripColour);
+    HBRUSH brush = ::CreateSolidBrush(kNoticeStripColour);
     ::FillRect(dc, &r, brush);
     ::DeleteObject(brush);
-    ::InflateRect(&r, -kMarginX, -kMarginY);
+    ::InflateRect(&r, -kNoticeMarginX, -kNoticeMarginY);
     ::SelectObject(dc, win32::defaultGuiFont(win32::layoutDpi()));
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, kTextColour);
+    ::SetTextColor(dc, kNoticeTextColour);
     const std::wstring t = win32::wide(text);
     ::DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
     ::EndPaint(hwnd, &ps);
@@ -69,11 +63,11 @@ void NoticeStrip::showNotice(const std::u16string& text, int milliseconds) {
   // As high as the wrapped text needs at the window's width.
   ::HDC dc = ::GetDC(p.hwnd);
   ::SelectObject(dc, win32::defaultGuiFont(win32::layoutDpi()));
-  ::RECT measure{0, 0, std::max<LONG>(1, client.right - 2 * kMarginX), 0};
+  ::RECT measure{0, 0, std::max<LONG>(1, client.right - 2 * kNoticeMarginX), 0};
   const std::wstring t = win32::wide(text);
   ::DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &measure, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
   ::ReleaseDC(p.hwnd, dc);
-  const int h = measure.bottom + 2 * kMarginY;
+  const int h = measure.bottom + 2 * kNoticeMarginY;
   ::SetWindowPos(p.hwnd, HWND_TOP, 0, client.bottom - h, client.right, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   ::InvalidateRect(p.hwnd, nullptr, FALSE);
   p.timer.start(milliseconds);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "runtime/core/Convert.h"
+#include "runtime/ui/DesignValues.h"
 #include "runtime/ui/win32/Dpi.h"
 #include "runtime/ui/win32/Wide.h"
 
@@ -470,9 +471,9 @@ PersistedFont UserControlHost::ambientFont() const {
   if (ambientFont_) return *ambientFont_;
   // The controls' own font: 9 points of the window's face (an ASCII name).
   PersistedFont f;
-  f.charset = 1;
-  f.weight = 400;
-  f.sizeTenThousandths = 90000;
+  f.charset = PersistedFont::kDefaultCharset;
+  f.weight = PersistedFont::kNormalWeight;
+  f.sizeTenThousandths = kDefaultFontPoints * 10000;
   f.faceBytes = toUtf8(win32::defaultFace());
   return f;
 }
