@@ -15,18 +15,13 @@
 #include "runtime/core/PropertyBagContents.h"
 #include "support/TempDir.h"
 #include "tests/editor/PlainWindow.h"
+#include "support/EditorHarness.h"
 
 namespace savepane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Keys = std::vector<std::pair<std::string, std::string>>;
-
-Bytes patterned(std::size_t size) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 37 + 11);
-  return b;
-}
 
 PropertyBagContents bagOf(const Keys& keys) {
   PropertyBagContents bag;
@@ -45,19 +40,8 @@ struct NamingWindow : test::PlainWindow {
   int namings = 0;
 };
 
-struct Editor {
-  explicit Editor(const PropertyBagContents& bag)
-      : description(buildEditorDescription(bag)), window(description), actions(description, window) {
-    window.attach(&actions);
-  }
-  void open(const std::filesystem::path& p) {
-    window.answers.push_back(p.string());
-    actions.open();
-  }
-  EditorDescription description;
-  NamingWindow window;
-  EditorActions actions;
-};
+using Editor = test::BasicEditor<NamingWindow>;
+using test::patterned;
 
 class NamedValuesTest : public ::testing::Test {
  protected:

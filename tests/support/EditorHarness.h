@@ -25,14 +25,16 @@ inline std::vector<std::uint8_t> patterned(std::size_t size) {
 }
 
 // The actions hold the description and the window by reference: an Editor
-// stays where it was made.
-struct Editor {
-  explicit Editor(const PropertyBagContents& bag)
+// stays where it was made. A test that watches more of what the window is
+// told gives its own PlainWindow.
+template <class Window = PlainWindow>
+struct BasicEditor {
+  explicit BasicEditor(const PropertyBagContents& bag)
       : description(buildEditorDescription(bag)), window(description), actions(description, window) {
     window.attach(&actions);
   }
-  Editor(const Editor&) = delete;
-  Editor& operator=(const Editor&) = delete;
+  BasicEditor(const BasicEditor&) = delete;
+  BasicEditor& operator=(const BasicEditor&) = delete;
 
   // As the user opens a file: the chooser answers with `path`.
   void open(const std::filesystem::path& path) {
@@ -46,8 +48,10 @@ struct Editor {
   }
 
   EditorDescription description;
-  PlainWindow window;
+  Window window;
   EditorActions actions;
 };
+
+using Editor = BasicEditor<>;
 
 }  // namespace savepane::test
