@@ -36,6 +36,9 @@ fields = [
   { label = "Gold", at = 0x10, kind = "u32", max = 999999 },
   { label = "Level", at = 0x14, kind = "u8", min = 1, max = 99 },
   { label = "Name", at = 0x20, kind = "text", length = 16 },   # codepage = 936 for GBK
+  # A list of names instead of a number, and a value shown but never written:
+  # { label = "Class", at = 0x15, kind = "u8", choices = { 0 = "Warrior", 1 = "Mage" } },
+  # { label = "Play time", at = 0x18, kind = "u32", readonly = true },
 ]
 flags = [                                  # one bit each
   { label = "Hard mode", at = 0x40, bit = 0 },
@@ -49,6 +52,8 @@ toggles = [                                # ticked, writes value (width 1, 2 or
 # [[group]]
 # title = "Party"
 # records = { label = "Member", count = 6, at = 0x80, stride = 32 }
+# (each record's name from its own bytes in the list:
+#  records = { ..., names_from = { at = 0x10, length = 12 } })
 # fields = [
 #   { label = "HP", at = 0x00, kind = "u16" },
 # ]
