@@ -595,13 +595,10 @@ bool EditorActions::writeJournal(SaveJournal& journal, JournalFile& journalFile)
   journal.device = status->device;
   journal.inode = status->inode;
   journal.size = status->size;
-  const auto read = [&](std::int64_t position, std::span<std::uint8_t> out) {
-    const auto known = snapshot_.bytesAt(position, out.size());
-    if (known.size() != out.size()) return file_.readBytes(position, out);
-    std::copy(known.begin(), known.end(), out.begin());
-    return true;
-  };
-  const auto around = journal.aroundRanges(read);
+  // What the comparison just read is taken as it lies.
+  const auto known = [&](std::int64_t position, std::size_t length) { return snapshot_.bytesAt(position, length); };
+  const auto read = [&](std::int64_t position, std::span<std::uint8_t> out) { return file_.readBytes(position, out); };
+  const auto around = journal.aroundRanges(known, read);
   if (!around) {
     window_.tell(journalFailureText(writing_, EIO));
     return false;

@@ -126,7 +126,7 @@ std::int64_t limitOf(const std::u16string& text, std::int64_t fallback, bool low
 
 // The bytes of a field's text, or why it cannot be stored.
 struct FieldBytes {
-  std::optional<std::vector<std::uint8_t>> bytes;
+  std::optional<ValueBytes> bytes;
   Refusal refusal = Refusal::None;
 };
 FieldBytes fieldBytes(const FieldPlan& p, std::u16string_view text) {
@@ -135,12 +135,12 @@ FieldBytes fieldBytes(const FieldPlan& p, std::u16string_view text) {
     if (p.codec->kind() != FieldKind::Text && isBlankText(text)) return {std::nullopt, Refusal::Empty};
     auto b = p.codec->toBytes(text);
     if (!b) return {std::nullopt, Refusal::DoesNotFit};
-    return {std::move(b), Refusal::None};
+    return {ValueBytes(*b), Refusal::None};
   }
   const Conversion c = convertText(text, p.width);
   if (!c.value) return {std::nullopt, c.refusal};
   if (!withinFieldLimits(p.minimum, p.maximum, *c.value)) return {std::nullopt, Refusal::OutOfRange};
-  std::vector<std::uint8_t> b(static_cast<std::size_t>(p.width));
+  ValueBytes b(static_cast<std::size_t>(p.width));
   for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(*c.value) >> (8 * i));
   return {std::move(b), Refusal::None};
 }

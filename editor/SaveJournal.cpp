@@ -42,24 +42,27 @@ std::vector<std::pair<std::int64_t, std::int64_t>> spansAround(std::int64_t size
   return merged;
 }
 
-void laidOver(std::span<std::uint8_t> bytes, std::int64_t offset, const std::vector<JournalRange>& ranges) {
-  const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
-  for (const JournalRange& r : ranges) {
-    const std::int64_t from = std::max(offset, r.position - 1);
-    const std::int64_t to = std::min(end, r.position - 1 + static_cast<std::int64_t>(r.before.size()));
-    if (from < to)
-      std::copy(r.before.begin() + (from - (r.position - 1)), r.before.begin() + (to - (r.position - 1)),
-                bytes.begin() + (from - offset));
-  }
-}
-
-std::uint32_t chainedCrc(std::uint32_t state, std::span<const std::uint8_t> bytes) {
-  // Chained: each span's CRC folded into the running one.
+std::uint32_t chainedCrc(std::uint32_t state, std::span<const std::uint8_t> bytes, std::int64_t offset,
+                         const std::vector<JournalRange>& ranges) {
+  // Chained: each span's CRC folded into the running one. The ranges' old
+  // bytes go in piece by piece where they lie, so the span is never copied.
   std::uint8_t prior[4];
   le::store32(prior, state);
   ChecksumState crc(ChecksumKind::Crc32);
   crc.update(prior);
-  crc.update(bytes);
+  const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
+  std::int64_t at = offset;
+  for (const JournalRange& r : ranges) {
+    const std::int64_t start = r.position - 1;
+    const std::int64_t from = std::max(at, start);
+    const std::int64_t to = std::min(end, start + static_cast<std::int64_t>(r.before.size()));
+    if (from >= to) continue;
+    crc.update(bytes.subspan(static_cast<std::size_t>(at - offset), static_cast<std::size_t>(from - at)));
+    crc.update(std::span<const std::uint8_t>(r.before).subspan(static_cast<std::size_t>(from - start),
+                                                               static_cast<std::size_t>(to - from)));
+    at = to;
+  }
+  crc.update(bytes.subspan(static_cast<std::size_t>(at - offset)));
   return crc.value();
 }
 
