@@ -184,16 +184,14 @@ SaveCheck checkSave(const EditorDescription& d, const SlotPlan& plan, const Wind
       if (static_cast<std::size_t>(n) >= origins.size()) break;
       const FieldOrigin& origin = origins[static_cast<std::size_t>(n)];
       if (!origin.read || origin.unread || origin.kept) continue;
-      const std::u16string text = window.fieldText(n);
+      std::u16string text = window.fieldText(n);
       const auto pos = origin.position;
       FieldBytes b = fieldBytes(p, text);
       if (b.bytes) b.refusal = placeRefusal(pos, p.length, fileSize);
       if (b.refusal == Refusal::None) {
         SlotWrite w{SlotKind::Field, n, *pos, std::move(*b.bytes)};
-        if (p.codec) {
-          w.codec = p.codec;
-          w.text = text;
-        }
+        w.codec = p.codec;
+        w.text = std::move(text);
         check.writes.push_back(std::move(w));
       } else {
         check.refused.push_back({SlotKind::Field, n, text, b.refusal, canHoldText(d.fields[n]), pos});

@@ -49,8 +49,10 @@ struct SlotWrite {
   std::uint8_t bitMask = 0;
   // A kind field whose bytes already show `text` is left alone, so that an
   // unchanged text keeps whatever follows its NUL.
-  std::optional<FieldCodec> codec;
-  std::u16string text;
+  std::optional<FieldCodec> codec{};
+  // A field's text as the save converted it: what a written field then
+  // counts as saved.
+  std::u16string text{};
 };
 
 struct RefusedSlot {
