@@ -32,14 +32,16 @@ std::vector<std::pair<std::int64_t, std::int64_t>> spansAround(std::int64_t size
     add(r.position - 1 - margin, r.position - 1 + static_cast<std::int64_t>(r.before.size()) + margin);
   add(size - margin, size);
   std::sort(spans.begin(), spans.end());
-  std::vector<std::pair<std::int64_t, std::int64_t>> merged;
-  for (const auto& s : spans) {
-    if (!merged.empty() && s.first <= merged.back().second)
-      merged.back().second = std::max(merged.back().second, s.second);
+  // Merged in place: one list per save.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (kept > 0 && spans[i].first <= spans[kept - 1].second)
+      spans[kept - 1].second = std::max(spans[kept - 1].second, spans[i].second);
     else
-      merged.push_back(s);
+      spans[kept++] = spans[i];
   }
-  return merged;
+  spans.resize(kept);
+  return spans;
 }
 
 std::uint32_t chainedCrc(std::uint32_t state, std::span<const std::uint8_t> bytes, std::int64_t offset,
@@ -67,11 +69,12 @@ std::uint32_t chainedCrc(std::uint32_t state, std::span<const std::uint8_t> byte
 }
 
 std::vector<std::uint8_t> encodeJournal(const SaveJournal& j) {
-  std::vector<std::uint8_t> out(kMagic, kMagic + sizeof kMagic);
-  le::append32(out, kVersion);
   std::size_t total = kHeader + 4;
   for (const JournalRange& r : j.ranges) total += kRangeHeader + 2 * r.before.size();
+  std::vector<std::uint8_t> out;
   out.reserve(total);
+  out.insert(out.end(), kMagic, kMagic + sizeof kMagic);
+  le::append32(out, kVersion);
   le::append64(out, total);
   le::append64(out, j.device);
   le::append64(out, j.inode);
