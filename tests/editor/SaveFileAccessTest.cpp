@@ -121,7 +121,9 @@ TEST(SaveFileAccess, FieldTextsConvertAsTheNumberParseDoes) {
     const Conversion got = convertText(c.text, c.width);
     EXPECT_EQ(got.value, c.value) << toUtf8(c.text);
     EXPECT_EQ(got.refusal, c.refusal) << toUtf8(c.text);
-    if (c.refusal != R::Empty) EXPECT_EQ(got.value, toInteger(std::u16string_view(c.text), c.width)) << toUtf8(c.text);
+    if (c.refusal != R::Empty) {
+      EXPECT_EQ(got.value, toInteger(std::u16string_view(c.text), c.width)) << toUtf8(c.text);
+    }
   }
 }
 
