@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "editor/SaveFileAccess.h"
+#include "editor/ValueBytes.h"
 
 namespace savepane {
 
@@ -180,7 +181,7 @@ bool isPerRecord(const ChecksumSlot& slot);
 // with the values), over the file's bytes with these laid over them.
 struct BytePatch {
   std::int64_t position;
-  std::vector<std::uint8_t> bytes;
+  ValueBytes bytes;
 };
 // Lays the patches, in order, over `bytes`, which the file holds at `position`.
 void overlay(std::span<std::uint8_t> bytes, std::int64_t position, std::span<const BytePatch> patches);

@@ -463,7 +463,7 @@ void EditorActions::retakeSnapshot() {
 void EditorActions::markSaved(const SaveCheck& check) {
   for (const SlotWrite& w : check.writes)
     if (w.kind == SlotKind::Field) {
-      edits_.markClean(w.number, window_.fieldText(w.number));
+      edits_.markClean(w.number, w.text);
       cleanMarks_[w.number] = FieldMark{};  // a text that was written is storable
       cleanKept_[w.number] = false;
     }
@@ -550,9 +550,10 @@ std::optional<SaveJournal> EditorActions::plannedJournal(SaveCheck& check, const
   // one may cover an earlier one's result.
   std::vector<BytePatch> patches;
   patches.reserve(check.writes.size() + plans.size());
+  const auto size = file_.length();
   for (SlotWrite& w : check.writes) {
     std::optional<BytePatch> patch;
-    if (const int e = slotPatch(w, patches, patch)) {
+    if (const int e = slotPatch(w, patches, size, patch)) {
       window_.tell(rolledBackText(writing_, e, false));
       return std::nullopt;
     }
@@ -595,13 +596,10 @@ bool EditorActions::writeJournal(SaveJournal& journal, JournalFile& journalFile)
   journal.device = status->device;
   journal.inode = status->inode;
   journal.size = status->size;
-  const auto read = [&](std::int64_t position, std::span<std::uint8_t> out) {
-    const auto known = snapshot_.bytesAt(position, out.size());
-    if (known.size() != out.size()) return file_.readBytes(position, out);
-    std::copy(known.begin(), known.end(), out.begin());
-    return true;
-  };
-  const auto around = journal.aroundRanges(read);
+  // What the comparison just read is taken as it lies.
+  const auto known = [&](std::int64_t position, std::size_t length) { return snapshot_.bytesAt(position, length); };
+  const auto read = [&](std::int64_t position, std::span<std::uint8_t> out) { return file_.readBytes(position, out); };
+  const auto around = journal.aroundRanges(known, read);
   if (!around) {
     window_.tell(journalFailureText(writing_, EIO));
     return false;
@@ -693,7 +691,8 @@ std::optional<std::vector<std::uint8_t>> EditorActions::bytesBefore(std::int64_t
   return bytes;
 }
 
-int EditorActions::slotPatch(SlotWrite& w, std::span<const BytePatch> patches, std::optional<BytePatch>& patch) {
+int EditorActions::slotPatch(SlotWrite& w, std::span<const BytePatch> patches, std::optional<std::int64_t> size,
+                             std::optional<BytePatch>& patch) {
   patch.reset();
   if (w.codec) {
     // Bytes that already show the text stay, with whatever follows its NUL.
@@ -708,7 +707,6 @@ int EditorActions::slotPatch(SlotWrite& w, std::span<const BytePatch> patches, s
     return 0;
   }
   // The value must lie inside the file, which a save never lengthens.
-  const auto size = file_.length();
   if (size && w.position - 1 > *size - static_cast<std::int64_t>(w.bytes.size())) return nativefile::kPastTheEnd;
   patch = BytePatch{w.position, std::move(w.bytes)};
   return 0;

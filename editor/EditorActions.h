@@ -209,7 +209,9 @@ class EditorActions {
   // What one slot puts into the file, given the patches before it; nullopt
   // for a slot that leaves the file as it is. 0 or the errno value. A
   // plain value's bytes move into the patch.
-  int slotPatch(SlotWrite& write, std::span<const BytePatch> patches, std::optional<BytePatch>& patch);
+  // `size` is the file's length, as planning the save found it.
+  int slotPatch(SlotWrite& write, std::span<const BytePatch> patches, std::optional<std::int64_t> size,
+                std::optional<BytePatch>& patch);
   bool stopped(SaveStep step) const { return stop_ && stop_(step); }
   // Why a sum could not be computed: nativefile::kPastTheEnd or EIO.
   int sumUnreadable(const NumberedChecksum& sum) const;

@@ -126,7 +126,7 @@ std::int64_t limitOf(const std::u16string& text, std::int64_t fallback, bool low
 
 // The bytes of a field's text, or why it cannot be stored.
 struct FieldBytes {
-  std::optional<std::vector<std::uint8_t>> bytes;
+  std::optional<ValueBytes> bytes;
   Refusal refusal = Refusal::None;
 };
 FieldBytes fieldBytes(const FieldPlan& p, std::u16string_view text) {
@@ -135,12 +135,12 @@ FieldBytes fieldBytes(const FieldPlan& p, std::u16string_view text) {
     if (p.codec->kind() != FieldKind::Text && isBlankText(text)) return {std::nullopt, Refusal::Empty};
     auto b = p.codec->toBytes(text);
     if (!b) return {std::nullopt, Refusal::DoesNotFit};
-    return {std::move(b), Refusal::None};
+    return {ValueBytes(*b), Refusal::None};
   }
   const Conversion c = convertText(text, p.width);
   if (!c.value) return {std::nullopt, c.refusal};
   if (!withinFieldLimits(p.minimum, p.maximum, *c.value)) return {std::nullopt, Refusal::OutOfRange};
-  std::vector<std::uint8_t> b(static_cast<std::size_t>(p.width));
+  ValueBytes b(static_cast<std::size_t>(p.width));
   for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(*c.value) >> (8 * i));
   return {std::move(b), Refusal::None};
 }
@@ -184,16 +184,14 @@ SaveCheck checkSave(const EditorDescription& d, const SlotPlan& plan, const Wind
       if (static_cast<std::size_t>(n) >= origins.size()) break;
       const FieldOrigin& origin = origins[static_cast<std::size_t>(n)];
       if (!origin.read || origin.unread || origin.kept) continue;
-      const std::u16string text = window.fieldText(n);
+      std::u16string text = window.fieldText(n);
       const auto pos = origin.position;
       FieldBytes b = fieldBytes(p, text);
       if (b.bytes) b.refusal = placeRefusal(pos, p.length, fileSize);
       if (b.refusal == Refusal::None) {
         SlotWrite w{SlotKind::Field, n, *pos, std::move(*b.bytes)};
-        if (p.codec) {
-          w.codec = p.codec;
-          w.text = text;
-        }
+        w.codec = p.codec;
+        w.text = std::move(text);
         check.writes.push_back(std::move(w));
       } else {
         check.refused.push_back({SlotKind::Field, n, text, b.refusal, canHoldText(d.fields[n]), pos});

@@ -16,6 +16,7 @@
 #include "editor/Checksum.h"
 #include "editor/FieldKind.h"
 #include "editor/SaveFileAccess.h"
+#include "editor/ValueBytes.h"
 #include "editor/ValueConversion.h"
 #include "editor/WindowState.h"
 
@@ -42,14 +43,16 @@ struct SlotWrite {
   SlotKind kind;
   int number;
   std::int64_t position;  // 1-based
-  std::vector<std::uint8_t> bytes;  // in file order
+  ValueBytes bytes;  // in file order
   // Non-zero for a bit toggle: only these bits of bytes[0] are written, the
   // others stay as the file has them.
   std::uint8_t bitMask = 0;
   // A kind field whose bytes already show `text` is left alone, so that an
   // unchanged text keeps whatever follows its NUL.
-  std::optional<FieldCodec> codec;
-  std::u16string text;
+  std::optional<FieldCodec> codec{};
+  // A field's text as the save converted it: what a written field then
+  // counts as saved.
+  std::u16string text{};
 };
 
 struct RefusedSlot {

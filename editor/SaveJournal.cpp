@@ -32,43 +32,49 @@ std::vector<std::pair<std::int64_t, std::int64_t>> spansAround(std::int64_t size
     add(r.position - 1 - margin, r.position - 1 + static_cast<std::int64_t>(r.before.size()) + margin);
   add(size - margin, size);
   std::sort(spans.begin(), spans.end());
-  std::vector<std::pair<std::int64_t, std::int64_t>> merged;
-  for (const auto& s : spans) {
-    if (!merged.empty() && s.first <= merged.back().second)
-      merged.back().second = std::max(merged.back().second, s.second);
+  // Merged in place: one list per save.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (kept > 0 && spans[i].first <= spans[kept - 1].second)
+      spans[kept - 1].second = std::max(spans[kept - 1].second, spans[i].second);
     else
-      merged.push_back(s);
+      spans[kept++] = spans[i];
   }
-  return merged;
+  spans.resize(kept);
+  return spans;
 }
 
-void laidOver(std::span<std::uint8_t> bytes, std::int64_t offset, const std::vector<JournalRange>& ranges) {
-  const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
-  for (const JournalRange& r : ranges) {
-    const std::int64_t from = std::max(offset, r.position - 1);
-    const std::int64_t to = std::min(end, r.position - 1 + static_cast<std::int64_t>(r.before.size()));
-    if (from < to)
-      std::copy(r.before.begin() + (from - (r.position - 1)), r.before.begin() + (to - (r.position - 1)),
-                bytes.begin() + (from - offset));
-  }
-}
-
-std::uint32_t chainedCrc(std::uint32_t state, std::span<const std::uint8_t> bytes) {
-  // Chained: each span's CRC folded into the running one.
+std::uint32_t chainedCrc(std::uint32_t state, std::span<const std::uint8_t> bytes, std::int64_t offset,
+                         const std::vector<JournalRange>& ranges) {
+  // Chained: each span's CRC folded into the running one. The ranges' old
+  // bytes go in piece by piece where they lie, so the span is never copied.
   std::uint8_t prior[4];
   le::store32(prior, state);
   ChecksumState crc(ChecksumKind::Crc32);
   crc.update(prior);
-  crc.update(bytes);
+  const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
+  std::int64_t at = offset;
+  for (const JournalRange& r : ranges) {
+    const std::int64_t start = r.position - 1;
+    const std::int64_t from = std::max(at, start);
+    const std::int64_t to = std::min(end, start + static_cast<std::int64_t>(r.before.size()));
+    if (from >= to) continue;
+    crc.update(bytes.subspan(static_cast<std::size_t>(at - offset), static_cast<std::size_t>(from - at)));
+    crc.update(std::span<const std::uint8_t>(r.before).subspan(static_cast<std::size_t>(from - start),
+                                                               static_cast<std::size_t>(to - from)));
+    at = to;
+  }
+  crc.update(bytes.subspan(static_cast<std::size_t>(at - offset)));
   return crc.value();
 }
 
 std::vector<std::uint8_t> encodeJournal(const SaveJournal& j) {
-  std::vector<std::uint8_t> out(kMagic, kMagic + sizeof kMagic);
-  le::append32(out, kVersion);
   std::size_t total = kHeader + 4;
   for (const JournalRange& r : j.ranges) total += kRangeHeader + 2 * r.before.size();
+  std::vector<std::uint8_t> out;
   out.reserve(total);
+  out.insert(out.end(), kMagic, kMagic + sizeof kMagic);
+  le::append32(out, kVersion);
   le::append64(out, total);
   le::append64(out, j.device);
   le::append64(out, j.inode);

@@ -48,6 +48,11 @@ struct SaveJournal {
   static constexpr std::int64_t kAround = 4096;
   template <class Read>
   std::optional<std::uint32_t> aroundRanges(Read read) const;
+  // The same, taking a span's bytes from `known` (a 1-based position and a
+  // length to the bytes there, shorter when it has not got them) without
+  // copying them, and reading only the spans it lacks.
+  template <class Known, class Read>
+  std::optional<std::uint32_t> aroundRanges(Known known, Read read) const;
 
   // The journal was written for this file, and every byte it covers holds
   // its old or its new value (a save cut anywhere leaves nothing else).
@@ -121,22 +126,38 @@ class JournalFolder {
 // The spans aroundRanges covers, merged, in file order (0-based, end excluded).
 std::vector<std::pair<std::int64_t, std::int64_t>> spansAround(std::int64_t size, const std::vector<JournalRange>& ranges,
                                                                std::int64_t margin);
-void laidOver(std::span<std::uint8_t> bytes, std::int64_t offset, const std::vector<JournalRange>& ranges);
-std::uint32_t chainedCrc(std::uint32_t state, std::span<const std::uint8_t> bytes);
+// The CRC of `bytes`, which the file holds at `offset` (0-based), with the
+// ranges' own bytes counted as their old ones, folded into `state`. The
+// ranges are in file order, as a journal keeps them.
+std::uint32_t chainedCrc(std::uint32_t state, std::span<const std::uint8_t> bytes, std::int64_t offset,
+                         const std::vector<JournalRange>& ranges);
 
 template <class Read>
 std::optional<std::uint32_t> SaveJournal::aroundRanges(Read read) const {
+  return aroundRanges([](std::int64_t, std::size_t) { return std::span<const std::uint8_t>(); }, read);
+}
+
+template <class Known, class Read>
+std::optional<std::uint32_t> SaveJournal::aroundRanges(Known known, Read read) const {
   std::uint32_t state = 0;
   const auto spans = spansAround(size, ranges, kAround);
-  std::size_t largest = 0;
-  for (const auto& [from, to] : spans) largest = std::max(largest, static_cast<std::size_t>(to - from));
-  // One buffer for every span, left uncleared: each span is read over it whole.
-  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(largest);
+  // One buffer for the spans `known` lacks, made at the first of them and
+  // left uncleared: each span is read over it whole.
+  std::unique_ptr<std::uint8_t[]> buffer;
   for (const auto& [from, to] : spans) {
-    const std::span<std::uint8_t> bytes(buffer.get(), static_cast<std::size_t>(to - from));
-    if (!read(from + 1, bytes)) return std::nullopt;
-    laidOver(bytes, from, ranges);
-    state = chainedCrc(state, bytes);
+    const auto length = static_cast<std::size_t>(to - from);
+    std::span<const std::uint8_t> bytes = known(from + 1, length);
+    if (bytes.size() != length) {
+      if (!buffer) {
+        std::size_t largest = 0;
+        for (const auto& [f, t] : spans) largest = std::max(largest, static_cast<std::size_t>(t - f));
+        buffer = std::make_unique_for_overwrite<std::uint8_t[]>(largest);
+      }
+      const std::span<std::uint8_t> out(buffer.get(), length);
+      if (!read(from + 1, out)) return std::nullopt;
+      bytes = out;
+    }
+    state = chainedCrc(state, bytes, from, ranges);
   }
   return state;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/EditorDescription.h"
+#include "editor/ValueConversion.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/FileTable.h"
 #include "support/TempDir.h"
@@ -89,6 +90,41 @@ TEST(SaveFileAccess, TypesSelectWidths) {
   EXPECT_EQ(fieldWidthForType(RawValue()), FieldWidth::Byte);  // a missing toggle type is 0
   EXPECT_EQ(fieldWidthForType(RawValue::single(1.0f)), FieldWidth::Word);
   EXPECT_EQ(fieldWidthForType(RawValue::text(u"")), std::nullopt);
+}
+
+// What a save makes of a field's text: whole numbers as typed take a short
+// path, and it must give what the general number parse gives, refusals
+// included.
+TEST(SaveFileAccess, FieldTextsConvertAsTheNumberParseDoes) {
+  using W = FieldWidth;
+  using R = Refusal;
+  const struct {
+    const char16_t* text;
+    W width;
+    std::optional<std::int32_t> value;
+    R refusal;
+  } cases[] = {
+      {u"98", W::Byte, 98, R::None},          {u"0", W::Byte, 0, R::None},
+      {u"-0", W::Byte, 0, R::None},           {u"+7", W::Byte, 7, R::None},
+      {u"000000255", W::Byte, 255, R::None},  {u"0000000255", W::Byte, 255, R::None},
+      {u" \t12\r\n", W::Byte, 12, R::None},  {u"256", W::Byte, std::nullopt, R::OutOfRange},
+      {u"-1", W::Byte, std::nullopt, R::OutOfRange}, {u"-32768", W::Word, -32768, R::None},
+      {u"-32769", W::Word, std::nullopt, R::OutOfRange}, {u"999999999", W::Long, 999999999, R::None},
+      {u"-999999999", W::Long, -999999999, R::None}, {u"2147483648", W::Long, std::nullopt, R::OutOfRange},
+      {u"2.5", W::Byte, 2, R::None},          {u"1e2", W::Byte, 100, R::None},
+      {u"+", W::Byte, std::nullopt, R::NotANumber},  {u"-", W::Byte, std::nullopt, R::NotANumber},
+      {u"--1", W::Byte, std::nullopt, R::NotANumber}, {u"1 2", W::Byte, std::nullopt, R::NotANumber},
+      {u"\n", W::Byte, std::nullopt, R::NotANumber}, {u"\uFF11", W::Byte, std::nullopt, R::NotANumber},
+      {u"", W::Byte, std::nullopt, R::Empty},  {u" \t ", W::Byte, std::nullopt, R::Empty},
+  };
+  for (const auto& c : cases) {
+    const Conversion got = convertText(c.text, c.width);
+    EXPECT_EQ(got.value, c.value) << toUtf8(c.text);
+    EXPECT_EQ(got.refusal, c.refusal) << toUtf8(c.text);
+    if (c.refusal != R::Empty) {
+      EXPECT_EQ(got.value, toInteger(std::u16string_view(c.text), c.width)) << toUtf8(c.text);
+    }
+  }
 }
 
 TEST(SaveFileAccess, TextsToIntegersByWidth) {
