@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
 #include "editor/Backup.h"
 #include "editor/BitToggle.h"
@@ -745,7 +744,7 @@ std::u16string EditorActions::windowTitle() const {
   std::u16string title = description_.window.caption;
   if (path_.empty()) return title;
   if (!title.empty()) title += u" \u2014 ";
-  title += fromUtf8(std::filesystem::path(path_).filename().string());
+  title += fileNameText(path_);
   if (hasEdits()) title += u" *";
   return title;
 }

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "editor/Backup.h"
 #include "editor/EditorDescription.h"
@@ -243,6 +242,18 @@ constexpr Message kPastTheEndRead{u"Nothing was read: offset {0} lies past the e
 
 std::u16string fileText(const std::string& path) { return fromUtf8(path); }
 
+std::u16string fileNameText(const std::string& path) {
+  // Cut by hand: std::filesystem on Windows reads a narrow string in the
+  // runtime's code page, not as UTF-8, and a UTF-8 name came out garbled.
+  const std::u16string text = fromUtf8(path);
+#ifdef _WIN32
+  const std::size_t cut = text.find_last_of(u"\\/:");
+#else
+  const std::size_t cut = text.rfind(u'/');
+#endif
+  return cut == std::u16string::npos ? text : text.substr(cut + 1);
+}
+
 std::u16string errorText(int code) {
   if (code == nativefile::kFileInUse) return std::u16string(localized(kInUse));
   if (code == nativefile::kPastTheEnd) return std::u16string(localized(kValuePastTheEnd));
@@ -356,10 +367,10 @@ std::u16string checksumsOutsideText(const EditorDescription& d, const std::strin
 }
 
 std::u16string savedText(const std::string& path, std::size_t written, std::size_t leftOut, bool backedUp) {
-  const std::u16string name = fromUtf8(std::filesystem::path(path).filename().string());
+  const std::u16string name = fileNameText(path);
   const std::u16string unchanged = leftOut ? localized(kLeftUnchanged, {count(leftOut)}) : std::u16string();
   const std::u16string backup =
-      backedUp ? localized(kBackupIn, {fromUtf8(std::filesystem::path(backupPathFor(path)).filename().string())})
+      backedUp ? localized(kBackupIn, {fileNameText(backupPathFor(path))})
                : std::u16string();
   return localized(written == 1 ? kSavedOne : kSavedMany, {count(written), name, unchanged, backup});
 }

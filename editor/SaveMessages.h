@@ -18,6 +18,8 @@ struct EditorDescription;
 
 // The path as the user sees it in a message.
 std::u16string fileText(const std::string& path);
+// The name part alone (after the last folder separator), for titles and signs.
+std::u16string fileNameText(const std::string& path);
 // A system error as a short phrase ("No space left on device").
 std::u16string errorText(int code);
 

@@ -559,7 +559,7 @@ void MainWindow::markField(int n, const FieldMark& mark) {
 }
 
 std::u16string MainWindow::saveFileName() const {
-  return fromUtf8(std::filesystem::path(actions_.saveFilePath()).filename().string());
+  return fileNameText(actions_.saveFilePath());
 }
 
 EditAnswer MainWindow::askAboutEdits() {

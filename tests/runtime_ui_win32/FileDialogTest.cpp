@@ -235,32 +235,36 @@ constexpr char kFilter[] = "存档 (*.sav)\0*.sav\0所有文件\0*.*\0";
 
 TEST_F(FileDialogTest, ATypedChinesePathComesBackInUtf8WithItsOffsets) {
   // Chinese in the folder and in the name: the record's offsets count
-  // UTF-8 bytes, which differ from UTF-16 units in both.
+  // UTF-8 bytes, which differ from UTF-16 units in both; a character
+  // outside the BMP takes two units and four bytes.
   folder.folder("存档夹");
-  const std::string path = folder.file("存档夹\\存档 1.sav");
-  char file[kMaxPath] = {};
-  char name[64] = {};
-  OPENFILENAMEA r;
-  r.lStructSize = kFileRecordSize;
-  r.lpstrFilter = kFilter;
-  r.nFilterIndex = 2;
-  r.lpstrFile = file;
-  r.nMaxFile = sizeof(file);
-  r.lpstrFileTitle = name;
-  r.nMaxFileTitle = sizeof(name);
-  r.lpstrTitle = "打开存档";
-  r.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  for (const std::string name : {"存档 1.sav", "存档-\U0001F600.sav"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.file("存档夹\\" + name);
+    char file[kMaxPath] = {};
+    char title[64] = {};
+    OPENFILENAMEA r;
+    r.lStructSize = kFileRecordSize;
+    r.lpstrFilter = kFilter;
+    r.nFilterIndex = 2;
+    r.lpstrFile = file;
+    r.nMaxFile = sizeof(file);
+    r.lpstrFileTitle = title;
+    r.nMaxFileTitle = sizeof(title);
+    r.lpstrTitle = "打开存档";
+    r.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
 
-  Typist typist(folder, L"打开存档", path);
-  EXPECT_EQ(GetOpenFileNameA(&r), 1);
-  ASSERT_TRUE(typist.typed());
-  EXPECT_FALSE(typist.cancelled()) << "Return did not close the dialog; it held " << typist.left();
-  EXPECT_EQ(std::string(file), path);
-  const std::size_t nameAt = path.rfind('\\') + 1;
-  EXPECT_EQ(r.nFileOffset, static_cast<std::int16_t>(nameAt));  // bytes, not UTF-16 units
-  EXPECT_EQ(r.nFileExtension, static_cast<std::int16_t>(path.size() - 3));
-  EXPECT_EQ(std::string(name), "存档 1.sav");
-  EXPECT_EQ(r.nFilterIndex, 2);
+    Typist typist(folder, L"打开存档", path);
+    EXPECT_EQ(GetOpenFileNameA(&r), 1);
+    ASSERT_TRUE(typist.typed());
+    EXPECT_FALSE(typist.cancelled()) << "Return did not close the dialog; it held " << typist.left();
+    EXPECT_EQ(std::string(file), path);
+    const std::size_t nameAt = path.rfind('\\') + 1;
+    EXPECT_EQ(r.nFileOffset, static_cast<std::int16_t>(nameAt));  // bytes, not UTF-16 units
+    EXPECT_EQ(r.nFileExtension, static_cast<std::int16_t>(path.size() - 3));
+    EXPECT_EQ(std::string(title), name);
+    EXPECT_EQ(r.nFilterIndex, 2);
+  }
 }
 
 TEST_F(FileDialogTest, AChoiceTooLongForTheRecordsBufferInUtf8IsRefused) {
