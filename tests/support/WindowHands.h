@@ -1,13 +1,17 @@
 #pragma once
 // The hands a window test needs, with one signature for both backends: one
-// that answers the file dialogs a window raises as a person would, a mouse
-// click on a control, and a screenshot. Each backend's suite builds its own
+// that answers the file dialogs and message boxes a window raises as a
+// person would, typing into an edit box, a mouse click on a control, and a
+// screenshot. Each backend's suite builds its own
 // implementation (qt/WindowHands.cpp, win32/WindowHands.cpp).
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "runtime/ui/Control.h"
+#include "runtime/ui/StandardControls.h"
 
 namespace savepane::test {
 
@@ -29,6 +33,33 @@ class FileDialogAnswers {
  private:
   std::unique_ptr<State> state_;
 };
+
+// Waits, while it lives, for the next message box and clicks the button
+// captioned `button` (access marks aside), keeping what the box showed; a
+// box without such a button is cancelled, so the test fails on the answer
+// it expected. `shotName` names a picture of the box for a person to look
+// at (see saveShot).
+class MessageBoxAnswer {
+ public:
+  explicit MessageBoxAnswer(std::u16string button, const char* shotName = nullptr);
+  ~MessageBoxAnswer();
+  MessageBoxAnswer(const MessageBoxAnswer&) = delete;
+  MessageBoxAnswer& operator=(const MessageBoxAnswer&) = delete;
+  bool seen() const;
+  // Every text the box showed, one after another.
+  std::u16string text() const;
+  // Its buttons' captions as they stand, without access marks.
+  std::vector<std::u16string> captions() const;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// Replaces the text of `box` as the user would: all of it selected and
+// deleted, then `text` typed key by key.
+void typeInto(EditBox& box, const std::u16string& text);
 
 // A left click at the middle of `control`, through the platform's own input.
 void clickAtCentre(Control& control);

@@ -32,15 +32,21 @@ TEST_F(MainWindowActionsTest, NumbersOfAnyKindBuildTheSameWindow) {
   EXPECT_EQ(numbers->outerSizePixels(), texts->outerSizePixels());
   for (int n = 1; n <= 60; ++n) {
     ASSERT_EQ(!numbers->label(n), !texts->label(n)) << n;
-    if (texts->label(n)) EXPECT_EQ(numbers->label(n)->rect, texts->label(n)->rect) << n;
+    if (texts->label(n)) {
+      EXPECT_EQ(numbers->label(n)->rect, texts->label(n)->rect) << n;
+    }
   }
   for (int n = 1; n <= 10; ++n) {
     ASSERT_EQ(!numbers->button(n), !texts->button(n)) << n;
-    if (texts->button(n)) EXPECT_EQ(numbers->button(n)->geometry(), texts->button(n)->geometry()) << n;
+    if (texts->button(n)) {
+      EXPECT_EQ(numbers->button(n)->geometry(), texts->button(n)->geometry()) << n;
+    }
   }
   for (int n = 1; n <= 40; ++n) {
     ASSERT_EQ(!numbers->field(n), !texts->field(n)) << n;
-    if (texts->field(n)) EXPECT_EQ(numbers->field(n)->geometry(), texts->field(n)->geometry()) << n;
+    if (texts->field(n)) {
+      EXPECT_EQ(numbers->field(n)->geometry(), texts->field(n)->geometry()) << n;
+    }
   }
   EXPECT_EQ(numbers->selector()->geometry(), texts->selector()->geometry());
   ASSERT_EQ(numbers->selector()->count(), 19);

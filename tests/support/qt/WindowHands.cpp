@@ -1,11 +1,14 @@
-// The window tests' hands on Qt: the active modal file dialog found and
-// answered through its name box and Return, clicks through QtTest,
+// The window tests' hands on Qt: the active modal file dialog or message
+// box found and answered through its name box and Return or its button,
+// typing through QtTest's keys, clicks through QtTest,
 // screenshots as the Qt window tests take them.
 #include "support/WindowHands.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -43,6 +46,47 @@ FileDialogAnswers::FileDialogAnswers(std::deque<std::filesystem::path> answers) 
 FileDialogAnswers::~FileDialogAnswers() = default;
 int FileDialogAnswers::seen() const { return state_->seen; }
 int FileDialogAnswers::unexpected() const { return state_->unexpected; }
+
+struct MessageBoxAnswer::State {
+  QTimer timer;
+  QString button;
+  const char* shot = nullptr;
+  bool done = false;
+  std::u16string text;
+  std::vector<std::u16string> captions;
+};
+
+MessageBoxAnswer::MessageBoxAnswer(std::u16string button, const char* shotName) : state_(std::make_unique<State>()) {
+  State* s = state_.get();
+  s->button = QString::fromStdU16String(button);
+  s->shot = shotName;
+  s->timer.setInterval(10);
+  QObject::connect(&s->timer, &QTimer::timeout, [s] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || s->done) return;
+    s->done = true;
+    s->text = box->text().toStdU16String();
+    if (!box->informativeText().isEmpty()) s->text += u'\n' + box->informativeText().toStdU16String();
+    for (QAbstractButton* b : box->buttons()) s->captions.push_back(b->text().remove('&').toStdU16String());
+    if (s->shot) saveShot(*box, s->shot);
+    for (QAbstractButton* b : box->buttons()) {
+      if (b->text().remove('&') == s->button) return b->click();
+    }
+    box->reject();
+  });
+  s->timer.start();
+}
+
+MessageBoxAnswer::~MessageBoxAnswer() = default;
+bool MessageBoxAnswer::seen() const { return state_->done; }
+std::u16string MessageBoxAnswer::text() const { return state_->text; }
+std::vector<std::u16string> MessageBoxAnswer::captions() const { return state_->captions; }
+
+void typeInto(EditBox& box, const std::u16string& text) {
+  qt::widgetAs<QLineEdit>(box)->selectAll();
+  QTest::keyClick(qt::widget(box), Qt::Key_Delete);
+  QTest::keyClicks(qt::widget(box), QString::fromStdU16String(text));
+}
 
 void clickAtCentre(Control& control) { QTest::mouseClick(qt::widget(control), Qt::LeftButton); }
 

@@ -1,17 +1,22 @@
 // The window tests' hands on Win32. A helper thread watches the test
 // thread's active window: a file dialog there gets the queued path in its
-// name box and its OK command, as typing the name and Return would give.
+// name box and its OK command, as typing the name and Return would give; a
+// message box is read and its button clicked. Typing is the keyboard
+// messages an edit box gets from real keys.
 // Clicks are the mouse messages the control gets from a real click. The
 // screenshots are the Qt run's.
 #include "support/WindowHands.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace savepane::test {
 namespace {
@@ -19,10 +24,26 @@ namespace {
 // The explorer-style dialog's file name box (a combo box).
 constexpr int kFileNameBox = 0x047C;
 
-bool isFileDialog(HWND w) {
+std::wstring classOf(HWND w) {
   wchar_t name[32] = {};
   ::GetClassNameW(w, name, 32);
-  return std::wstring(name) == L"#32770" && ::IsWindowVisible(w) && ::GetDlgItem(w, kFileNameBox);
+  return name;
+}
+
+std::u16string textOf(HWND w) {
+  std::wstring t(static_cast<std::size_t>(::GetWindowTextLengthW(w)) + 1, L'\0');
+  t.resize(static_cast<std::size_t>(::GetWindowTextW(w, t.data(), static_cast<int>(t.size()))));
+  return std::u16string(t.begin(), t.end());
+}
+
+bool isDialog(HWND w) { return classOf(w) == L"#32770" && ::IsWindowVisible(w); }
+bool isFileDialog(HWND w) { return isDialog(w) && ::GetDlgItem(w, kFileNameBox); }
+
+// The test thread's active window, or null.
+HWND activeWindowOf(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  return ::GetGUIThreadInfo(thread, &info) ? info.hwndActive : nullptr;
 }
 
 }  // namespace
@@ -40,10 +61,8 @@ struct FileDialogAnswers::State {
     HWND answered = nullptr;
     while (!done) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      GUITHREADINFO info{};
-      info.cbSize = sizeof(info);
-      if (!::GetGUIThreadInfo(thread, &info) || !info.hwndActive) continue;
-      HWND dialog = info.hwndActive;
+      HWND dialog = activeWindowOf(thread);
+      if (!dialog) continue;
       // One answer per dialog: the one answered may still be closing.
       if (dialog == answered && ::IsWindow(dialog)) continue;
       if (!isFileDialog(dialog)) continue;
@@ -84,6 +103,93 @@ int FileDialogAnswers::seen() const {
 int FileDialogAnswers::unexpected() const {
   std::lock_guard<std::mutex> hold(state_->lock);
   return state_->unexpected;
+}
+
+struct MessageBoxAnswer::State {
+  DWORD thread = 0;
+  std::u16string button;
+  mutable std::mutex lock;
+  bool done = false;
+  std::u16string text;
+  std::vector<std::u16string> captions;
+  std::atomic<bool> stop{false};
+  std::thread worker;
+
+  void run() {
+    HWND box = nullptr;
+    while (!stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      box = activeWindowOf(thread);
+      if (box && isDialog(box) && !isFileDialog(box)) break;
+      box = nullptr;
+    }
+    if (!box) return;
+    std::vector<std::pair<LONG, HWND>> buttons;
+    std::u16string shown;
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      const std::wstring kind = classOf(child);
+      if (kind == L"Static" && ::GetWindowTextLengthW(child) > 0) {
+        if (!shown.empty()) shown += u'\n';
+        shown += textOf(child);
+      }
+      if (kind != L"Button" || !::IsWindowVisible(child)) continue;
+      RECT place{};
+      ::GetWindowRect(child, &place);
+      buttons.emplace_back(place.left, child);
+    }
+    std::sort(buttons.begin(), buttons.end());
+    HWND chosen = nullptr;
+    std::vector<std::u16string> seenCaptions;
+    for (const auto& [left, b] : buttons) {
+      std::u16string caption = textOf(b);
+      caption.erase(std::remove(caption.begin(), caption.end(), u'&'), caption.end());
+      if (caption == button) chosen = b;
+      seenCaptions.push_back(std::move(caption));
+    }
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      done = true;
+      text = std::move(shown);
+      captions = std::move(seenCaptions);
+    }
+    if (chosen) ::PostMessageW(chosen, BM_CLICK, 0, 0);
+    else ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+  }
+};
+
+MessageBoxAnswer::MessageBoxAnswer(std::u16string button, const char*) : state_(std::make_unique<State>()) {
+  state_->thread = ::GetCurrentThreadId();
+  state_->button = std::move(button);
+  state_->worker = std::thread([s = state_.get()] { s->run(); });
+}
+
+MessageBoxAnswer::~MessageBoxAnswer() {
+  state_->stop = true;
+  state_->worker.join();
+}
+
+bool MessageBoxAnswer::seen() const {
+  std::lock_guard<std::mutex> hold(state_->lock);
+  return state_->done;
+}
+
+std::u16string MessageBoxAnswer::text() const {
+  std::lock_guard<std::mutex> hold(state_->lock);
+  return state_->text;
+}
+
+std::vector<std::u16string> MessageBoxAnswer::captions() const {
+  std::lock_guard<std::mutex> hold(state_->lock);
+  return state_->captions;
+}
+
+void typeInto(EditBox& box, const std::u16string& text) {
+  const HWND h = reinterpret_cast<HWND>(static_cast<std::intptr_t>(box.hwnd()));
+  ::SetFocus(h);
+  ::SendMessageW(h, EM_SETSEL, 0, -1);
+  ::SendMessageW(h, WM_KEYDOWN, VK_DELETE, 0x01530001);
+  ::SendMessageW(h, WM_KEYUP, VK_DELETE, 0xC1530001);
+  for (char16_t c : text) ::SendMessageW(h, WM_CHAR, c, 1);
 }
 
 void clickAtCentre(Control& control) {
