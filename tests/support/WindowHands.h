@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/ui/Control.h"
+#include "runtime/ui/Form.h"
 #include "runtime/ui/StandardControls.h"
 
 namespace savepane::test {
@@ -60,6 +61,23 @@ class MessageBoxAnswer {
 // Replaces the text of `box` as the user would: all of it selected and
 // deleted, then `text` typed key by key.
 void typeInto(EditBox& box, const std::u16string& text);
+
+// Makes `window` the active window, as a click on its title would, and
+// waits until it is; false when it never became active.
+bool activate(Form& window);
+
+// Keys a test presses, by their virtual-key codes.
+enum class Key : int { A = 'A', S = 'S', Up = 0x26, Down = 0x28 };
+
+// A key pressed and released on `target` as the keyboard gives it, Ctrl held
+// when `withCtrl`; runs the events it causes.
+void pressKey(Control& target, Key key, bool withCtrl = false);
+// The same on whatever control has the keyboard focus.
+void pressKeyInFocus(Key key, bool withCtrl = false);
+// `text` typed on `target` key by key, without selecting or deleting first.
+void typeKeys(Control& target, const std::u16string& text);
+// What of the box's text is selected.
+std::u16string selectedText(EditBox& box);
 
 // A left click at the middle of `control`, through the platform's own input.
 void clickAtCentre(Control& control);

@@ -88,6 +88,39 @@ void typeInto(EditBox& box, const std::u16string& text) {
   QTest::keyClicks(qt::widget(box), QString::fromStdU16String(text));
 }
 
+namespace {
+
+Qt::Key qtKey(Key key) {
+  switch (key) {
+    case Key::A: return Qt::Key_A;
+    case Key::S: return Qt::Key_S;
+    case Key::Up: return Qt::Key_Up;
+    case Key::Down: return Qt::Key_Down;
+  }
+  return Qt::Key_unknown;
+}
+
+}  // namespace
+
+bool activate(Form& window) {
+  qt::widget(window)->activateWindow();
+  return QTest::qWaitForWindowActive(qt::widget(window));
+}
+
+void pressKey(Control& target, Key key, bool withCtrl) {
+  QTest::keyClick(qt::widget(target), qtKey(key), withCtrl ? Qt::ControlModifier : Qt::NoModifier);
+}
+
+void pressKeyInFocus(Key key, bool withCtrl) {
+  QTest::keyClick(QApplication::focusWidget(), qtKey(key), withCtrl ? Qt::ControlModifier : Qt::NoModifier);
+}
+
+void typeKeys(Control& target, const std::u16string& text) {
+  QTest::keyClicks(qt::widget(target), QString::fromStdU16String(text));
+}
+
+std::u16string selectedText(EditBox& box) { return qt::widgetAs<QLineEdit>(box)->selectedText().toStdU16String(); }
+
 void clickAtCentre(Control& control) { QTest::mouseClick(qt::widget(control), Qt::LeftButton); }
 
 void saveShot(Control& control, const char* name) { saveShot(*qt::widget(control), name); }

@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include "runtime/ui/Application.h"
+#include "support/WaitFor.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -35,6 +38,8 @@ std::u16string textOf(HWND w) {
   t.resize(static_cast<std::size_t>(::GetWindowTextW(w, t.data(), static_cast<int>(t.size()))));
   return std::u16string(t.begin(), t.end());
 }
+
+HWND hwndOf(Control& c) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(c.hwnd())); }
 
 bool isDialog(HWND w) { return classOf(w) == L"#32770" && ::IsWindowVisible(w); }
 bool isFileDialog(HWND w) { return isDialog(w) && ::GetDlgItem(w, kFileNameBox); }
@@ -184,7 +189,7 @@ std::vector<std::u16string> MessageBoxAnswer::captions() const {
 }
 
 void typeInto(EditBox& box, const std::u16string& text) {
-  const HWND h = reinterpret_cast<HWND>(static_cast<std::intptr_t>(box.hwnd()));
+  const HWND h = hwndOf(box);
   ::SetFocus(h);
   ::SendMessageW(h, EM_SETSEL, 0, -1);
   ::SendMessageW(h, WM_KEYDOWN, VK_DELETE, 0x01530001);
@@ -192,8 +197,58 @@ void typeInto(EditBox& box, const std::u16string& text) {
   for (char16_t c : text) ::SendMessageW(h, WM_CHAR, c, 1);
 }
 
+namespace {
+
+// Posts the press and release through the thread's own queue, so that the
+// window's shortcuts and dialog keys see them as they see real ones, with
+// Ctrl held in the thread's key state meanwhile.
+void pressOn(HWND h, Key key, bool withCtrl) {
+  BYTE state[256] = {};
+  ::GetKeyboardState(state);
+  const BYTE ctrlWas = state[VK_CONTROL];
+  if (withCtrl) {
+    state[VK_CONTROL] |= 0x80;
+    ::SetKeyboardState(state);
+  }
+  const auto vk = static_cast<WPARAM>(key);
+  const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC)) << 16;
+  ::PostMessageW(h, WM_KEYDOWN, vk, scan | 1);
+  ::PostMessageW(h, WM_KEYUP, vk, scan | 0xC0000001);
+  processPendingEvents();
+  if (withCtrl) {
+    ::GetKeyboardState(state);
+    state[VK_CONTROL] = ctrlWas;
+    ::SetKeyboardState(state);
+  }
+}
+
+}  // namespace
+
+bool activate(Form& window) {
+  const HWND h = hwndOf(window);
+  ::SetForegroundWindow(h);
+  ::SetActiveWindow(h);
+  return waitFor([h] { return ::GetActiveWindow() == h; });
+}
+
+void pressKey(Control& target, Key key, bool withCtrl) { pressOn(hwndOf(target), key, withCtrl); }
+
+void pressKeyInFocus(Key key, bool withCtrl) { pressOn(::GetFocus(), key, withCtrl); }
+
+void typeKeys(Control& target, const std::u16string& text) {
+  for (char16_t c : text) ::PostMessageW(hwndOf(target), WM_CHAR, c, 1);
+  processPendingEvents();
+}
+
+std::u16string selectedText(EditBox& box) {
+  DWORD from = 0, to = 0;
+  ::SendMessageW(hwndOf(box), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const std::u16string text = box.text();
+  return from < to && to <= text.size() ? text.substr(from, to - from) : std::u16string();
+}
+
 void clickAtCentre(Control& control) {
-  const HWND h = reinterpret_cast<HWND>(static_cast<std::intptr_t>(control.hwnd()));
+  const HWND h = hwndOf(control);
   RECT r{};
   ::GetClientRect(h, &r);
   const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
