@@ -67,13 +67,17 @@ void typeInto(EditBox& box, const std::u16string& text);
 bool activate(Form& window);
 
 // Keys a test presses, by their virtual-key codes.
-enum class Key : int { A = 'A', S = 'S', Up = 0x26, Down = 0x28 };
+enum class Key : int { Tab = 0x09, Return = 0x0D, Space = 0x20, Up = 0x26, Down = 0x28, A = 'A', O = 'O', S = 'S' };
+// The one modifier held while a key is pressed.
+enum class Held { None, Ctrl, Shift, Alt };
 
-// A key pressed and released on `target` as the keyboard gives it, Ctrl held
-// when `withCtrl`; runs the events it causes.
-void pressKey(Control& target, Key key, bool withCtrl = false);
+// A key pressed and released on `target` as the keyboard gives it, with
+// `held` held; runs the events it causes.
+void pressKey(Control& target, Key key, Held held = Held::None);
 // The same on whatever control has the keyboard focus.
-void pressKeyInFocus(Key key, bool withCtrl = false);
+void pressKeyInFocus(Key key, Held held = Held::None);
+// Whether `control` has the keyboard focus, in an active window.
+bool hasKeyboardFocus(const Control& control);
 // `text` typed on `target` key by key, without selecting or deleting first.
 void typeKeys(Control& target, const std::u16string& text);
 // What of the box's text is selected.

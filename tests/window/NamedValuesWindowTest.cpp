@@ -87,7 +87,7 @@ class NamedValuesWindowTest : public test::MainWindowFixture {
     EXPECT_EQ(w->openGiven(save.string()), GivenFileOutcome::Opened);
     return w;
   }
-  static void saveByKey() { test::pressKeyInFocus(Key::S, true); }
+  static void saveByKey() { test::pressKeyInFocus(Key::S, test::Held::Ctrl); }
 };
 
 TEST_F(NamedValuesWindowTest, ANamePickedByKeyWritesItsNumberAndNothingElse) {
@@ -129,7 +129,7 @@ TEST_F(NamedValuesWindowTest, AValueWithoutANameShowsItsNumberAndSurvivesASave) 
   // A save of the other fields leaves the unnamed value as it was.
   EditBox& name = *w->field(3);
   name.setFocus();
-  pressKey(name, Key::A, true);
+  pressKey(name, Key::A, test::Held::Ctrl);
   typeKeys(name, u"Cy");
   saveByKey();
   Bytes expected = kOriginal;
@@ -163,7 +163,7 @@ TEST_F(NamedValuesWindowTest, AReadOnlyFieldIsShownAndNeverWritten) {
   EXPECT_TRUE(time.isReadOnly());
   EXPECT_EQ(time.text(), u"4660");
   time.setFocus();
-  pressKey(time, Key::A, true);
+  pressKey(time, Key::A, test::Held::Ctrl);
   typeKeys(time, u"99");
   EXPECT_EQ(time.text(), u"4660");
   EXPECT_EQ(test::selectedText(time), u"4660") << "selectable, so it can be copied";
@@ -185,7 +185,7 @@ TEST_F(NamedValuesWindowTest, TheRecordListShowsNamesFromTheSaveAndARenameAfterT
 
   EditBox& name = *w->field(3);
   name.setFocus();
-  pressKey(name, Key::A, true);
+  pressKey(name, Key::A, test::Held::Ctrl);
   typeKeys(name, u"Eve");
   EXPECT_EQ(records.itemText(0), u"Ann") << "named from the save, not from what is typed";
   saveByKey();

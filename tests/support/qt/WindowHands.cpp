@@ -92,12 +92,32 @@ namespace {
 
 Qt::Key qtKey(Key key) {
   switch (key) {
-    case Key::A: return Qt::Key_A;
-    case Key::S: return Qt::Key_S;
+    case Key::Tab: return Qt::Key_Tab;
+    case Key::Return: return Qt::Key_Return;
+    case Key::Space: return Qt::Key_Space;
     case Key::Up: return Qt::Key_Up;
     case Key::Down: return Qt::Key_Down;
+    case Key::A: return Qt::Key_A;
+    case Key::O: return Qt::Key_O;
+    case Key::S: return Qt::Key_S;
   }
   return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers qtModifiers(Held held) {
+  switch (held) {
+    case Held::None: return Qt::NoModifier;
+    case Held::Ctrl: return Qt::ControlModifier;
+    case Held::Shift: return Qt::ShiftModifier;
+    case Held::Alt: return Qt::AltModifier;
+  }
+  return Qt::NoModifier;
+}
+
+// Shift+Tab reaches a widget as Backtab, as the platform's keyboard gives it.
+void click(QWidget* target, Key key, Held held) {
+  const Qt::Key k = key == Key::Tab && held == Held::Shift ? Qt::Key_Backtab : qtKey(key);
+  QTest::keyClick(target, k, qtModifiers(held));
 }
 
 }  // namespace
@@ -107,13 +127,11 @@ bool activate(Form& window) {
   return QTest::qWaitForWindowActive(qt::widget(window));
 }
 
-void pressKey(Control& target, Key key, bool withCtrl) {
-  QTest::keyClick(qt::widget(target), qtKey(key), withCtrl ? Qt::ControlModifier : Qt::NoModifier);
-}
+void pressKey(Control& target, Key key, Held held) { click(qt::widget(target), key, held); }
 
-void pressKeyInFocus(Key key, bool withCtrl) {
-  QTest::keyClick(QApplication::focusWidget(), qtKey(key), withCtrl ? Qt::ControlModifier : Qt::NoModifier);
-}
+void pressKeyInFocus(Key key, Held held) { click(QApplication::focusWidget(), key, held); }
+
+bool hasKeyboardFocus(const Control& control) { return QApplication::focusWidget() == qt::widget(control); }
 
 void typeKeys(Control& target, const std::u16string& text) {
   QTest::keyClicks(qt::widget(target), QString::fromStdU16String(text));

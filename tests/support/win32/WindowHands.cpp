@@ -201,23 +201,28 @@ namespace {
 
 // Posts the press and release through the thread's own queue, so that the
 // window's shortcuts and dialog keys see them as they see real ones, with
-// Ctrl held in the thread's key state meanwhile.
-void pressOn(HWND h, Key key, bool withCtrl) {
+// the modifier held in the thread's key state meanwhile.
+void pressOn(HWND h, Key key, Held held) {
+  const int modifier = held == Held::Ctrl ? VK_CONTROL : held == Held::Shift ? VK_SHIFT : held == Held::Alt ? VK_MENU : 0;
   BYTE state[256] = {};
   ::GetKeyboardState(state);
-  const BYTE ctrlWas = state[VK_CONTROL];
-  if (withCtrl) {
-    state[VK_CONTROL] |= 0x80;
+  const BYTE was = modifier ? state[modifier] : 0;
+  if (modifier) {
+    state[modifier] |= 0x80;
     ::SetKeyboardState(state);
   }
   const auto vk = static_cast<WPARAM>(key);
-  const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC)) << 16;
-  ::PostMessageW(h, WM_KEYDOWN, vk, scan | 1);
-  ::PostMessageW(h, WM_KEYUP, vk, scan | 0xC0000001);
+  LPARAM bits = static_cast<LPARAM>(::MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC)) << 16 | 1;
+  // With Alt held the keys come as system keys, marked as Alt's.
+  const UINT down = held == Held::Alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  const UINT up = held == Held::Alt ? WM_SYSKEYUP : WM_KEYUP;
+  if (held == Held::Alt) bits |= LPARAM{1} << 29;
+  ::PostMessageW(h, down, vk, bits);
+  ::PostMessageW(h, up, vk, bits | static_cast<LPARAM>(0xC0000000u));
   processPendingEvents();
-  if (withCtrl) {
+  if (modifier) {
     ::GetKeyboardState(state);
-    state[VK_CONTROL] = ctrlWas;
+    state[modifier] = was;
     ::SetKeyboardState(state);
   }
 }
@@ -231,9 +236,13 @@ bool activate(Form& window) {
   return waitFor([h] { return ::GetActiveWindow() == h; });
 }
 
-void pressKey(Control& target, Key key, bool withCtrl) { pressOn(hwndOf(target), key, withCtrl); }
+void pressKey(Control& target, Key key, Held held) { pressOn(hwndOf(target), key, held); }
 
-void pressKeyInFocus(Key key, bool withCtrl) { pressOn(::GetFocus(), key, withCtrl); }
+void pressKeyInFocus(Key key, Held held) { pressOn(::GetFocus(), key, held); }
+
+bool hasKeyboardFocus(const Control& control) {
+  return ::GetFocus() == reinterpret_cast<HWND>(static_cast<std::intptr_t>(control.hwnd()));
+}
 
 void typeKeys(Control& target, const std::u16string& text) {
   for (char16_t c : text) ::PostMessageW(hwndOf(target), WM_CHAR, c, 1);
