@@ -47,7 +47,7 @@ class MessageBoxAnswer {
   MessageBoxAnswer(const MessageBoxAnswer&) = delete;
   MessageBoxAnswer& operator=(const MessageBoxAnswer&) = delete;
   bool seen() const;
-  // Every text the box showed, one after another.
+  // The text the box showed, its second paragraph after an empty line.
   std::u16string text() const;
   // Its buttons' captions as they stand, without access marks.
   std::vector<std::u16string> captions() const;

@@ -66,7 +66,8 @@ MessageBoxAnswer::MessageBoxAnswer(std::u16string button, const char* shotName) 
     if (!box || s->done) return;
     s->done = true;
     s->text = box->text().toStdU16String();
-    if (!box->informativeText().isEmpty()) s->text += u'\n' + box->informativeText().toStdU16String();
+    // Joined as the Win32 box shows them, in one text.
+    if (!box->informativeText().isEmpty()) s->text += u"\n\n" + box->informativeText().toStdU16String();
     for (QAbstractButton* b : box->buttons()) s->captions.push_back(b->text().remove('&').toStdU16String());
     if (s->shot) saveShot(*box, s->shot);
     for (QAbstractButton* b : box->buttons()) {
