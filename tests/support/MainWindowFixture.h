@@ -1,7 +1,7 @@
 #pragma once
 // The main window as the tests both backends run start it: a finished
 // editor image with a payload behind it in a scratch folder, loaded and
-// shown. Built on the interface alone.
+// shown; typing into its fields. Built on the interface alone.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "payload/PayloadWriter.h"
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
+#include "support/WindowHands.h"
 #include "window/MainWindow.h"
 
 namespace savepane::test {
@@ -25,6 +26,13 @@ class MainWindowFixture : public ::testing::Test {
     w->show();
     EXPECT_TRUE(waitFor([&] { return w->isVisible(); }));
     return w;
+  }
+
+  // Types into field n as a person does: click into it, select all, type.
+  static void typeIntoField(MainWindow& w, int n, const std::u16string& text) {
+    clickAtCentre(*w.field(n));
+    pressKey(*w.field(n), Key::A, Held::Ctrl);
+    typeKeys(*w.field(n), text);
   }
 
   TempDir dir;

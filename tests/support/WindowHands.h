@@ -12,6 +12,7 @@
 
 #include "runtime/ui/Control.h"
 #include "runtime/ui/Form.h"
+#include "runtime/ui/MessageBox.h"
 #include "runtime/ui/StandardControls.h"
 
 namespace savepane::test {
@@ -51,6 +52,25 @@ class MessageBoxAnswer {
   std::u16string text() const;
   // Its buttons' captions as they stand, without access marks.
   std::vector<std::u16string> captions() const;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// Clicks the queued buttons, one per message box, in the boxes that come up
+// while it lives; a box beyond the queue is cancelled and counted. Each
+// box's text is kept as MessageBoxAnswer keeps it.
+class MessageBoxAnswers {
+ public:
+  explicit MessageBoxAnswers(std::deque<StandardButton> answers = {});
+  ~MessageBoxAnswers();
+  MessageBoxAnswers(const MessageBoxAnswers&) = delete;
+  MessageBoxAnswers& operator=(const MessageBoxAnswers&) = delete;
+  int seen() const;
+  std::vector<std::u16string> texts() const;
+  int unexpected() const;
 
   struct State;
 

@@ -102,62 +102,6 @@ TEST_F(EditsAndKeysTest, TheWheelTurnsRecordsOnlyOverAFocusedSelector) {
   EXPECT_EQ(hand.seen(), 0);
 }
 
-TEST_F(EditsAndKeysTest, RecordSwitchAsksAndDoesWhatTheAnswerSays) {
-  const struct {
-    QMessageBox::StandardButton answer;
-    int record;           // selected afterwards
-    const char16_t* shows;  // field 1 afterwards
-    std::uint8_t inFile;  // record 0 of field 1 afterwards
-    bool marked;          // the title's edited mark
-  } cases[] = {
-      {QMessageBox::Cancel, 0, u"99", 11, true},
-      {QMessageBox::Discard, 1, u"21", 11, false},
-      {QMessageBox::Save, 1, u"21", 99, false},
-  };
-  for (const auto& c : cases) {
-    auto w = startWithFile();
-    type(*w, 1, "99");
-    MessageBoxHand hand({c.answer});
-    // The user's choice: Down on the focused selector.
-    qt::widget(*w->selector())->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(qt::widget(*w->selector()), Qt::Key_Down);
-    EXPECT_EQ(hand.seen(), 1) << c.answer;
-    EXPECT_EQ(w->selector()->currentIndex(), c.record) << c.answer;
-    EXPECT_EQ(w->fieldText(1), c.shows) << c.answer;
-    EXPECT_EQ(test::readFile(save)[0], c.inFile) << c.answer;
-    EXPECT_EQ(qt::widget(*w)->windowTitle().endsWith(" *"), c.marked) << c.answer;
-  }
-
-  // An edit the switch does not read again (a fixed field) asks nothing.
-  auto w = startWithFile();
-  type(*w, 2, "51");
-  MessageBoxHand hand;
-  qt::widget(*w->selector())->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(qt::widget(*w->selector()), Qt::Key_Down);
-  EXPECT_EQ(hand.seen(), 0);
-  EXPECT_EQ(w->fieldText(1), u"21");
-  EXPECT_EQ(w->fieldText(2), u"51");
-}
-
-TEST_F(EditsAndKeysTest, ClosingWithEditsAsks) {
-  auto w = startWithFile();
-  {
-    MessageBoxHand hand;
-    EXPECT_TRUE(w->close()) << "nothing edited: no question";
-    EXPECT_EQ(hand.seen(), 0);
-  }
-  w = startWithFile();
-  type(*w, 2, "52");
-  MessageBoxHand hand({QMessageBox::Cancel, QMessageBox::Save});
-  EXPECT_FALSE(w->close());
-  EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(w->fieldText(2), u"52");
-  EXPECT_EQ(hand.texts().at(0), "Save the changes to game.sav?");
-  EXPECT_TRUE(w->close());
-  EXPECT_EQ(test::readFile(save)[10], 52);
-  EXPECT_EQ(hand.seen(), 2);
-}
-
 // Logging off or shutting down: the session manager's request asks as
 // closing does, and Cancel asks the manager to keep the session.
 TEST_F(EditsAndKeysTest, TheSessionsEndAsksAndCancelKeepsTheSession) {
@@ -306,23 +250,6 @@ TEST_F(EditsAndKeysTest, AFileThatCannotBeOpenedIsToldEachWay) {
     EXPECT_EQ(files.seen(), c.way == Way::OpenButton ? 1 : 0);
     EXPECT_EQ(hand.unexpected(), 0);
   }
-}
-
-// Discard lets the edits go even when the open dialog is then cancelled: the
-// field shows the file's value again, and the next OPEN asks nothing.
-TEST_F(EditsAndKeysTest, DiscardedEditsStayGoneWhenTheDialogIsCancelled) {
-  auto w = startWithFile();
-  type(*w, 1, "99");
-  MessageBoxHand hand({QMessageBox::Discard});
-  test::FileDialogHand files({QString(), QString()});
-  QTest::mouseClick(qt::widget(*w->button(1)), Qt::LeftButton);
-  EXPECT_TRUE(test::eventually([&] { return files.seen() == 1; }));
-  EXPECT_EQ(w->fieldText(1), u"11");
-  EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
-  QTest::mouseClick(qt::widget(*w->button(1)), Qt::LeftButton);
-  EXPECT_TRUE(test::eventually([&] { return files.seen() == 2; }));
-  EXPECT_EQ(hand.seen(), 1);
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
 }
 
 TEST_F(EditsAndKeysTest, EscapeClosesAnOpenDropDownAndNothingElse) {

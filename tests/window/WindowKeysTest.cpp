@@ -34,13 +34,6 @@ class WindowKeysTest : public test::MainWindowFixture {
     EXPECT_TRUE(test::activate(*w));
     return w;
   }
-
-  // Types into field n as a person does: click into it, select all, type.
-  static void type(MainWindow& w, int n, const std::u16string& text) {
-    test::clickAtCentre(*w.field(n));
-    pressKey(*w.field(n), Key::A, Held::Ctrl);
-    test::typeKeys(*w.field(n), text);
-  }
 };
 
 TEST_F(WindowKeysTest, TabRunsFieldsSelectorTogglesThenButtons) {
@@ -82,7 +75,7 @@ TEST_F(WindowKeysTest, KeysClickTheButtonsAndTheTitleMarksEdits) {
   EXPECT_EQ(w->actions().saveFilePath(), save.string());
   EXPECT_EQ(w->caption(), u"Cap \u2014 game.sav");
 
-  type(*w, 1, u"12");
+  typeIntoField(*w, 1, u"12");
   EXPECT_EQ(w->caption(), u"Cap \u2014 game.sav *");
   // Ctrl+S saves from inside the field, which keeps the focus.
   pressKey(*w->field(1), Key::S, Held::Ctrl);
@@ -91,15 +84,15 @@ TEST_F(WindowKeysTest, KeysClickTheButtonsAndTheTitleMarksEdits) {
   EXPECT_TRUE(hasKeyboardFocus(*w->field(1)));
 
   // Enter and Space on the focused SAVE button; the access key still works.
-  type(*w, 1, u"13");
+  typeIntoField(*w, 1, u"13");
   w->button(2)->setFocus();
   pressKey(*w->button(2), Key::Return);
   EXPECT_EQ(test::readFile(save)[0], 13);
-  type(*w, 1, u"14");
+  typeIntoField(*w, 1, u"14");
   w->button(2)->setFocus();
   pressKey(*w->button(2), Key::Space);
   EXPECT_EQ(test::readFile(save)[0], 14);
-  type(*w, 1, u"15");
+  typeIntoField(*w, 1, u"15");
   pressKey(*w->field(1), Key::S, Held::Alt);
   EXPECT_EQ(test::readFile(save)[0], 15);
 }

@@ -47,6 +47,28 @@ FileDialogAnswers::~FileDialogAnswers() = default;
 int FileDialogAnswers::seen() const { return state_->seen; }
 int FileDialogAnswers::unexpected() const { return state_->unexpected; }
 
+namespace {
+
+QMessageBox::StandardButton qtButton(StandardButton b) {
+  switch (b) {
+    case StandardButton::None: return QMessageBox::NoButton;
+    case StandardButton::Ok: return QMessageBox::Ok;
+    case StandardButton::Cancel: return QMessageBox::Cancel;
+    case StandardButton::Save: return QMessageBox::Save;
+    case StandardButton::Discard: return QMessageBox::Discard;
+  }
+  return QMessageBox::NoButton;
+}
+
+std::u16string shownText(const QMessageBox& box) {
+  std::u16string text = box.text().toStdU16String();
+  // Joined as the Win32 box shows them, in one text.
+  if (!box.informativeText().isEmpty()) text += u"\n\n" + box.informativeText().toStdU16String();
+  return text;
+}
+
+}  // namespace
+
 struct MessageBoxAnswer::State {
   QTimer timer;
   QString button;
@@ -65,9 +87,7 @@ MessageBoxAnswer::MessageBoxAnswer(std::u16string button, const char* shotName) 
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || s->done) return;
     s->done = true;
-    s->text = box->text().toStdU16String();
-    // Joined as the Win32 box shows them, in one text.
-    if (!box->informativeText().isEmpty()) s->text += u"\n\n" + box->informativeText().toStdU16String();
+    s->text = shownText(*box);
     for (QAbstractButton* b : box->buttons()) s->captions.push_back(b->text().remove('&').toStdU16String());
     if (s->shot) saveShot(*box, s->shot);
     for (QAbstractButton* b : box->buttons()) {
@@ -82,6 +102,35 @@ MessageBoxAnswer::~MessageBoxAnswer() = default;
 bool MessageBoxAnswer::seen() const { return state_->done; }
 std::u16string MessageBoxAnswer::text() const { return state_->text; }
 std::vector<std::u16string> MessageBoxAnswer::captions() const { return state_->captions; }
+
+struct MessageBoxAnswers::State {
+  QTimer timer;
+  std::deque<StandardButton> answers;
+  std::vector<std::u16string> texts;
+  int unexpected = 0;
+};
+
+MessageBoxAnswers::MessageBoxAnswers(std::deque<StandardButton> answers) : state_(std::make_unique<State>()) {
+  State* s = state_.get();
+  s->answers = std::move(answers);
+  s->timer.setInterval(10);
+  QObject::connect(&s->timer, &QTimer::timeout, [s] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    s->texts.push_back(shownText(*box));
+    QMessageBox::StandardButton which = QMessageBox::Cancel;
+    if (s->answers.empty()) ++s->unexpected;
+    else which = qtButton(s->answers.front()), s->answers.pop_front();
+    if (QAbstractButton* b = box->button(which)) QTest::mouseClick(b, Qt::LeftButton);
+    else box->reject();
+  });
+  s->timer.start();
+}
+
+MessageBoxAnswers::~MessageBoxAnswers() = default;
+int MessageBoxAnswers::seen() const { return static_cast<int>(state_->texts.size()); }
+std::vector<std::u16string> MessageBoxAnswers::texts() const { return state_->texts; }
+int MessageBoxAnswers::unexpected() const { return state_->unexpected; }
 
 void typeInto(EditBox& box, const std::u16string& text) {
   qt::widgetAs<QLineEdit>(box)->selectAll();

@@ -43,6 +43,7 @@ HWND hwndOf(Control& c) { return reinterpret_cast<HWND>(static_cast<std::intptr_
 
 bool isDialog(HWND w) { return classOf(w) == L"#32770" && ::IsWindowVisible(w); }
 bool isFileDialog(HWND w) { return isDialog(w) && ::GetDlgItem(w, kFileNameBox); }
+bool isMessageBox(HWND w) { return isDialog(w) && !::GetDlgItem(w, kFileNameBox); }
 
 // The test thread's active window, or null.
 HWND activeWindowOf(DWORD thread) {
@@ -51,26 +52,102 @@ HWND activeWindowOf(DWORD thread) {
   return ::GetGUIThreadInfo(thread, &info) ? info.hwndActive : nullptr;
 }
 
+// What a message box shows: its texts, and its buttons left to right with
+// their captions, access marks aside.
+struct SeenBox {
+  std::u16string text;
+  std::vector<HWND> buttons;
+  std::vector<std::u16string> captions;
+};
+
+SeenBox readBox(HWND box) {
+  SeenBox seen;
+  std::vector<std::pair<LONG, HWND>> buttons;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const std::wstring kind = classOf(child);
+    if (kind == L"Static" && ::GetWindowTextLengthW(child) > 0) {
+      if (!seen.text.empty()) seen.text += u'\n';
+      seen.text += textOf(child);
+    }
+    if (kind != L"Button" || !::IsWindowVisible(child)) continue;
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    buttons.emplace_back(place.left, child);
+  }
+  std::sort(buttons.begin(), buttons.end());
+  for (const auto& [left, b] : buttons) {
+    std::u16string caption = textOf(b);
+    caption.erase(std::remove(caption.begin(), caption.end(), u'&'), caption.end());
+    seen.buttons.push_back(b);
+    seen.captions.push_back(std::move(caption));
+  }
+  return seen;
+}
+
+// The English caption a standard button has in the program's boxes.
+std::u16string captionOf(StandardButton b) {
+  switch (b) {
+    case StandardButton::None: return {};
+    case StandardButton::Ok: return u"OK";
+    case StandardButton::Cancel: return u"Cancel";
+    case StandardButton::Save: return u"Save";
+    case StandardButton::Discard: return u"Don't Save";
+  }
+  return {};
+}
+
+// Each hand's state runs on a helper thread that watches the thread which
+// made it, until the hand goes.
+template <class State>
+void startWatching(State& s) {
+  s.thread = ::GetCurrentThreadId();
+  s.worker = std::thread([&s] { s.run(); });
+}
+
+template <class State>
+void stopWatching(State& s) {
+  s.stop = true;
+  s.worker.join();
+}
+
+// What `read` gives of a state the helper thread writes.
+template <class State, class Read>
+auto underLock(const State& s, Read read) {
+  std::lock_guard<std::mutex> hold(s.lock);
+  return read();
+}
+
 }  // namespace
 
-struct FileDialogAnswers::State {
+// What every hand's state holds: the thread it watches, its helper thread
+// and the lock over what the helper writes.
+struct HandWatch {
   DWORD thread = 0;
-  std::mutex lock;
+  mutable std::mutex lock;
+  std::atomic<bool> stop{false};
+  std::thread worker;
+
+  // Waits for the watched thread's next active window that `wanted` takes,
+  // other than `last` while that is still closing; null once stopped.
+  template <class Wanted>
+  HWND next(HWND last, Wanted wanted) const {
+    while (!stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      HWND w = activeWindowOf(thread);
+      if (w && wanted(w) && !(w == last && ::IsWindow(w))) return w;
+    }
+    return nullptr;
+  }
+};
+
+struct FileDialogAnswers::State : HandWatch {
   std::deque<std::filesystem::path> answers;
   int seen = 0;
   int unexpected = 0;
-  std::atomic<bool> done{false};
-  std::thread worker;
 
   void run() {
     HWND answered = nullptr;
-    while (!done) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      HWND dialog = activeWindowOf(thread);
-      if (!dialog) continue;
-      // One answer per dialog: the one answered may still be closing.
-      if (dialog == answered && ::IsWindow(dialog)) continue;
-      if (!isFileDialog(dialog)) continue;
+    while (HWND dialog = next(answered, isFileDialog)) {
       answered = dialog;
       std::filesystem::path path;
       {
@@ -90,72 +167,38 @@ struct FileDialogAnswers::State {
 };
 
 FileDialogAnswers::FileDialogAnswers(std::deque<std::filesystem::path> answers) : state_(std::make_unique<State>()) {
-  state_->thread = ::GetCurrentThreadId();
   state_->answers = std::move(answers);
-  state_->worker = std::thread([s = state_.get()] { s->run(); });
+  startWatching(*state_);
 }
 
-FileDialogAnswers::~FileDialogAnswers() {
-  state_->done = true;
-  state_->worker.join();
-}
+FileDialogAnswers::~FileDialogAnswers() { stopWatching(*state_); }
 
 int FileDialogAnswers::seen() const {
-  std::lock_guard<std::mutex> hold(state_->lock);
-  return state_->seen;
+  return underLock(*state_, [this] { return state_->seen; });
 }
 
 int FileDialogAnswers::unexpected() const {
-  std::lock_guard<std::mutex> hold(state_->lock);
-  return state_->unexpected;
+  return underLock(*state_, [this] { return state_->unexpected; });
 }
 
-struct MessageBoxAnswer::State {
-  DWORD thread = 0;
+struct MessageBoxAnswer::State : HandWatch {
   std::u16string button;
-  mutable std::mutex lock;
   bool done = false;
   std::u16string text;
   std::vector<std::u16string> captions;
-  std::atomic<bool> stop{false};
-  std::thread worker;
 
   void run() {
-    HWND box = nullptr;
-    while (!stop) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      box = activeWindowOf(thread);
-      if (box && isDialog(box) && !isFileDialog(box)) break;
-      box = nullptr;
-    }
+    HWND box = next(nullptr, isMessageBox);
     if (!box) return;
-    std::vector<std::pair<LONG, HWND>> buttons;
-    std::u16string shown;
-    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      const std::wstring kind = classOf(child);
-      if (kind == L"Static" && ::GetWindowTextLengthW(child) > 0) {
-        if (!shown.empty()) shown += u'\n';
-        shown += textOf(child);
-      }
-      if (kind != L"Button" || !::IsWindowVisible(child)) continue;
-      RECT place{};
-      ::GetWindowRect(child, &place);
-      buttons.emplace_back(place.left, child);
-    }
-    std::sort(buttons.begin(), buttons.end());
+    const SeenBox seen = readBox(box);
     HWND chosen = nullptr;
-    std::vector<std::u16string> seenCaptions;
-    for (const auto& [left, b] : buttons) {
-      std::u16string caption = textOf(b);
-      caption.erase(std::remove(caption.begin(), caption.end(), u'&'), caption.end());
-      if (caption == button) chosen = b;
-      seenCaptions.push_back(std::move(caption));
-    }
+    for (std::size_t i = 0; i < seen.captions.size(); ++i)
+      if (seen.captions[i] == button) chosen = seen.buttons[i];
     {
       std::lock_guard<std::mutex> hold(lock);
       done = true;
-      text = std::move(shown);
-      captions = std::move(seenCaptions);
+      text = seen.text;
+      captions = seen.captions;
     }
     if (chosen) ::PostMessageW(chosen, BM_CLICK, 0, 0);
     else ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
@@ -163,29 +206,67 @@ struct MessageBoxAnswer::State {
 };
 
 MessageBoxAnswer::MessageBoxAnswer(std::u16string button, const char*) : state_(std::make_unique<State>()) {
-  state_->thread = ::GetCurrentThreadId();
   state_->button = std::move(button);
-  state_->worker = std::thread([s = state_.get()] { s->run(); });
+  startWatching(*state_);
 }
 
-MessageBoxAnswer::~MessageBoxAnswer() {
-  state_->stop = true;
-  state_->worker.join();
-}
+MessageBoxAnswer::~MessageBoxAnswer() { stopWatching(*state_); }
 
 bool MessageBoxAnswer::seen() const {
-  std::lock_guard<std::mutex> hold(state_->lock);
-  return state_->done;
+  return underLock(*state_, [this] { return state_->done; });
 }
 
 std::u16string MessageBoxAnswer::text() const {
-  std::lock_guard<std::mutex> hold(state_->lock);
-  return state_->text;
+  return underLock(*state_, [this] { return state_->text; });
 }
 
 std::vector<std::u16string> MessageBoxAnswer::captions() const {
-  std::lock_guard<std::mutex> hold(state_->lock);
-  return state_->captions;
+  return underLock(*state_, [this] { return state_->captions; });
+}
+
+struct MessageBoxAnswers::State : HandWatch {
+  std::deque<StandardButton> answers;
+  std::vector<std::u16string> texts;
+  int unexpected = 0;
+
+  void run() {
+    HWND answered = nullptr;
+    while (HWND box = next(answered, isMessageBox)) {
+      answered = box;
+      const SeenBox seen = readBox(box);
+      std::u16string want = u"Cancel";
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        texts.push_back(seen.text);
+        if (answers.empty()) ++unexpected;
+        else want = captionOf(answers.front()), answers.pop_front();
+      }
+      HWND chosen = nullptr;
+      for (std::size_t i = 0; i < seen.captions.size(); ++i)
+        if (seen.captions[i] == want) chosen = seen.buttons[i];
+      if (chosen) ::PostMessageW(chosen, BM_CLICK, 0, 0);
+      else ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    }
+  }
+};
+
+MessageBoxAnswers::MessageBoxAnswers(std::deque<StandardButton> answers) : state_(std::make_unique<State>()) {
+  state_->answers = std::move(answers);
+  startWatching(*state_);
+}
+
+MessageBoxAnswers::~MessageBoxAnswers() { stopWatching(*state_); }
+
+int MessageBoxAnswers::seen() const {
+  return underLock(*state_, [this] { return static_cast<int>(state_->texts.size()); });
+}
+
+std::vector<std::u16string> MessageBoxAnswers::texts() const {
+  return underLock(*state_, [this] { return state_->texts; });
+}
+
+int MessageBoxAnswers::unexpected() const {
+  return underLock(*state_, [this] { return state_->unexpected; });
 }
 
 void typeInto(EditBox& box, const std::u16string& text) {
