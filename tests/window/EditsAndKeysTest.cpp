@@ -16,63 +16,15 @@
 #include "runtime/ui/qt/QtAccess.h"
 #include "support/ShippedLayout.h"
 #include "window/MainWindow.h"
+#include "window/SmallLayout.h"
 #include "window/WindowFixture.h"
 
 namespace savepane {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using test::MessageBoxHand;
-
-// Field 1: a record-relative byte at 0 (stride 4, three records). Field 2:
-// a fixed byte at 10. A toggle, the record selector, OPEN and SAVE.
-PropertyBagContents smallLayout() {
-  PropertyBagContents bag;
-  const auto text = [&](const std::string& key, const std::string& value) {
-    bag.write(std::string_view(key), RawValue::text(fromUtf8(value)));
-  };
-  text("Caption", "Cap");
-  bag.write("FormWidth", RawValue::single(6000.0f));
-  bag.write("FormHeight", RawValue::single(4000.0f));
-  text("GL", "Save files|*.sav");
-  for (const auto& [n, top, addr, k] : {std::tuple{"1", "240", "0", "1"}, {"2", "660", "A", "0"}}) {
-    const std::string s = n;
-    text("TextTop" + s, top);
-    text("TextLeft" + s, "1920");
-    text("TextWidth" + s, "975");
-    text("TextHeight" + s, "270");
-    text("TextAddr" + s, addr);
-    text("TextK" + s, k);
-    text("TextT" + s, "0");
-  }
-  text("CheckCaption1", "&Max");
-  text("CheckTop1", "1080");
-  text("CheckLeft1", "1920");
-  text("CheckWidth1", "1200");
-  text("CheckHeight1", "255");
-  text("CheckAddr1", "B");
-  text("CheckV1", "7");
-  text("ComboTop", "1500");
-  text("ComboLeft", "1920");
-  text("ComboWidth", "1455");
-  text("ComboT", "4");
-  text("ComboU", "3");
-  for (int i = 0; i < 3; ++i) text("ComboItem" + std::to_string(i), "Record " + std::to_string(i));
-  const char* captions[] = {"&Open", "&Save"};
-  for (int n = 1; n <= 2; ++n) {
-    const std::string s = std::to_string(n);
-    text("CommandCaption" + s, captions[n - 1]);
-    text("CommandTop" + s, "2100");
-    text("CommandLeft" + s, n == 1 ? "1920" : "3300");
-    text("CommandWidth" + s, "1215");
-    text("CommandHeight" + s, "375");
-    text("CommandChooseType" + s, std::to_string(n - 1));
-  }
-  return bag;
-}
-
-// Record 0 of field 1 is 11, record 1 is 21, record 2 is 31; field 2 is 50.
-const Bytes kOriginal{11, 0, 0, 0, 21, 0, 0, 0, 31, 0, 50, 60};
+using test::kOriginal;
+using test::smallLayout;
 
 class EditsAndKeysTest : public test::WindowTest {
  protected:
@@ -117,67 +69,6 @@ class EditsAndKeysTest : public test::WindowTest {
   static QPoint centreOf(const Control* child) { return qt::qRect(child->geometry()).center(); }
 };
 
-TEST_F(EditsAndKeysTest, TabRunsFieldsSelectorTogglesThenButtons) {
-  auto w = start(smallLayout());
-  EXPECT_EQ(QApplication::focusWidget(), qt::widget(*w->field(1))) << "the first field has the focus first";
-  const std::vector<QWidget*> order{qt::widget(*w->field(2)),  qt::widget(*w->selector()), qt::widget(*w->toggle(1)),
-                                    qt::widget(*w->button(1)), qt::widget(*w->button(2)),  qt::widget(*w->field(1))};
-  for (QWidget* next : order) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
-  }
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), qt::widget(*w->button(2)));
-}
-
-// A TabOrder names the order; what it leaves out or cannot name (no such
-// slot, a label, a field named twice) follows in the default order.
-TEST_F(EditsAndKeysTest, TabFollowsTheWrittenOrderAndWhatItLeavesOutFollows) {
-  PropertyBagContents bag = smallLayout();
-  bag.write("TabOrder", RawValue::text(u"Check1 Combo Text2 Label1 Text39 Command2 text2"));
-  auto w = start(bag);
-  EXPECT_EQ(QApplication::focusWidget(), qt::widget(*w->toggle(1))) << "the first named control has the focus first";
-  const std::vector<QWidget*> order{qt::widget(*w->selector()), qt::widget(*w->field(2)),  qt::widget(*w->button(2)),
-                                    qt::widget(*w->field(1)),   qt::widget(*w->button(1)), qt::widget(*w->toggle(1))};
-  for (QWidget* next : order) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
-  }
-}
-
-TEST_F(EditsAndKeysTest, KeysClickTheButtonsAndTheTitleMarksEdits) {
-  auto w = start(smallLayout());
-  test::writeFile(save, kOriginal);
-  EXPECT_EQ(qt::widget(*w)->windowTitle(), "Cap");
-
-  // Ctrl+O: the open dialog of the first opening button.
-  answerFileDialog(QString::fromStdString(save.string()));
-  QTest::keyClick(qt::widget(*w->field(1)), Qt::Key_O, Qt::ControlModifier);
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
-  EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
-
-  type(*w, 1, "12");
-  EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav *"));
-  // Ctrl+S saves from inside the field, which keeps the focus.
-  QTest::keyClick(qt::widget(*w->field(1)), Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(test::readFile(save)[0], 12);
-  EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
-  EXPECT_EQ(QApplication::focusWidget(), qt::widget(*w->field(1)));
-
-  // Enter and Space on the focused SAVE button; the access key still works.
-  type(*w, 1, "13");
-  qt::widget(*w->button(2))->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(qt::widget(*w->button(2)), Qt::Key_Return);
-  EXPECT_EQ(test::readFile(save)[0], 13);
-  type(*w, 1, "14");
-  qt::widget(*w->button(2))->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(qt::widget(*w->button(2)), Qt::Key_Space);
-  EXPECT_EQ(test::readFile(save)[0], 14);
-  type(*w, 1, "15");
-  QTest::keyClick(qt::widget(*w->field(1)), Qt::Key_S, Qt::AltModifier);
-  EXPECT_EQ(test::readFile(save)[0], 15);
-}
-
 TEST_F(EditsAndKeysTest, TheFocusedButtonShowsItsRing) {
   auto w = start(test::shippedLayoutBag());
   FlatButton* open = w->button(1);
@@ -209,62 +100,6 @@ TEST_F(EditsAndKeysTest, TheWheelTurnsRecordsOnlyOverAFocusedSelector) {
   EXPECT_EQ(w->selector()->currentIndex(), 1);
   EXPECT_EQ(w->fieldText(1), u"21");
   EXPECT_EQ(hand.seen(), 0);
-}
-
-TEST_F(EditsAndKeysTest, RecordSwitchAsksAndDoesWhatTheAnswerSays) {
-  const struct {
-    QMessageBox::StandardButton answer;
-    int record;           // selected afterwards
-    const char16_t* shows;  // field 1 afterwards
-    std::uint8_t inFile;  // record 0 of field 1 afterwards
-    bool marked;          // the title's edited mark
-  } cases[] = {
-      {QMessageBox::Cancel, 0, u"99", 11, true},
-      {QMessageBox::Discard, 1, u"21", 11, false},
-      {QMessageBox::Save, 1, u"21", 99, false},
-  };
-  for (const auto& c : cases) {
-    auto w = startWithFile();
-    type(*w, 1, "99");
-    MessageBoxHand hand({c.answer});
-    // The user's choice: Down on the focused selector.
-    qt::widget(*w->selector())->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(qt::widget(*w->selector()), Qt::Key_Down);
-    EXPECT_EQ(hand.seen(), 1) << c.answer;
-    EXPECT_EQ(w->selector()->currentIndex(), c.record) << c.answer;
-    EXPECT_EQ(w->fieldText(1), c.shows) << c.answer;
-    EXPECT_EQ(test::readFile(save)[0], c.inFile) << c.answer;
-    EXPECT_EQ(qt::widget(*w)->windowTitle().endsWith(" *"), c.marked) << c.answer;
-  }
-
-  // An edit the switch does not read again (a fixed field) asks nothing.
-  auto w = startWithFile();
-  type(*w, 2, "51");
-  MessageBoxHand hand;
-  qt::widget(*w->selector())->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(qt::widget(*w->selector()), Qt::Key_Down);
-  EXPECT_EQ(hand.seen(), 0);
-  EXPECT_EQ(w->fieldText(1), u"21");
-  EXPECT_EQ(w->fieldText(2), u"51");
-}
-
-TEST_F(EditsAndKeysTest, ClosingWithEditsAsks) {
-  auto w = startWithFile();
-  {
-    MessageBoxHand hand;
-    EXPECT_TRUE(w->close()) << "nothing edited: no question";
-    EXPECT_EQ(hand.seen(), 0);
-  }
-  w = startWithFile();
-  type(*w, 2, "52");
-  MessageBoxHand hand({QMessageBox::Cancel, QMessageBox::Save});
-  EXPECT_FALSE(w->close());
-  EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(w->fieldText(2), u"52");
-  EXPECT_EQ(hand.texts().at(0), "Save the changes to game.sav?");
-  EXPECT_TRUE(w->close());
-  EXPECT_EQ(test::readFile(save)[10], 52);
-  EXPECT_EQ(hand.seen(), 2);
 }
 
 // Logging off or shutting down: the session manager's request asks as
@@ -415,23 +250,6 @@ TEST_F(EditsAndKeysTest, AFileThatCannotBeOpenedIsToldEachWay) {
     EXPECT_EQ(files.seen(), c.way == Way::OpenButton ? 1 : 0);
     EXPECT_EQ(hand.unexpected(), 0);
   }
-}
-
-// Discard lets the edits go even when the open dialog is then cancelled: the
-// field shows the file's value again, and the next OPEN asks nothing.
-TEST_F(EditsAndKeysTest, DiscardedEditsStayGoneWhenTheDialogIsCancelled) {
-  auto w = startWithFile();
-  type(*w, 1, "99");
-  MessageBoxHand hand({QMessageBox::Discard});
-  test::FileDialogHand files({QString(), QString()});
-  QTest::mouseClick(qt::widget(*w->button(1)), Qt::LeftButton);
-  EXPECT_TRUE(test::eventually([&] { return files.seen() == 1; }));
-  EXPECT_EQ(w->fieldText(1), u"11");
-  EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("Cap \u2014 game.sav"));
-  QTest::mouseClick(qt::widget(*w->button(1)), Qt::LeftButton);
-  EXPECT_TRUE(test::eventually([&] { return files.seen() == 2; }));
-  EXPECT_EQ(hand.seen(), 1);
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
 }
 
 TEST_F(EditsAndKeysTest, EscapeClosesAnOpenDropDownAndNothingElse) {

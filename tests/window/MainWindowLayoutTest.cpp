@@ -13,30 +13,14 @@
 
 #include "controls/border_frame/BorderFrame.h"
 #include "controls/flat_button/FlatButton.h"
-#include "payload/PayloadWriter.h"
 #include "runtime/ui/WindowStyles.h"
+#include "support/MainWindowFixture.h"
 #include "support/ShippedLayout.h"
-#include "support/TempDir.h"
-#include "support/WaitFor.h"
 
 namespace savepane {
 namespace {
 
-class MainWindowLayoutTest : public ::testing::Test {
- protected:
-  // A finished editor image with `bag` behind it, loaded and shown.
-  std::unique_ptr<MainWindow> start(const PropertyBagContents& bag) {
-    const auto image = dir / "editor";
-    test::writeFile(image, appendPayload(std::vector<std::uint8_t>(256, 0x90), bag.encode()));
-    auto w = std::make_unique<MainWindow>();
-    EXPECT_EQ(w->load(image), MainWindow::PayloadStatus::Attached);
-    w->show();
-    EXPECT_TRUE(test::waitFor([&] { return w->isVisible(); }));
-    return w;
-  }
-
-  test::TempDir dir;
-};
+using MainWindowLayoutTest = test::MainWindowFixture;
 
 TEST_F(MainWindowLayoutTest, ShippedLayoutBuildsTheWholeWindow) {
   auto w = start(test::shippedLayoutBag());

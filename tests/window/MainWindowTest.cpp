@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -48,7 +47,8 @@ Picture pngPicture(Qt::GlobalColor color) { return encodedPicture(color, "PNG", 
 using MainWindowTest = test::WindowTest;
 
 // What the window looks like and where it stands are the Qt suite's; what it
-// holds is MainWindowLayoutTest.cpp's, on both backends.
+// holds is MainWindowLayoutTest.cpp's and what it does when used
+// MainWindowActionsTest.cpp's, both on both backends.
 TEST_F(MainWindowTest, ShippedLayoutIsCentredWithItsTitle) {
   auto w = start(test::shippedLayoutBag());
   EXPECT_EQ(qt::widget(*w)->windowTitle(), QString::fromUtf8("\xE6\x8A\x80\xE8\x83\xBD\xE4\xBF\xAE\xE6\x94\xB9"));
@@ -56,44 +56,6 @@ TEST_F(MainWindowTest, ShippedLayoutIsCentredWithItsTitle) {
   EXPECT_NEAR(qt::widget(*w)->frameGeometry().center().x(), screen.center().x(), 1);
   EXPECT_NEAR(qt::widget(*w)->frameGeometry().center().y(), screen.center().y(), 1);
   shot(*w, "shipped-layout");
-}
-
-// Sizes as doubles, places as longs and integers, width types as bytes and
-// entries nothing reads: the same window, control for control.
-TEST_F(MainWindowTest, NumbersOfAnyKindBuildTheSameWindow) {
-  auto texts = start(test::shippedLayoutBag());
-  auto numbers = start(test::shippedLayoutWithNumbers());
-  EXPECT_EQ(numbers->outerSizePixels(), texts->outerSizePixels());
-  for (int n = 1; n <= 60; ++n) {
-    ASSERT_EQ(!numbers->label(n), !texts->label(n)) << n;
-    if (texts->label(n)) EXPECT_EQ(numbers->label(n)->rect, texts->label(n)->rect) << n;
-  }
-  for (int n = 1; n <= 10; ++n) {
-    ASSERT_EQ(!numbers->button(n), !texts->button(n)) << n;
-    if (texts->button(n)) EXPECT_EQ(numbers->button(n)->geometry(), texts->button(n)->geometry()) << n;
-  }
-  for (int n = 1; n <= 40; ++n) {
-    ASSERT_EQ(!numbers->field(n), !texts->field(n)) << n;
-    if (texts->field(n)) EXPECT_EQ(numbers->field(n)->geometry(), texts->field(n)->geometry()) << n;
-  }
-  EXPECT_EQ(numbers->selector()->geometry(), texts->selector()->geometry());
-  ASSERT_EQ(numbers->selector()->count(), 19);
-  texts.reset();
-
-  // The record switch moves the fields by the stride stored as a double.
-  std::vector<std::uint8_t> bytes(0x6C2AC + 25 * 19 + 16);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
-  const auto save = dir / "game.sav";
-  test::writeFile(save, bytes);
-  answerFileDialog(QString::fromStdString(save.string()));
-  numbers->buttonClick(1);
-  EXPECT_EQ(numbers->fieldText(1), integerToText(bytes[0x6C2AC]));
-  numbers->selector()->setCurrentIndex(5);
-  EXPECT_EQ(numbers->fieldText(25), integerToText(bytes[0x6C2AC + 24 + 125]));
-  // A one-byte field, saved through the byte width type.
-  numbers->field(1)->setText(u"77");
-  numbers->buttonClick(2);
-  EXPECT_EQ(test::readFile(save)[0x6C2AC + 125], 77);
 }
 
 TEST_F(MainWindowTest, AnEmptyPayloadGivesAnEmptySmallestWindow) {
@@ -167,77 +129,6 @@ TEST_F(MainWindowTest, BrokenPicturesShowNothingAndWholeOnesOfEveryFormatShow) {
   }
 }
 
-TEST_F(MainWindowTest, ButtonsDispatchByChooseType) {
-  // Button 1 opens ("0"), 2 saves ("1"), 3 does nothing ("2"), 4 has no
-  // entry and opens.
-  PropertyBagContents bag;
-  const char* types[] = {"0", "1", "2", nullptr};
-  for (int n = 1; n <= 4; ++n) {
-    const std::string s = std::to_string(n);
-    bag.write(std::string_view("CommandHeight" + s), RawValue::text(u"375"));
-    if (types[n - 1]) bag.write(std::string_view("CommandChooseType" + s), RawValue::text(fromUtf8(types[n - 1])));
-  }
-  bag.write("TextHeight1", RawValue::text(u"270"));
-  bag.write("TextAddr1", RawValue::text(u"2"));
-  bag.write("TextT1", RawValue::text(u"0"));
-  auto w = start(bag);
-  const auto save = dir / "game.sav";
-  test::writeFile(save, {10, 20, 30, 40});
-
-  w->buttonClick(2);  // save before any open: nothing happens, nothing is created
-  w->buttonClick(3);
-  EXPECT_EQ(w->actions().saveFilePath(), "");
-
-  answerFileDialog(QString::fromStdString(save.string()));
-  w->buttonClick(1);
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
-  EXPECT_EQ(w->fieldText(1), u"30");
-  EXPECT_EQ(w->dialogs()->flags(), 4100);
-
-  w->field(1)->setText(u"99");
-  w->buttonClick(3);  // "2": nothing
-  EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{10, 20, 30, 40}));
-  w->buttonClick(2);
-  EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{10, 20, 99, 40}));
-
-  answerFileDialog(QString());  // no ChooseType entry opens too; cancelled here
-  w->buttonClick(4);
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
-  EXPECT_EQ(w->fieldText(1), u"99");
-}
-
-TEST_F(MainWindowTest, TickedTogglesAreSavedAfterTheFields) {
-  PropertyBagContents bag;
-  for (int n = 1; n <= 2; ++n) {
-    const std::string s = std::to_string(n);
-    bag.write(std::string_view("CommandHeight" + s), RawValue::text(u"375"));
-    bag.write(std::string_view("CommandChooseType" + s), RawValue::text(n == 1 ? u"0" : u"1"));
-    bag.write(std::string_view("CheckCaption" + s), RawValue::text(u"&Max"));
-    bag.write(std::string_view("CheckHeight" + s), RawValue::text(u"255"));
-    bag.write(std::string_view("CheckTop" + s), RawValue::text(n == 1 ? u"600" : u"1200"));
-    bag.write(std::string_view("CheckV" + s), RawValue::text(u"999"));
-    bag.write(std::string_view("CheckAddr" + s), RawValue::text(n == 1 ? u"2" : u"4"));
-    bag.write(std::string_view("CheckT" + s), RawValue::text(u"1"));
-  }
-  bag.write("TextHeight1", RawValue::text(u"270"));
-  bag.write("TextAddr1", RawValue::text(u"1"));
-  bag.write("TextT1", RawValue::text(u"1"));
-  auto w = start(bag);
-  const auto save = dir / "game.sav";
-  test::writeFile(save, {0, 0, 0, 0, 0, 0, 0});
-  answerFileDialog(QString::fromStdString(save.string()));
-  w->buttonClick(1);
-  EXPECT_EQ(qt::widgetAs<QCheckBox>(*w->toggle(1))->text(), "&Max");
-  QTest::mouseClick(qt::widget(*w->toggle(1)), Qt::LeftButton);
-  EXPECT_EQ(w->toggleValue(1), 1);
-  EXPECT_EQ(w->toggleValue(2), 0);
-  w->field(1)->setText(u"-1");
-  w->buttonClick(2);
-  // The field writes FF FF at offset 1; the ticked toggle's E7 03 at offset
-  // 2 comes after and wins; the unticked one writes nothing.
-  EXPECT_EQ(test::readFile(save), (std::vector<std::uint8_t>{0, 0xFF, 0xE7, 0x03, 0, 0, 0}));
-}
-
 TEST_F(MainWindowTest, BitTogglesShowTheFileAndAnotherGamesFileIsRefused) {
   PropertyBagContents bag;
   for (int n = 1; n <= 2; ++n) {
@@ -274,22 +165,6 @@ TEST_F(MainWindowTest, BitTogglesShowTheFileAndAnotherGamesFileIsRefused) {
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->text().contains("not a save file"));
   box->close();
-}
-
-TEST_F(MainWindowTest, RecordSelectorSwitchesRecords) {
-  auto w = start(test::shippedLayoutBag());
-  std::vector<std::uint8_t> bytes(0x6C2AC + 25 * 19 + 16);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
-  const auto save = dir / "game.sav";
-  test::writeFile(save, bytes);
-  answerFileDialog(QString::fromStdString(save.string()));
-  w->buttonClick(1);
-  EXPECT_EQ(w->selector()->currentIndex(), 0);
-  EXPECT_EQ(w->fieldText(1), integerToText(bytes[0x6C2AC]));
-  w->selector()->setCurrentIndex(5);  // as the user's choice
-  EXPECT_EQ(w->fieldText(1), integerToText(bytes[0x6C2AC + 125]));
-  EXPECT_EQ(w->fieldText(25), integerToText(bytes[0x6C2AC + 24 + 125]));
-  shot(*w, "shipped-layout-record-5");
 }
 
 TEST_F(MainWindowTest, LinkedLabelsGoToTheOpener) {

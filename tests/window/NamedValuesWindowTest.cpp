@@ -1,16 +1,20 @@
 // A field of named values, a read-only field and records named from the
 // save, in the real window driven by keys: what each shows, and that a save
-// writes exactly the value picked and nothing else.
+// writes exactly the value picked and nothing else. Run by the Qt suite and
+// by the Windows suite under wine.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QtTest/QTest>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "runtime/core/Convert.h"
-#include "runtime/ui/qt/QtAccess.h"
+#include "support/MainWindowFixture.h"
+#include "support/WindowHands.h"
 #include "window/MainWindow.h"
-#include "window/WindowFixture.h"
 
 namespace savepane {
 namespace {
@@ -66,86 +70,88 @@ PropertyBagContents namedLayout() {
 // record 2: Thief with an empty name. Play time 0x1234.
 const Bytes kOriginal{1, 'A', 'n', 'n', 7, 'B', 'o', 'b', 2, 0, 0, 0, 0x34, 0x12};
 
-class NamedValuesWindowTest : public test::WindowTest {
+using test::Key;
+using test::pressKey;
+using test::typeKeys;
+
+std::u16string currentText(const ComboList& c) { return c.currentIndex() < 0 ? u"" : c.itemText(c.currentIndex()); }
+
+class NamedValuesWindowTest : public test::MainWindowFixture {
  protected:
   std::filesystem::path save = dir / "game.sav";
 
   std::unique_ptr<MainWindow> startWithFile() {
     test::writeFile(save, kOriginal);
     auto w = start(namedLayout());
+    EXPECT_TRUE(test::activate(*w));
     EXPECT_EQ(w->openGiven(save.string()), GivenFileOutcome::Opened);
     return w;
   }
-  static QComboBox& combo(ComboList* c) { return *qobject_cast<QComboBox*>(qt::widget(*c)); }
-  static QString title(MainWindow& w) { return qt::widget(w)->windowTitle(); }
-  static void saveByKey(MainWindow& w) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    (void)w;
-  }
+  static void saveByKey() { test::pressKeyInFocus(Key::S, test::Held::Ctrl); }
 };
 
 TEST_F(NamedValuesWindowTest, ANamePickedByKeyWritesItsNumberAndNothingElse) {
   auto w = startWithFile();
   ASSERT_NE(w->choiceList(1), nullptr);
   EXPECT_EQ(w->field(1), nullptr) << "a field of named values has no edit box";
-  QComboBox& list = combo(w->choiceList(1));
-  EXPECT_EQ(list.currentText(), "Mage");
-  EXPECT_EQ(QApplication::focusWidget(), &list) << "the list takes the first field's place in the Tab order";
+  ComboList& list = *w->choiceList(1);
+  EXPECT_EQ(currentText(list), u"Mage");
+  EXPECT_TRUE(list.hasFocus()) << "the list takes the first field's place in the Tab order";
   test::saveShot(*w, "named-values");
 
-  QTest::keyClick(&list, Qt::Key_Down);
-  EXPECT_EQ(list.currentText(), "Thief");
-  EXPECT_EQ(title(*w), QString::fromUtf8("Cap \u2014 game.sav *"));
+  pressKey(list, Key::Down);
+  EXPECT_EQ(currentText(list), u"Thief");
+  EXPECT_EQ(w->caption(), u"Cap \u2014 game.sav *");
   // Typing a name's first letters picks it.
-  QTest::keyClicks(&list, "Ra");
-  EXPECT_EQ(list.currentText(), "Ranger");
-  saveByKey(*w);
+  typeKeys(list, u"Ra");
+  EXPECT_EQ(currentText(list), u"Ranger");
+  saveByKey();
   Bytes expected = kOriginal;
   expected[0] = 3;
   EXPECT_EQ(test::readFile(save), expected);
-  EXPECT_EQ(title(*w), QString::fromUtf8("Cap \u2014 game.sav"));
+  EXPECT_EQ(w->caption(), u"Cap \u2014 game.sav");
 
   // Picking the name the file holds again is no edit.
-  QTest::keyClick(&list, Qt::Key_Up);
-  QTest::keyClick(&list, Qt::Key_Down);
-  EXPECT_EQ(title(*w), QString::fromUtf8("Cap \u2014 game.sav"));
+  pressKey(list, Key::Up);
+  pressKey(list, Key::Down);
+  EXPECT_EQ(w->caption(), u"Cap \u2014 game.sav");
 }
 
 TEST_F(NamedValuesWindowTest, AValueWithoutANameShowsItsNumberAndSurvivesASave) {
   auto w = startWithFile();
-  QComboBox& list = combo(w->choiceList(1));
-  QComboBox& records = combo(w->selector());
-  records.setFocus(Qt::TabFocusReason);
-  QTest::keyClick(&records, Qt::Key_Down);
-  EXPECT_EQ(list.currentText(), "7 (no name)") << "the list follows the record selector";
+  ComboList& list = *w->choiceList(1);
+  ComboList& records = *w->selector();
+  records.setFocus();
+  pressKey(records, Key::Down);
+  EXPECT_EQ(currentText(list), u"7 (no name)") << "the list follows the record selector";
   EXPECT_EQ(list.count(), 5);
   EXPECT_EQ(w->fieldText(1), u"7");
   // A save of the other fields leaves the unnamed value as it was.
-  QLineEdit& name = *qobject_cast<QLineEdit*>(qt::widget(*w->field(3)));
-  name.setFocus(Qt::TabFocusReason);
-  QTest::keyClick(&name, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(&name, "Cy");
-  saveByKey(*w);
+  EditBox& name = *w->field(3);
+  name.setFocus();
+  pressKey(name, Key::A, test::Held::Ctrl);
+  typeKeys(name, u"Cy");
+  saveByKey();
   Bytes expected = kOriginal;
   expected[5] = 'C', expected[6] = 'y', expected[7] = 0;
   EXPECT_EQ(test::readFile(save), expected);
 
   // Back on a named record, the item of the unnamed value goes.
-  QTest::keyClick(&records, Qt::Key_Up);
-  EXPECT_EQ(list.currentText(), "Mage");
+  pressKey(records, Key::Up);
+  EXPECT_EQ(currentText(list), u"Mage");
   EXPECT_EQ(list.count(), 4);
 }
 
 TEST_F(NamedValuesWindowTest, AListWhoseReadFailedSelectsNoneAndIsMarked) {
   auto w = startWithFile();
-  EXPECT_EQ(combo(w->choiceList(4)).currentIndex(), -1);
-  EXPECT_EQ(combo(w->choiceList(4)).count(), 2);
+  EXPECT_EQ(w->choiceList(4)->currentIndex(), -1);
+  EXPECT_EQ(w->choiceList(4)->count(), 2);
   EXPECT_TRUE(w->choiceList(4)->mark().has_value());
-  EXPECT_FALSE(combo(w->choiceList(4)).toolTip().isEmpty());
+  EXPECT_FALSE(w->choiceList(4)->toolTip().empty());
   EXPECT_FALSE(w->choiceList(1)->mark().has_value());
   // Nothing read is nothing to save: the others still save.
-  QTest::keyClick(&combo(w->choiceList(1)), Qt::Key_Up);
-  saveByKey(*w);
+  pressKey(*w->choiceList(1), Key::Up);
+  saveByKey();
   Bytes expected = kOriginal;
   expected[0] = 0;
   EXPECT_EQ(test::readFile(save), expected);
@@ -153,16 +159,16 @@ TEST_F(NamedValuesWindowTest, AListWhoseReadFailedSelectsNoneAndIsMarked) {
 
 TEST_F(NamedValuesWindowTest, AReadOnlyFieldIsShownAndNeverWritten) {
   auto w = startWithFile();
-  QLineEdit& time = *qobject_cast<QLineEdit*>(qt::widget(*w->field(2)));
+  EditBox& time = *w->field(2);
   EXPECT_TRUE(time.isReadOnly());
-  EXPECT_EQ(time.text(), "4660");
-  time.setFocus(Qt::TabFocusReason);
-  QTest::keyClick(&time, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(&time, "99");
-  EXPECT_EQ(time.text(), "4660");
-  EXPECT_EQ(time.selectedText(), "4660") << "selectable, so it can be copied";
-  QTest::keyClick(&combo(w->choiceList(1)), Qt::Key_Down);
-  saveByKey(*w);
+  EXPECT_EQ(time.text(), u"4660");
+  time.setFocus();
+  pressKey(time, Key::A, test::Held::Ctrl);
+  typeKeys(time, u"99");
+  EXPECT_EQ(time.text(), u"4660");
+  EXPECT_EQ(test::selectedText(time), u"4660") << "selectable, so it can be copied";
+  pressKey(*w->choiceList(1), Key::Down);
+  saveByKey();
   Bytes expected = kOriginal;
   expected[0] = 2;
   EXPECT_EQ(test::readFile(save), expected);
@@ -170,22 +176,22 @@ TEST_F(NamedValuesWindowTest, AReadOnlyFieldIsShownAndNeverWritten) {
 
 TEST_F(NamedValuesWindowTest, TheRecordListShowsNamesFromTheSaveAndARenameAfterTheSave) {
   auto w = startWithFile();
-  QComboBox& records = combo(w->selector());
+  ComboList& records = *w->selector();
   ASSERT_EQ(records.count(), 3);
-  EXPECT_EQ(records.itemText(0), "Ann");
-  EXPECT_EQ(records.itemText(1), "Bob");
-  EXPECT_EQ(records.itemText(2), "Record 2") << "an empty name shows the fixed item";
+  EXPECT_EQ(records.itemText(0), u"Ann");
+  EXPECT_EQ(records.itemText(1), u"Bob");
+  EXPECT_EQ(records.itemText(2), u"Record 2") << "an empty name shows the fixed item";
   EXPECT_EQ(records.currentIndex(), 0);
 
-  QLineEdit& name = *qobject_cast<QLineEdit*>(qt::widget(*w->field(3)));
-  name.setFocus(Qt::TabFocusReason);
-  QTest::keyClick(&name, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(&name, "Eve");
-  EXPECT_EQ(records.itemText(0), "Ann") << "named from the save, not from what is typed";
-  saveByKey(*w);
-  EXPECT_EQ(records.itemText(0), "Eve");
+  EditBox& name = *w->field(3);
+  name.setFocus();
+  pressKey(name, Key::A, test::Held::Ctrl);
+  typeKeys(name, u"Eve");
+  EXPECT_EQ(records.itemText(0), u"Ann") << "named from the save, not from what is typed";
+  saveByKey();
+  EXPECT_EQ(records.itemText(0), u"Eve");
   EXPECT_EQ(records.currentIndex(), 0);
-  EXPECT_EQ(records.currentText(), "Eve");
+  EXPECT_EQ(currentText(records), u"Eve");
   EXPECT_EQ(test::readFile(save)[1], 'E');
 }
 

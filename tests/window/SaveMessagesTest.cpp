@@ -27,6 +27,7 @@
 #include "runtime/ui/qt/QtAccess.h"
 #include "support/EditorHarness.h"
 #include "tests/editor/PlainWindow.h"
+#include "window/SaveWindowBag.h"
 #include "window/WindowFixture.h"
 
 namespace savepane {
@@ -35,43 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test::patterned;
-
-// An OPEN and a SAVE button, "Gold" labelling a 4-byte field at 0x10 and
-// "Level" a one-byte field at 0x20.
-PropertyBagContents bag(const char* goldAddress = "10") {
-  PropertyBagContents b;
-  const auto text = [&](const std::string& k, const std::string& v) { b.write(std::string_view(k), RawValue::text(fromUtf8(v))); };
-  for (int n = 1; n <= 2; ++n) {
-    const std::string s = std::to_string(n);
-    text("CommandCaption" + s, n == 1 ? "OPEN" : "SAVE");
-    text("CommandTop" + s, "1500");
-    text("CommandLeft" + s, n == 1 ? "240" : "1800");
-    text("CommandWidth" + s, "1215");
-    text("CommandHeight" + s, "375");
-    text("CommandChooseType" + s, std::to_string(n - 1));
-  }
-  const char* labels[] = {"Gold", "Level"};
-  const char* addresses[] = {goldAddress, "20"};
-  const char* types[] = {"2", "0"};
-  for (int n = 1; n <= 2; ++n) {
-    const std::string s = std::to_string(n), top = std::to_string(240 + (n - 1) * 480);
-    text("LabelCaption" + s, labels[n - 1]);
-    text("LabelTop" + s, top);
-    text("LabelLeft" + s, "240");
-    text("LabelWidth" + s, "900");
-    text("LabelHeight" + s, "255");
-    text("TextTop" + s, top);
-    text("TextLeft" + s, "1200");
-    text("TextWidth" + s, "1500");
-    text("TextHeight" + s, "300");
-    text("TextAddr" + s, addresses[n - 1]);
-    text("TextT" + s, types[n - 1]);
-  }
-  text("Caption", "Editor");
-  b.write("FormWidth", RawValue::single(4500.0f));
-  b.write("FormHeight", RawValue::single(3300.0f));
-  return b;
-}
+using test::bag;
 
 // Waits for the next message box and clicks the button captioned `button`
 // ("OK" for the standard one), keeping its text and a picture of it.
@@ -228,20 +193,6 @@ TEST_F(SaveMessagesTest, UnderAChineseLocaleTheQuestionsAndTheirButtonsAreChines
   EXPECT_TRUE(w->isVisible());
 }
 
-TEST_F(SaveMessagesTest, AFileThatCannotBeOpenedForWritingIsTold) {
-  test::writeFile(save, original);
-  auto w = start();
-  openThroughDialog(*w, save);
-  fs::remove(save);
-  BoxAnswer answer("OK", "save-open-failure");
-  w->buttonClick(2);
-  ASSERT_TRUE(answer.seen());
-  EXPECT_TRUE(answer.text().contains(QString::fromStdString(save.string()) + " cannot be opened for writing: it no longer exists"))
-      << answer.text().toStdString();
-  EXPECT_FALSE(fs::exists(save));
-  EXPECT_FALSE(w->savedSignLabel() && w->savedSignLabel()->isVisible());
-}
-
 // An open dialog that cannot come up says so, in either language, and
 // leaves the window as it was.
 TEST_F(SaveMessagesTest, AnOpenDialogThatCannotBeShownIsTold) {
@@ -267,70 +218,6 @@ TEST_F(SaveMessagesTest, AnOpenDialogThatCannotBeShownIsTold) {
   }
   EXPECT_EQ(w->actions().saveFilePath(), save.string());
   EXPECT_EQ(qt::widgetAs<QLineEdit>(*w->field(1))->text(), gold);
-}
-
-TEST_F(SaveMessagesTest, AChangeOnDiskIsAskedAndReloadReadsIt) {
-  test::writeFile(save, original);
-  auto w = start();
-  openThroughDialog(*w, save);
-  typeInto(*w, 2, "7");
-  Bytes theirs = original;
-  theirs[0x20] = 99;
-  test::writeFile(save, theirs);  // another program rewrote it
-  BoxAnswer answer("Reload", "save-changed-question");
-  w->buttonClick(2);
-  ASSERT_TRUE(answer.seen());
-  EXPECT_EQ(answer.captions(), (QStringList{"Reload", "Save anyway", "Cancel"}));
-  EXPECT_TRUE(answer.text().contains("has been changed on disk since you opened it")) << answer.text().toStdString();
-  EXPECT_EQ(w->fieldText(2), u"99");
-  EXPECT_TRUE(test::readFile(save) == theirs);
-
-  typeInto(*w, 2, "7");
-  test::writeFile(save, original);
-  BoxAnswer anyway("Save anyway");
-  w->buttonClick(2);
-  ASSERT_TRUE(anyway.seen());
-  Bytes expected = original;
-  expected[0x20] = 7;
-  EXPECT_TRUE(test::readFile(save) == expected);
-}
-
-TEST_F(SaveMessagesTest, ALargeFileAsksAboutTheBackup) {
-  const std::int64_t size = std::int64_t{300} << 20;  // sparse
-  {
-    const int fd = ::open(save.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    ASSERT_EQ(::ftruncate(fd, size), 0);
-    ::close(fd);
-  }
-  auto w = start();
-  openThroughDialog(*w, save);
-  typeInto(*w, 2, "7");
-  BoxAnswer answer("Save without backup", "save-large-backup-question");
-  w->buttonClick(2);
-  ASSERT_TRUE(answer.seen());
-  EXPECT_EQ(answer.captions(), (QStringList{"Back up and save", "Save without backup", "Cancel"}));
-  EXPECT_TRUE(answer.text().contains("is 300 MiB")) << answer.text().toStdString();
-  EXPECT_FALSE(fs::exists(backup));
-  std::uint8_t b = 0;
-  const int fd = ::open(save.c_str(), O_RDONLY);
-  ASSERT_EQ(::pread(fd, &b, 1, 0x20), 1);
-  ::close(fd);
-  EXPECT_EQ(b, 7);
-}
-
-TEST_F(SaveMessagesTest, ABackupThatCannotBeMadeStopsTheSave) {
-  test::writeFile(save, original);
-  fs::create_directories(backup / "in-the-way");  // a folder where the backup goes
-  auto w = start();
-  openThroughDialog(*w, save);
-  typeInto(*w, 2, "7");
-  BoxAnswer answer("OK", "save-backup-failure");
-  w->buttonClick(2);
-  ASSERT_TRUE(answer.seen());
-  EXPECT_TRUE(answer.text().contains("The backup copy " + QString::fromStdString(backup.string()) + " could not be made"))
-      << answer.text().toStdString();
-  EXPECT_TRUE(answer.text().contains("so nothing was saved"));
-  EXPECT_TRUE(test::readFile(save) == original);
 }
 
 TEST_F(SaveMessagesTest, AWriteThatFailsTellsThatNothingWasSaved) {
@@ -360,50 +247,6 @@ TEST_F(SaveMessagesTest, AWriteThatFailsTellsThatNothingWasSaved) {
                                      ".journal could not be written"))
       << answer.text().toStdString();
   EXPECT_TRUE(test::readFile(save) == original);
-}
-
-TEST_F(SaveMessagesTest, ASaveCutShortIsSettledThroughTheWindowsQuestion) {
-  // A session that dies after the first value went in.
-  const auto cutSave = [&] {
-    test::writeFile(save, original);
-    const EditorDescription d = buildEditorDescription(bag());
-    test::PlainWindow plain(d);
-    EditorActions actions(d, plain);
-    plain.attach(&actions);
-    plain.answers.push_back(save.string());
-    actions.open();
-    plain.text[1] = u"1000";
-    plain.text[2] = u"7";
-    actions.setSaveStop([](SaveStep s) { return s == SaveStep::RangeWritten; });
-    actions.save();
-  };
-  Bytes expected = original;
-  expected[0x10] = 0xE8, expected[0x11] = 0x03, expected[0x12] = 0, expected[0x13] = 0;
-  expected[0x20] = 7;
-  struct Round {
-    Language language;
-    QStringList captions;
-    const char* shot;
-  };
-  const Round rounds[] = {
-      {Language::English, {"Finish the save", "Put the old values back", "Leave it as it is"}, "journal-question"},
-      {Language::Chinese, {QString::fromUtf8("完成保存"), QString::fromUtf8("恢复旧值"), QString::fromUtf8("保持现状")}, nullptr},
-  };
-  for (const Round& r : rounds) {
-    cutSave();
-    ASSERT_TRUE(fs::exists(dir / "game.sav.journal"));
-    setMessageLanguage(r.language);
-    auto w = start();
-    BoxAnswer answer(r.captions[0], r.shot);
-    openThroughDialog(*w, save);
-    setMessageLanguage(Language::English);
-    ASSERT_TRUE(answer.seen());
-    EXPECT_EQ(answer.captions(), r.captions);
-    EXPECT_EQ(w->fieldText(1), u"1000");
-    EXPECT_EQ(w->fieldText(2), u"7");
-    EXPECT_TRUE(test::readFile(save) == expected);
-    EXPECT_FALSE(fs::exists(dir / "game.sav.journal"));
-  }
 }
 
 }  // namespace

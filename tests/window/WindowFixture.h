@@ -21,6 +21,7 @@
 
 #include "payload/PayloadWriter.h"
 #include "support/TempDir.h"
+#include "support/WindowHands.h"
 #include "runtime/ui/qt/QtAccess.h"
 #include "window/MainWindow.h"
 
@@ -33,7 +34,6 @@ inline void saveShot(QWidget& w, const char* name) {
   std::filesystem::create_directories(dirName.toStdString());
   w.grab().save(QString::fromUtf8(dirName) + "/" + name + ".png");
 }
-inline void saveShot(Control& c, const char* name) { saveShot(*qt::widget(c), name); }
 
 class WindowTest : public ::testing::Test {
  protected:
