@@ -27,7 +27,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test::Editor;
 using test::patterned;
-using Keys = std::vector<std::pair<std::string, std::string>>;
+using test::Keys;
 
 Bytes hexBytes(const std::string& hex) {
   Bytes out;
@@ -43,11 +43,7 @@ Bytes hexBytes(const std::string& hex) {
 
 // Every byte distinct from its neighbours, so a stray write shows.
 
-PropertyBagContents bagOf(const Keys& keys) {
-  PropertyBagContents bag;
-  for (const auto& [k, v] : keys) bag.write(std::string_view(k), RawValue::text(fromUtf8(v)));
-  return bag;
-}
+using test::bagOf;
 
 class ExtensionsTest : public ::testing::Test {
  protected:

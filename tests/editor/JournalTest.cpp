@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test::patterned;
-using Keys = std::vector<std::pair<std::string, std::string>>;
+using test::Keys;
 
 // Three fields apart from each other, a CRC-32 over everything before it and
 // a byte sum over everything before it, the CRC's result included.
@@ -43,11 +43,7 @@ const Keys kLayout = {{"TextHeight1", "270"}, {"TextAddr1", "10"}, {"TextT1", "2
                       {"SumKind1", "crc32"},  {"SumTo1", "F0"},    {"SumAddr1", "F0"},
                       {"SumKind2", "sum8"},   {"SumTo2", "F8"},    {"SumAddr2", "F8"}};
 
-PropertyBagContents bagOf(const Keys& keys) {
-  PropertyBagContents bag;
-  for (const auto& [k, v] : keys) bag.write(std::string_view(k), RawValue::text(fromUtf8(v)));
-  return bag;
-}
+using test::bagOf;
 
 // The shared editor over this file's layout of keys.
 struct Editor : test::Editor {

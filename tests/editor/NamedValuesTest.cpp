@@ -21,13 +21,9 @@ namespace savepane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Keys = std::vector<std::pair<std::string, std::string>>;
+using test::Keys;
 
-PropertyBagContents bagOf(const Keys& keys) {
-  PropertyBagContents bag;
-  for (const auto& [k, v] : keys) bag.write(std::string_view(k), RawValue::text(fromUtf8(v)));
-  return bag;
-}
+using test::bagOf;
 
 // The names a window received, kept as the record selector would show them.
 struct NamingWindow : test::PlainWindow {

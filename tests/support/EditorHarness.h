@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/EditorActions.h"
 #include "editor/EditorDescription.h"
+#include "runtime/core/Convert.h"
 #include "runtime/core/PropertyBagContents.h"
 #include "tests/editor/PlainWindow.h"
 
@@ -22,6 +25,15 @@ inline std::vector<std::uint8_t> patterned(std::size_t size) {
   std::vector<std::uint8_t> b(size);
   for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>((i * 7 + i / 251) & 0xFF);
   return b;
+}
+
+// A description's keys as the tests write them: key and text, in order.
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+inline PropertyBagContents bagOf(const Keys& keys) {
+  PropertyBagContents bag;
+  for (const auto& [k, v] : keys) bag.write(std::string_view(k), RawValue::text(fromUtf8(v)));
+  return bag;
 }
 
 // The actions hold the description and the window by reference: an Editor
