@@ -30,25 +30,36 @@ bool showable(const std::u16string& name) {
 
 }  // namespace
 
-std::string RecordNames::why(const RecordSelector& s) {
-  if (s.nameAddress.empty()) return {};
+std::optional<RecordNames::Fault> RecordNames::fault(const RecordSelector& s) {
+  constexpr const char* kAddressFix =
+      "write the file offset of the first record's name in hexadecimal without a prefix, as 10";
+  constexpr const char* kLengthFix = "write the bytes of a name, as 12";
+  if (s.nameAddress.empty()) return std::nullopt;
   if (!addressValue(std::u16string_view(s.nameAddress)))
-    return "ComboNameAddr \"" + toUtf8(s.nameAddress) + "\" is no hexadecimal offset";
-  if (s.nameLength.empty()) return "ComboNameAddr needs ComboNameLen, the bytes of a name";
+    return Fault{"NameAddr", "ComboNameAddr \"" + toUtf8(s.nameAddress) + "\" is no hexadecimal offset", kAddressFix};
+  if (s.nameLength.empty()) return Fault{"NameLen", "ComboNameAddr needs ComboNameLen, the bytes of a name", kLengthFix};
   const FieldSlot f = nameField(s);
   if (std::string codec = FieldCodec::why(f); !codec.empty()) {
-    if (codec.rfind("code page", 0) == 0) return codec;
-    return "ComboNameLen \"" + toUtf8(s.nameLength) + "\" is no whole number of bytes from 1 to " +
-           std::to_string(kMaxTextLength);
+    if (codec.rfind("code page", 0) == 0)
+      return Fault{"NameCodepage", std::move(codec), "write a code page the text fields take, as 936"};
+    return Fault{"NameLen",
+                 "ComboNameLen \"" + toUtf8(s.nameLength) + "\" is no whole number of bytes from 1 to " +
+                     std::to_string(kMaxTextLength),
+                 kLengthFix};
   }
   const auto stride = textToNumber(std::u16string_view(s.stride));
   if (!stride || *stride < 0 || std::floor(*stride) != *stride)
-    return "names from the save need ComboT, the record stride in bytes";
-  return {};
+    return Fault{"T", "names from the save need ComboT, the record stride in bytes", "give ComboT, the record stride in bytes"};
+  return std::nullopt;
+}
+
+std::string RecordNames::why(const RecordSelector& s) {
+  auto f = fault(s);
+  return f ? std::move(f->text) : std::string();
 }
 
 std::optional<RecordNames> RecordNames::of(const RecordSelector& s) {
-  if (s.nameAddress.empty() || !why(s).empty()) return std::nullopt;
+  if (s.nameAddress.empty() || fault(s)) return std::nullopt;
   RecordNames names(*FieldCodec::of(nameField(s)));
   names.address_ = *addressValue(std::u16string_view(s.nameAddress));
   names.stride_ = *textToNumber(std::u16string_view(s.stride));

@@ -22,7 +22,16 @@ class RecordNames {
   // Nullopt when the selector names no records from the save, or its
   // address, length, code page or stride are unusable (see why()).
   static std::optional<RecordNames> of(const RecordSelector& selector);
-  // What stops of() for a selector with a name address; empty when nothing does.
+  // What stops of() for a selector with a name address: the selector key
+  // at fault (ComboNameAddr's "NameAddr", …), what is wrong, and what to
+  // write instead.
+  struct Fault {
+    const char* property;
+    std::string text;
+    const char* fix;
+  };
+  static std::optional<Fault> fault(const RecordSelector& selector);
+  // fault()'s text; empty when nothing stops of().
   static std::string why(const RecordSelector& selector);
 
   // 0-based offset of record `index`'s name.

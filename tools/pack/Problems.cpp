@@ -391,18 +391,9 @@ class Checker {
           add("record selector", key(F::Selector, property), std::string("Combo") + property + " without ComboNameAddr is ignored: give ComboNameAddr, the file offset of the first record's name, or leave it out");
       return;
     }
-    const std::string why = RecordNames::why(s);
-    if (!why.empty()) {
-      const char* property = why.rfind("ComboNameAddr \"", 0) == 0 ? "NameAddr"
-                             : why.rfind("code page", 0) == 0      ? "NameCodepage"
-                             : why.rfind("names from", 0) == 0     ? "T"
-                                                                  : "NameLen";
-      const std::string_view property_(property);
-      const char* fix = property_ == "NameAddr"       ? "write the file offset of the first record's name in hexadecimal without a prefix, as 10"
-                        : property_ == "NameCodepage" ? "write a code page the text fields take, as 936"
-                        : property_ == "T"            ? "give ComboT, the record stride in bytes"
-                                                      : "write the bytes of a name, as 12";
-      add("record selector", key(F::Selector, property), why + "; the items stay the ComboItem texts: " + fix);
+    if (const auto fault = RecordNames::fault(s)) {
+      add("record selector", key(F::Selector, fault->property),
+          fault->text + "; the items stay the ComboItem texts: " + fault->fix);
       return;
     }
     const auto names = *RecordNames::of(s);
