@@ -61,7 +61,7 @@ StartupArguments readStartupArguments(int argc, char** argv) {
   if (argc > 1 && argv[1] && argv[1][0]) {
     // A save file of that very name is opened as ./--help.
     if (std::string_view(argv[1]) == "--help") args.help = true;
-    else args.saveFile = std::string(argv[1]);
+    else args.saveFile = NativePath::fromNative(argv[1]);
   }
   args.qtArgv = {name, nullptr};
   return args;

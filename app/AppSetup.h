@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "runtime/core/NativePath.h"
+
 class QApplication;
 
 namespace savepane {
@@ -21,7 +23,7 @@ void setUpApplication(QApplication& app);
 // Keep this alive as long as the application object, which holds on to both.
 struct StartupArguments {
   std::string programName;  // the file name the program was started by
-  std::optional<std::string> saveFile;
+  std::optional<NativePath> saveFile;
   bool help = false;  // --help: print what the program does, open no window
   int qtArgc = 1;
   std::array<char*, 2> qtArgv{};

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     switch (window.openGiven(*args.saveFile)) {
       case savepane::GivenFileOutcome::Refused:
         // The window says it too, in its message box.
-        std::cerr << args.programName << ": " << *args.saveFile << ": not opened: "
+        std::cerr << args.programName << ": " << args.saveFile->utf8() << ": not opened: "
                   << savepane::toUtf8(window.lastRefusal()) << "\n";
         break;
       case savepane::GivenFileOutcome::Opened:

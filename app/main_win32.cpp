@@ -52,11 +52,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int argc = 0;
   LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
   std::string programName = "savepane";
-  std::optional<std::string> saveFile;
+  std::optional<savepane::NativePath> saveFile;
   if (argv) {
     if (argc > 0 && argv[0][0])
       programName = savepane::toUtf8(savepane::win32::utf16(std::filesystem::path(argv[0]).filename().wstring()));
-    if (argc > 1 && argv[1][0]) saveFile = savepane::toUtf8(savepane::win32::utf16(argv[1]));
+    if (argc > 1 && argv[1][0]) saveFile = savepane::NativePath::fromNative(argv[1]);
     ::LocalFree(argv);
   }
 
@@ -78,7 +78,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     switch (window.openGiven(*saveFile)) {
       case savepane::GivenFileOutcome::Refused:
         // The window says it too, in its message box.
-        say(programName + ": " + *saveFile + ": not opened: " + savepane::toUtf8(window.lastRefusal()) + "\n");
+        say(programName + ": " + saveFile->utf8() + ": not opened: " + savepane::toUtf8(window.lastRefusal()) + "\n");
         break;
       case savepane::GivenFileOutcome::Opened:
       case savepane::GivenFileOutcome::Kept: break;

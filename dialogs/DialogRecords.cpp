@@ -113,6 +113,8 @@ std::int32_t callWithRecord(FileRecord& r, std::int32_t (*fn)(OPENFILENAMEA*)) {
   a.lpstrTitle = title.ptr();
   a.lpstrDefExt = defExt.ptr();
   a.lpTemplateName = templ.ptr();
+  std::u16string chosen;
+  a.lpstrFileWide = &chosen;
 
   const std::int32_t result = fn(&a);
 
@@ -121,6 +123,12 @@ std::int32_t callWithRecord(FileRecord& r, std::int32_t (*fn)(OPENFILENAMEA*)) {
   r.lpstrFilter = filter.back();
   r.lpstrCustomFilter = custom.back();
   r.lpstrFile = file.back();
+  // The choice as the platform gave it, where it did, padded with NULs as
+  // the buffer is: a path need not survive the trip through UTF-8.
+  if (result != 0 && !chosen.empty() && r.lpstrFile) {
+    chosen.resize(std::max(chosen.size() + 1, r.lpstrFile->size()), u'\0');
+    r.lpstrFile = std::move(chosen);
+  }
   r.lpstrFileTitle = fileTitle.back();
   r.lpstrInitialDir = initialDir.back();
   r.lpstrTitle = title.back();

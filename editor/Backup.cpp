@@ -2,6 +2,6 @@
 
 namespace savepane {
 
-std::string backupPathFor(const std::string& path) { return path + ".bak"; }
+NativePath backupPathFor(const NativePath& path) { return path.withSuffix(".bak"); }
 
 }  // namespace savepane

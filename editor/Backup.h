@@ -12,16 +12,18 @@
 #include <optional>
 #include <string>
 
+#include "runtime/core/NativePath.h"
+
 namespace savepane {
 
 // Files larger than this make the save ask whether to back up first.
 constexpr std::int64_t kLargeBackupBytes = std::int64_t{256} << 20;
 
-std::string backupPathFor(const std::string& path);
+NativePath backupPathFor(const NativePath& path);
 
 // Copies the file open as `source` to backupPathFor(path). Returns 0 or the
 // errno value of the step that failed; nothing is left behind then.
-int makeBackup(int source, const std::string& path);
+int makeBackup(int source, const NativePath& path);
 
 #ifndef _WIN32
 // For the tests only: the backups that follow kill their own process

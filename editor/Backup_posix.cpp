@@ -177,10 +177,10 @@ int nameTemporary(int fd, const std::string& backup, std::string& temp) {
 
 void interruptBackupsForTest(std::optional<BackupInterruption> at) { interruption = at; }
 
-int makeBackup(int source, const std::string& path) {
+int makeBackup(int source, const NativePath& path) {
   struct stat st {};
   if (::fstat(source, &st) != 0) return errno;
-  const std::string backup = backupPathFor(path);
+  const std::string backup = backupPathFor(path).native();
   removeLeftovers(backup);
   std::string temp;  // empty while the file has no name
   const int target = createTemporary(backup, temp);

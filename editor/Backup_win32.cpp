@@ -9,16 +9,10 @@
 #include <string_view>
 
 #include "editor/Backup.h"
-#include "runtime/core/Convert.h"
 #include "runtime/core/NativeFile.h"
 
 namespace savepane {
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-  const std::u16string text = fromUtf8(utf8);
-  return std::wstring(text.begin(), text.end());
-}
 
 int flushFile(const std::wstring& path) {
   HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -63,9 +57,9 @@ void removeLeftovers(const std::wstring& backup) {
 }  // namespace
 
 // The copy goes by the name: the file the save just opened by that name.
-int makeBackup(int, const std::string& path) {
-  const std::wstring source = wide(path);
-  const std::wstring backup = wide(backupPathFor(path));
+int makeBackup(int, const NativePath& path) {
+  const std::wstring& source = path.native();
+  const std::wstring backup = backupPathFor(path).native();
   const std::wstring temp = backup + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
   removeLeftovers(backup);
   if (!::CopyFileW(source.c_str(), temp.c_str(), FALSE)) {

@@ -78,7 +78,7 @@ class DiskSnapshot {
   int reopenForWriting() const;
   // Where the opened file is now, as the system names it ("... (deleted)"
   // once it has no name).
-  std::optional<std::string> currentName() const;
+  std::optional<NativePath> currentName() const;
 
  private:
   struct Remembered {

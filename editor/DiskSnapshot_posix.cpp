@@ -50,12 +50,12 @@ int DiskSnapshot::reopenForWriting() const {
   return ::fcntl(held_, F_DUPFD_CLOEXEC, 0);
 }
 
-std::optional<std::string> DiskSnapshot::currentName() const {
+std::optional<NativePath> DiskSnapshot::currentName() const {
   if (held_ < 0) return std::nullopt;
   char buf[PATH_MAX];
   const ssize_t n = ::readlink(fdPath(held_).c_str(), buf, sizeof buf);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return std::nullopt;
-  return std::string(buf, static_cast<std::size_t>(n));
+  return NativePath::fromNative(std::string(buf, static_cast<std::size_t>(n)));
 }
 
 }  // namespace savepane

@@ -22,6 +22,6 @@ int DiskSnapshot::reopenForWriting() const {
   return -1;
 }
 
-std::optional<std::string> DiskSnapshot::currentName() const { return std::nullopt; }
+std::optional<NativePath> DiskSnapshot::currentName() const { return std::nullopt; }
 
 }  // namespace savepane

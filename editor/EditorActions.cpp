@@ -110,7 +110,7 @@ std::optional<RecordPlace> EditorActions::selectorPlace() const {
   return RecordPlace{description_.selector.stride, window_.selectedRecord()};
 }
 
-bool EditorActions::identityMatches(const std::string& path) {
+bool EditorActions::identityMatches(const NativePath& path) {
   const auto why = fileIdentityMismatch(description_.identity, file_);
   if (!why) return true;
   window_.fileRefused(path, *why);
@@ -127,7 +127,7 @@ void EditorActions::open() {
   openFile(*chosen);
 }
 
-GivenFileOutcome EditorActions::openGiven(const std::string& path) {
+GivenFileOutcome EditorActions::openGiven(const NativePath& path) {
   // A file that would be refused is refused before the question about
   // edits: they stay, and so does the file they belong to.
   if (openRunning_) return GivenFileOutcome::Refused;
@@ -148,13 +148,13 @@ GivenFileOutcome EditorActions::openGiven(const std::string& path) {
   return openFile(path) ? GivenFileOutcome::Opened : GivenFileOutcome::Refused;
 }
 
-bool EditorActions::opened(const std::string& path) {
+bool EditorActions::opened(const NativePath& path) {
   const OpenResult r = file_.open(path);
   if (!r) window_.fileRefused(path, notOpenedText(r));
   return static_cast<bool>(r);
 }
 
-bool EditorActions::openFile(const std::string& path) {
+bool EditorActions::openFile(const NativePath& path) {
   if (openRunning_) return false;
   // A file that cannot be read, or is not one this editor is for, is refused
   // before anything changes.
@@ -167,7 +167,7 @@ bool EditorActions::openFile(const std::string& path) {
   return true;
 }
 
-void EditorActions::showOpened(const std::string& path) {
+void EditorActions::showOpened(const NativePath& path) {
   // A save of this file cut short is settled before its values are shown.
   settleJournal(path);
   path_ = path;
@@ -373,8 +373,8 @@ bool EditorActions::settleDiskChange() {
   return true;
 }
 
-bool EditorActions::settleJournal(const std::string& name) {
-  const std::string journalPath = journalPathFor(name);
+bool EditorActions::settleJournal(const NativePath& name) {
+  const NativePath journalPath = journalPathFor(name);
   const auto bytes = JournalFile::read(journalPath);
   if (!bytes) return true;
   // A file that did not open cannot tell whether the journal is its own.
@@ -506,7 +506,7 @@ bool EditorActions::openJournal(JournalFile& journalFile) {
   // no journal of ours), settled as opening settles it before this save
   // makes its own. Creating it is what finds it, so a save that finds none
   // looks no further.
-  const std::string journalPath = journalPathFor(writing_);
+  const NativePath journalPath = journalPathFor(writing_);
   const auto status = files().status(SaveFileAccess::kFileNumber);
   // Made in the folder it is flushed through, so that the two cannot differ.
   const int folder = status ? journalFolder_.forFile(writing_, *status) : -1;

@@ -105,11 +105,11 @@ class EditorActions {
   // when it took nothing: the file was refused (the window was told why), or
   // an open is already running. A refused file leaves the one open before,
   // and everything shown of it, as it was.
-  bool openFile(const std::string& path);
+  bool openFile(const NativePath& path);
   // A file named on the command line or dropped on the window: as if chosen
   // in the open dialog, after asking about edits. One that would be refused
   // is refused before the question. Kept when the user cancelled it.
-  GivenFileOutcome openGiven(const std::string& path);
+  GivenFileOutcome openGiven(const NativePath& path);
   void recordSwitch();
   // True only when every value the save should have written was written:
   // false when no file is chosen, the save ends at a question or a failure,
@@ -142,7 +142,7 @@ class EditorActions {
   std::u16string windowTitle() const;
 
   // Empty until an open whose dialog returned a file; then the last one.
-  const std::string& saveFilePath() const { return path_; }
+  const NativePath& saveFilePath() const { return path_; }
 
   // The last value of each width read successfully (0 before the first).
   std::uint8_t byteBuffer() const { return byte_; }
@@ -153,11 +153,11 @@ class EditorActions {
   std::optional<std::int32_t> readInto(std::int64_t position, FieldWidth width);
   // True when the file at path is open to be read; otherwise tells the
   // window why it cannot be.
-  bool opened(const std::string& path);
+  bool opened(const NativePath& path);
   // Shows the file already opened and accepted as file number 1, and closes it.
-  void showOpened(const std::string& path);
+  void showOpened(const NativePath& path);
   // True when the open file may be used; otherwise tells the window why.
-  bool identityMatches(const std::string& path);
+  bool identityMatches(const NativePath& path);
   std::optional<RecordPlace> selectorPlace() const;
   // A field that the actions read and write: present, with a usable kind or
   // a width.
@@ -181,7 +181,7 @@ class EditorActions {
   // A journal beside `name` of a save that was cut short: asks what to do
   // and does it. False when the save must not go on (the user put the
   // question off, or finishing or undoing failed).
-  bool settleJournal(const std::string& name);
+  bool settleJournal(const NativePath& name);
   bool backUpOnce();
   // True when every value was written and flushed. Takes the bytes of the
   // check's writes over. Its steps, each false when the save ends there
@@ -223,7 +223,7 @@ class EditorActions {
   WindowState& window_;
   SaveFileAccess file_;
   EditTracker edits_;
-  std::string path_;
+  NativePath path_;
   bool openRunning_ = false;  // the record switch then reads through open()'s handle
   std::uint8_t byte_ = 0;
   std::int16_t word_ = 0;
@@ -236,11 +236,11 @@ class EditorActions {
   std::array<bool, EditorDescription::kFields + 1> cleanKept_{};  // kept when last clean
   DiskSnapshot snapshot_;
   // Files backed up this session, or whose backup the user declined.
-  std::set<std::string> backedUp_;
+  std::set<NativePath> backedUp_;
   bool backupMadeNow_ = false;
   // The name of the file the save writes: the opened file's own, which is
   // another than path_ once it was moved and saved into anyway.
-  std::string writing_;
+  NativePath writing_;
   std::function<bool(SaveStep)> stop_;
   JournalFolder journalFolder_;  // kept from one save to the next
 };

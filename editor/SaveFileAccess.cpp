@@ -119,7 +119,7 @@ std::optional<std::int32_t> toInteger(const RawValue& value, FieldWidth width) {
   return integerOfWidth(value.toNumber(), width);
 }
 
-OpenResult SaveFileAccess::open(const std::string& path) {
+OpenResult SaveFileAccess::open(const NativePath& path) {
   if (open_) return {OpenFailure::Other, EBUSY};
   const OpenResult r = files().open(kFileNumber, path);
   open_ = static_cast<bool>(r);
@@ -171,7 +171,7 @@ bool SaveFileAccess::writeBytes(std::int64_t position, std::span<const std::uint
 
 namespace savepane {
 
-OpenResult SaveFileAccess::openForWriting(const std::string& path) {
+OpenResult SaveFileAccess::openForWriting(const NativePath& path) {
   if (open_) return {OpenFailure::Other, EBUSY};
   const OpenResult r = files().openForWriting(kFileNumber, path);
   open_ = static_cast<bool>(r);

@@ -88,7 +88,7 @@ class SaveFileAccess {
   // write, or read only where writing is refused, and says why when it
   // cannot. Fails when file number 1 is taken, this object's own open
   // included.
-  OpenResult open(const std::string& path);
+  OpenResult open(const NativePath& path);
   void close();  // only closes what this object opened
   bool isOpen() const { return open_; }
 
@@ -107,7 +107,7 @@ class SaveFileAccess {
   // For the save, which must say what went wrong: opening for writing only
   // (never read only), taking over a descriptor of the opened file, and the
   // steps of a write that return 0 or an errno value.
-  OpenResult openForWriting(const std::string& path);
+  OpenResult openForWriting(const NativePath& path);
   bool adopt(int fd);
   std::optional<std::int64_t> length() const;
   int descriptor() const;

@@ -16,7 +16,7 @@ constexpr std::size_t kRangeHeader = 8 + 4;
 
 }  // namespace
 
-std::string journalPathFor(const std::string& path) { return path + ".journal"; }
+NativePath journalPathFor(const NativePath& path) { return path.withSuffix(".journal"); }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> spansAround(std::int64_t size, const std::vector<JournalRange>& ranges,
                                                                std::int64_t margin) {

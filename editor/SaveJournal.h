@@ -61,7 +61,7 @@ struct SaveJournal {
   bool belongsTo(const FileStatus& status, Read read) const;
 };
 
-std::string journalPathFor(const std::string& path);
+NativePath journalPathFor(const NativePath& path);
 
 std::vector<std::uint8_t> encodeJournal(const SaveJournal& journal);
 // Nullopt for bytes that are not a whole journal.
@@ -75,7 +75,7 @@ class JournalFile {
   // settle first: one never replaces another). With a folder descriptor (a
   // JournalFolder's, not closed here) it is made in that folder, under the
   // path's last name, and flushed through it.
-  static int create(const std::string& path, JournalFile& file, int folder = -1);
+  static int create(const NativePath& path, JournalFile& file, int folder = -1);
   JournalFile() = default;
   ~JournalFile();
   JournalFile(const JournalFile&) = delete;
@@ -93,15 +93,15 @@ class JournalFile {
 
   // The file's bytes: nullopt when there is none; one larger than any save
   // writes counts as empty (no journal of ours).
-  static std::optional<std::vector<std::uint8_t>> read(const std::string& path);
-  static int remove(const std::string& path);
+  static std::optional<std::vector<std::uint8_t>> read(const NativePath& path);
+  static int remove(const NativePath& path);
 
  private:
   int unlinkName() const;  // POSIX only
   int handle_ = -1;
   int folder_ = -1;  // POSIX only: the folder's descriptor, once flushed
   bool ownsFolder_ = true;
-  std::string path_;
+  NativePath path_;
 };
 
 // The folder the journals of one save file go into, held from one save to
@@ -116,7 +116,7 @@ class JournalFolder {
   // The folder of the file at `path`, whose status is `file`: the one held
   // while it still has the file's one and only name in it (so that it is
   // the folder the path leads to), else opened again. -1 when it cannot be.
-  int forFile(const std::string& path, const FileStatus& file);
+  int forFile(const NativePath& path, const FileStatus& file);
 
  private:
   int fd_ = -1;

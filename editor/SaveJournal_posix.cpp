@@ -38,7 +38,8 @@ int flushFolderOf(const std::string& path) {
 
 }  // namespace
 
-int JournalFile::create(const std::string& path, JournalFile& file, int folder) {
+int JournalFile::create(const NativePath& where, JournalFile& file, int folder) {
+  const std::string& path = where.native();
   file.close();
   if (file.folder_ >= 0 && file.ownsFolder_) ::close(file.folder_);
   file.folder_ = -1;
@@ -52,7 +53,7 @@ int JournalFile::create(const std::string& path, JournalFile& file, int folder) 
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   file.handle_ = fd;
-  file.path_ = path;
+  file.path_ = where;
   if (folder >= 0) {
     file.folder_ = folder;
     file.ownsFolder_ = false;
@@ -80,7 +81,8 @@ JournalFolder::~JournalFolder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int JournalFolder::forFile(const std::string& path, const FileStatus& file) {
+int JournalFolder::forFile(const NativePath& where, const FileStatus& file) {
+  const std::string& path = where.native();
   const std::string dir = folderOf(path);
   if (fd_ >= 0 && dir == dir_) {
     // The file's only link lies in the held folder: whatever the path's
@@ -104,7 +106,7 @@ int JournalFile::flush() {
   // The file is new, so fdatasync writes its size and blocks with its bytes;
   // what it leaves out are its times, which nothing reads back.
   if (::fdatasync(handle_) != 0) return errno;
-  if (folder_ < 0) folder_ = openFolderOf(path_);
+  if (folder_ < 0) folder_ = openFolderOf(path_.native());
   if (folder_ < 0) return errno;
   return flushFolder(folder_);
 }
@@ -116,9 +118,10 @@ void JournalFile::close() {
 
 // The journal's name goes from the folder it was made or flushed in.
 int JournalFile::unlinkName() const {
-  const auto slash = path_.rfind('/');
-  const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-  const int r = folder_ >= 0 ? ::unlinkat(folder_, name.c_str(), 0) : ::unlink(path_.c_str());
+  const std::string& path = path_.native();
+  const auto slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int r = folder_ >= 0 ? ::unlinkat(folder_, name.c_str(), 0) : ::unlink(path.c_str());
   return r == 0 || errno == ENOENT ? 0 : errno;
 }
 
@@ -136,8 +139,8 @@ int JournalFile::removeFlushed() {
   return flushFolder(folder_);
 }
 
-std::optional<std::vector<std::uint8_t>> JournalFile::read(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+std::optional<std::vector<std::uint8_t>> JournalFile::read(const NativePath& path) {
+  const int fd = ::open(path.native().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? std::nullopt : std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{});
   std::vector<std::uint8_t> bytes;
   struct stat st {};
@@ -150,9 +153,9 @@ std::optional<std::vector<std::uint8_t>> JournalFile::read(const std::string& pa
   return bytes;
 }
 
-int JournalFile::remove(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) return errno == ENOENT ? 0 : errno;
-  return flushFolderOf(path);
+int JournalFile::remove(const NativePath& path) {
+  if (::unlink(path.native().c_str()) != 0) return errno == ENOENT ? 0 : errno;
+  return flushFolderOf(path.native());
 }
 
 }  // namespace savepane

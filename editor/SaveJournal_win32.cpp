@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "editor/SaveJournal.h"
-#include "runtime/core/Convert.h"
 #include "runtime/core/NativeFile.h"
 
 namespace savepane {
@@ -14,18 +13,13 @@ namespace {
 
 constexpr std::uint64_t kLargestJournal = std::uint64_t{64} << 20;
 
-std::wstring wide(const std::string& utf8) {
-  const std::u16string text = fromUtf8(utf8);
-  return std::wstring(text.begin(), text.end());
-}
-
 HANDLE handleOf(int h) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(h)); }
 
 }  // namespace
 
-int JournalFile::create(const std::string& path, JournalFile& file, int /*folder: none to flush here*/) {
+int JournalFile::create(const NativePath& path, JournalFile& file, int /*folder: none to flush here*/) {
   file.close();
-  HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileW(path.native().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nativefile::errnoOfSystemError(::GetLastError());
   // Handles are small multiples of four: they fit the int the class keeps.
   file.handle_ = static_cast<int>(reinterpret_cast<std::intptr_t>(h));
@@ -56,11 +50,11 @@ int JournalFile::removeFlushed() {
 
 JournalFolder::~JournalFolder() = default;
 
-int JournalFolder::forFile(const std::string&, const FileStatus&) { return -1; }
+int JournalFolder::forFile(const NativePath&, const FileStatus&) { return -1; }
 
 void JournalFile::discard() {
   close();
-  if (!path_.empty()) ::DeleteFileW(wide(path_).c_str());
+  if (!path_.empty()) ::DeleteFileW(path_.native().c_str());
 }
 
 void JournalFile::close() {
@@ -68,8 +62,8 @@ void JournalFile::close() {
   handle_ = -1;
 }
 
-std::optional<std::vector<std::uint8_t>> JournalFile::read(const std::string& path) {
-  HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+std::optional<std::vector<std::uint8_t>> JournalFile::read(const NativePath& path) {
+  HANDLE h = ::CreateFileW(path.native().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD e = ::GetLastError();
@@ -93,8 +87,8 @@ std::optional<std::vector<std::uint8_t>> JournalFile::read(const std::string& pa
   return bytes;
 }
 
-int JournalFile::remove(const std::string& path) {
-  if (::DeleteFileW(wide(path).c_str())) return 0;
+int JournalFile::remove(const NativePath& path) {
+  if (::DeleteFileW(path.native().c_str())) return 0;
   const DWORD e = ::GetLastError();
   return e == ERROR_FILE_NOT_FOUND ? 0 : nativefile::errnoOfSystemError(e);
 }

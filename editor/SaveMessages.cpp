@@ -240,12 +240,10 @@ constexpr Message kPastTheEndRead{u"Nothing was read: offset {0} lies past the e
 
 }  // namespace
 
-std::u16string fileText(const std::string& path) { return fromUtf8(path); }
+std::u16string fileText(const NativePath& path) { return path.text(); }
 
-std::u16string fileNameText(const std::string& path) {
-  // Cut by hand: std::filesystem on Windows reads a narrow string in the
-  // runtime's code page, not as UTF-8, and a UTF-8 name came out garbled.
-  const std::u16string text = fromUtf8(path);
+std::u16string fileNameText(const NativePath& path) {
+  const std::u16string text = path.text();
 #ifdef _WIN32
   const std::size_t cut = text.find_last_of(u"\\/:");
 #else
@@ -262,7 +260,7 @@ std::u16string errorText(int code) {
   return fromUtf8(std::strerror(code));
 }
 
-Question unstorableQuestion(const EditorDescription& d, const std::string& path, const std::vector<RefusedSlot>& refused,
+Question unstorableQuestion(const EditorDescription& d, const NativePath& path, const std::vector<RefusedSlot>& refused,
                             bool othersToSave) {
   const std::u16string file = fileText(path);
   std::u16string text = refused.size() == 1 ? localized(kOneUnstorable, {file})
@@ -277,7 +275,7 @@ Question unstorableQuestion(const EditorDescription& d, const std::string& path,
   return {text, {Answer::Cancel}};
 }
 
-std::u16string openFailureText(const std::string& path, const OpenResult& result) {
+std::u16string openFailureText(const NativePath& path, const OpenResult& result) {
   std::u16string why;
   switch (result.failure) {
     case OpenFailure::Missing: why = localized(kMissing); break;
@@ -307,11 +305,11 @@ std::u16string notOpenedText(const OpenResult& result) {
   return {};
 }
 
-Question changedQuestion(const std::string& path, DiskChange change, const std::optional<std::string>& openedNowAt) {
+Question changedQuestion(const NativePath& path, DiskChange change, const std::optional<NativePath>& openedNowAt) {
   const std::u16string file = fileText(path);
   switch (change) {
     case DiskChange::Replaced:
-      return {localized(kReplaced, {file, openedNowAt ? localized(kNowAt, {fromUtf8(*openedNowAt)}) : std::u16string()}),
+      return {localized(kReplaced, {file, openedNowAt ? localized(kNowAt, {openedNowAt->text()}) : std::u16string()}),
               {Answer::Reload, Answer::SaveAnyway, Answer::Cancel}};
     case DiskChange::ReplacedGone:
       return {localized(kReplacedGone, {file}), {Answer::Reload, Answer::Cancel}};
@@ -324,17 +322,17 @@ Question changedQuestion(const std::string& path, DiskChange change, const std::
   return {localized(kChanged, {file}), {Answer::Reload, Answer::SaveAnyway, Answer::Cancel}};
 }
 
-Question largeBackupQuestion(const std::string& path, std::int64_t size) {
+Question largeBackupQuestion(const NativePath& path, std::int64_t size) {
   return {localized(kLargeBackup, {fileText(path), sizeText(size), fileText(backupPathFor(path))}),
           {Answer::BackUp, Answer::SkipBackup, Answer::Cancel}};
 }
 
-std::u16string backupFailureText(const std::string& path, int code) {
+std::u16string backupFailureText(const NativePath& path, int code) {
   return localized(kBackupFailure, {fileText(backupPathFor(path)), errorText(code), fileText(path)}) +
          std::u16string(adviceFor(code));
 }
 
-std::u16string incompleteText(const std::string& path, WriteStage stage, int code,
+std::u16string incompleteText(const NativePath& path, WriteStage stage, int code,
                               const std::vector<std::u16string>& written, const std::vector<std::u16string>& notWritten) {
   const std::u16string file = fileText(path);
   const std::u16string why = errorText(code);
@@ -350,7 +348,7 @@ std::u16string incompleteText(const std::string& path, WriteStage stage, int cod
   return text + advice;
 }
 
-std::u16string checksumsOutsideText(const EditorDescription& d, const std::string& path,
+std::u16string checksumsOutsideText(const EditorDescription& d, const NativePath& path,
                                     const std::vector<OutsideChecksum>& outside, std::int64_t fileSize) {
   const std::u16string size = integerToText(fileSize);
   std::u16string clauses;
@@ -366,7 +364,7 @@ std::u16string checksumsOutsideText(const EditorDescription& d, const std::strin
   return localized(kSumsOutside, {fileText(path), clauses});
 }
 
-std::u16string savedText(const std::string& path, std::size_t written, std::size_t leftOut, bool backedUp) {
+std::u16string savedText(const NativePath& path, std::size_t written, std::size_t leftOut, bool backedUp) {
   const std::u16string name = fileNameText(path);
   const std::u16string unchanged = leftOut ? localized(kLeftUnchanged, {count(leftOut)}) : std::u16string();
   const std::u16string backup =
@@ -375,25 +373,25 @@ std::u16string savedText(const std::string& path, std::size_t written, std::size
   return localized(written == 1 ? kSavedOne : kSavedMany, {count(written), name, unchanged, backup});
 }
 
-Question journalQuestion(const std::string& path) {
+Question journalQuestion(const NativePath& path) {
   return {localized(kJournalFound, {fileText(path)}),
           {Answer::FinishSave, Answer::RestoreOld, Answer::LeaveAsIs}};
 }
 
-std::u16string journalApplyFailureText(const std::string& path, Answer answer, int code) {
+std::u16string journalApplyFailureText(const NativePath& path, Answer answer, int code) {
   return localized(answer == Answer::RestoreOld ? kRestoreFailure : kFinishFailure, {fileText(path), errorText(code)});
 }
 
-std::u16string journalFailureText(const std::string& path, int code) {
+std::u16string journalFailureText(const NativePath& path, int code) {
   return localized(kJournalFailure, {fileText(path), fileText(journalPathFor(path)), errorText(code)});
 }
 
-std::u16string rolledBackText(const std::string& path, int code, bool anyWritten) {
+std::u16string rolledBackText(const NativePath& path, int code, bool anyWritten) {
   return localized(anyWritten ? kRolledBack : kNothingWrittenFailure, {fileText(path), errorText(code)}) +
          std::u16string(adviceFor(code));
 }
 
-std::u16string notPutBackText(const std::string& path, int code, int undo) {
+std::u16string notPutBackText(const NativePath& path, int code, int undo) {
   return localized(kNotPutBack, {fileText(path), errorText(code), errorText(undo)});
 }
 

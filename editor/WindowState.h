@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/NativePath.h"
+
 namespace savepane {
 
 // The answers the save can ask for; each question offers some of them.
@@ -66,12 +68,12 @@ class WindowState {
   // its open dialog with flags 4100 (file must exist, hide read-only).
   // Empty when the user cancels or the dialog fails; a dialog that cannot
   // be shown has told the user why.
-  virtual std::optional<std::string> chooseOpenFile(const std::u16string& filter) = 0;
+  virtual std::optional<NativePath> chooseOpenFile(const std::u16string& filter) = 0;
 
   // Tells the user why the file at path was not opened or saved: it cannot
   // be opened to be read, or it is not a save file this editor is for.
   // Nothing was read or written.
-  virtual void fileRefused(const std::string& path, const std::u16string& reason) = 0;
+  virtual void fileRefused(const NativePath& path, const std::u16string& reason) = 0;
 
   // The save's conversation with the user. ask() and tell() are modal
   // message boxes on the window; ask() returns one of the answers offered

@@ -47,7 +47,7 @@ std::filesystem::path PayloadReader::ownExecutablePath() { return savepane::ownE
 
 std::vector<std::uint8_t> PayloadReader::read(const std::filesystem::path& path) {
   FileTable& f = files();
-  if (!f.open(kFileNumber, pathToUtf8(path))) return {};
+  if (!f.open(kFileNumber, NativePath::fromNative(path.native()))) return {};
   std::vector<std::uint8_t> bytes;
   bool found = false;
   // Each step may fail; a failed step leaves nothing for the next to use.

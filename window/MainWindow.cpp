@@ -398,7 +398,7 @@ void MainWindow::setToggleValue(int n, int value) {
   if (CheckBox* c = toggle(n); c && n > 0) c->setValue(value);
 }
 
-void MainWindow::fileRefused(const std::string& path, const std::u16string& reason) {
+void MainWindow::fileRefused(const NativePath& path, const std::u16string& reason) {
   lastRefusal_ = reason;
   // Window-modal and not waited for: the action has already ended. The
   // file comes first, as the reason speaks of it.
@@ -410,7 +410,7 @@ void MainWindow::fileRefused(const std::string& path, const std::u16string& reas
   openMessageBox(this, box);
 }
 
-void MainWindow::openFile(const std::string& path) {
+void MainWindow::openFile(const NativePath& path) {
   actions_.openFile(path);
   refreshTitle();
 }
@@ -444,7 +444,7 @@ std::u16string_view dialogErrorText(DialogError error) {
 
 }  // namespace
 
-std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filter) {
+std::optional<NativePath> MainWindow::chooseOpenFile(const std::u16string& filter) {
   // Edits just saved by the question's Save lose their mark before the
   // dialog covers the window.
   refreshTitle();
@@ -459,7 +459,7 @@ std::optional<std::string> MainWindow::chooseOpenFile(const std::u16string& filt
   if (!result.chosen()) return std::nullopt;
   const auto name = dialogs_->fileName();
   if (!name || name->empty()) return std::nullopt;
-  return toUtf8(*name);
+  return NativePath::fromUtf16(*name);
 }
 
 namespace {
@@ -579,7 +579,7 @@ EditAnswer MainWindow::askAboutEdits() {
   }
 }
 
-GivenFileOutcome MainWindow::openGiven(const std::string& path) {
+GivenFileOutcome MainWindow::openGiven(const NativePath& path) {
   const GivenFileOutcome outcome = actions_.openGiven(path);
   refreshTitle();
   return outcome;
@@ -631,7 +631,7 @@ bool MainWindow::onSessionEnding() {
 }
 
 // Reaches here once the drag has finished, so a question may come up.
-void MainWindow::onFileDropped(const std::string& path) { openGiven(path); }
+void MainWindow::onFileDropped(const NativePath& path) { openGiven(path); }
 
 void MainWindow::labelClick(int n) {
   const LabelControl* l = label(n);

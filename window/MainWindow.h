@@ -54,7 +54,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   PayloadStatus load();
 
   // A save file named on the command line or dropped on the window.
-  GivenFileOutcome openGiven(const std::string& path);
+  GivenFileOutcome openGiven(const NativePath& path);
 
   // WindowState.
   std::u16string fieldText(int number) const override;
@@ -66,7 +66,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   int selectedRecord() const override;
   void selectRecord(int index) override;
   void setRecordNames(const std::vector<std::u16string>& names) override;
-  std::optional<std::string> chooseOpenFile(const std::u16string& filter) override;
+  std::optional<NativePath> chooseOpenFile(const std::u16string& filter) override;
   Answer ask(const Question& question) override;
   void tell(const std::u16string& text) override;
   void savedSign(const std::u16string& text) override;
@@ -77,10 +77,10 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   EditAnswer askAboutEdits() override;
 
   // Shows the reason in a message box that does not hold up the caller.
-  void fileRefused(const std::string& path, const std::u16string& reason) override;
+  void fileRefused(const NativePath& path, const std::u16string& reason) override;
 
   // Opens a save file as the open action does, without asking for it.
-  void openFile(const std::string& path);
+  void openFile(const NativePath& path);
   // Why the last file was refused; empty when none was.
   const std::u16string& lastRefusal() const { return lastRefusal_; }
 
@@ -111,7 +111,7 @@ class MainWindow : public Form, public WindowState, private DescriptionListener 
   void onLabelClick(const LabelControl& label) override;
   bool onCloseRequest() override;
   bool onSessionEnding() override;
-  void onFileDropped(const std::string& path) override;
+  void onFileDropped(const NativePath& path) override;
 
  private:
   template <class T, std::size_t N>

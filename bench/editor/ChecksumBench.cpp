@@ -30,7 +30,7 @@ void BM_ReadOnce(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
   RangeFile f(size);
   SaveFileAccess file;
-  file.open(f.path.string());
+  file.open(savepane::test::nativeOf(f.path));
   std::vector<std::uint8_t> buffer(size);
   for (auto _ : state) {
     if (!file.readBytes(1, buffer)) state.SkipWithError("read failed");
@@ -45,7 +45,7 @@ void BM_Checksum(benchmark::State& state) {
   const auto kind = static_cast<ChecksumKind>(state.range(1));
   RangeFile f(size);
   SaveFileAccess file;
-  file.open(f.path.string());
+  file.open(savepane::test::nativeOf(f.path));
   const ChecksumPlan plan{kind, 0, static_cast<std::int64_t>(size), 0};
   for (auto _ : state) {
     auto v = computeChecksum(file, plan);

@@ -43,14 +43,14 @@ void BM_OpenAndSave(benchmark::State& state) {
   window.defaultAnswer = Answer::BackUp;  // the 4 GiB file asks once; its holes stay holes
   EditorActions actions(description, window);
   window.attach(&actions);
-  window.answers.push_back(path.string());
+  window.answers.push_back(savepane::test::nativeOf(path));
   actions.open();
   actions.save();  // the session's backup
   const bool saveOnly = state.range(1) != 0;
   int record = 0;
   for (auto _ : state) {
     if (!saveOnly) {
-      window.answers.push_back(path.string());
+      window.answers.push_back(savepane::test::nativeOf(path));
       actions.open();
     }
     window.selectRecord(record);

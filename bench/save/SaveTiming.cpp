@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   window.defaultAnswer = Answer::BackUp;
   EditorActions actions(description, window);
   window.attach(&actions);
-  window.answers.push_back(argv[1]);
+  window.answers.push_back(NativePath::fromNative(argv[1]));
   actions.open();
   window.text[1] = u"98";
   if (!actions.save()) return 1;  // the session's backup

@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   window.defaultAnswer = Answer::SaveOthers;  // values that cannot be stored are left out
   EditorActions actions(d, window);
   window.attach(&actions);
-  window.answers.push_back(path);
+  window.answers.push_back(NativePath::fromNative(path));
   actions.open();
   if (files().isOpen(SaveFileAccess::kFileNumber) || fileBytes(path) != before) std::abort();
 

@@ -39,7 +39,7 @@ OpenResult openFailureOf(int error) {
 }
 
 // A descriptor of the file, or -1 with `why` saying what kept it shut.
-int openExistingFile(const std::string& path, bool& writable, OpenResult& why) {
+int openExistingFile(const NativePath& path, bool& writable, OpenResult& why) {
   if (path.empty()) {
     why = {OpenFailure::Missing, ENOENT};
     return -1;
@@ -51,7 +51,7 @@ int openExistingFile(const std::string& path, bool& writable, OpenResult& why) {
 }
 }  // namespace
 
-OpenResult FileTable::open(int number, const std::string& path) {
+OpenResult FileTable::open(int number, const NativePath& path) {
   Slot* s = slot(number);
   if (!s || s->fd >= 0) return {OpenFailure::Other, EBADF};
   OpenResult why;
@@ -64,7 +64,7 @@ OpenResult FileTable::open(int number, const std::string& path) {
   return {};
 }
 
-OpenResult FileTable::openForWriting(int number, const std::string& path) {
+OpenResult FileTable::openForWriting(int number, const NativePath& path) {
   Slot* s = slot(number);
   if (!s || s->fd >= 0 || path.empty()) return {OpenFailure::Other, EBADF};
   int e = 0;

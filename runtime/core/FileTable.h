@@ -38,10 +38,10 @@ class FileTable {
   // Opens an existing regular file for binary read and write; when writing
   // is refused (read-only file, running image, read-only mount) it opens for
   // reading. Says why when it cannot do either.
-  OpenResult open(int number, const std::string& path);
+  OpenResult open(int number, const NativePath& path);
   // Opens an existing regular file for writing only if it can be written;
   // never falls back to reading, and says why not.
-  OpenResult openForWriting(int number, const std::string& path);
+  OpenResult openForWriting(int number, const NativePath& path);
   // Takes over an open descriptor (closing it on failure).
   bool adopt(int number, int fd, bool writable);
   void close(int number);  // harmless when not open

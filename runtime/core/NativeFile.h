@@ -1,12 +1,13 @@
 #pragma once
 // The few operating-system file calls the file-number table needs, one
 // implementation per platform (NativeFile_posix.cpp, NativeFile_win32.cpp).
-// A handle is a C runtime descriptor on both; -1 is none. Paths are UTF-8 on
-// Windows and the file system's own bytes elsewhere.
+// A handle is a C runtime descriptor on both; -1 is none.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "runtime/core/NativePath.h"
 
 namespace savepane {
 
@@ -33,7 +34,7 @@ namespace savepane::nativefile {
 // or a device is refused by its type before any open. -1 on failure, with
 // `error` the errno value of the failed open, EISDIR for a folder, or 0 for
 // anything else that is no regular file.
-int openExisting(const std::string& path, bool& writable, int& error);
+int openExisting(const NativePath& path, bool& writable, int& error);
 void close(int handle);
 std::optional<std::int64_t> size(int handle);
 // All n bytes at the 0-based offset, or false.
@@ -57,7 +58,7 @@ int errnoOfSystemError(std::uint32_t error);
 // Opens an existing regular file for reading and writing, never for less.
 // -1 with `error` set on failure; `error` 0 then means no regular file.
 // `status` receives the opened file's status.
-int openForWriting(const std::string& path, int& error, FileStatus& status);
+int openForWriting(const NativePath& path, int& error, FileStatus& status);
 std::optional<FileStatus> status(int handle);
 // Writes n bytes at the 0-based offset; `done` tells how many went through
 // before a failure.

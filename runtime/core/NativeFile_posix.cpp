@@ -11,7 +11,8 @@
 
 namespace savepane::nativefile {
 
-int openExisting(const std::string& path, bool& writable, int& error) {
+int openExisting(const NativePath& where, bool& writable, int& error) {
+  const std::string& path = where.native();
   error = 0;
   writable = false;
   // The type first: opening a device can do something of its own, and a
@@ -80,7 +81,8 @@ FileStatus statusOf(const struct stat& st) {
 }
 }  // namespace
 
-int openForWriting(const std::string& path, int& error, FileStatus& status) {
+int openForWriting(const NativePath& where, int& error, FileStatus& status) {
+  const std::string& path = where.native();
   error = 0;
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {

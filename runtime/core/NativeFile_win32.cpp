@@ -10,7 +10,6 @@
 #include <climits>
 #include <limits>
 
-#include "runtime/core/Convert.h"
 
 namespace savepane::nativefile {
 
@@ -30,10 +29,9 @@ HANDLE osHandle(int handle) { return reinterpret_cast<HANDLE>(::_get_osfhandle(h
 
 }  // namespace
 
-int openExisting(const std::string& path, bool& writable, int& error) {
+int openExisting(const NativePath& path, bool& writable, int& error) {
   error = 0;
-  const std::u16string text = fromUtf8(path);
-  const std::wstring wide(text.begin(), text.end());
+  const std::wstring& wide = path.native();
   // A folder cannot be opened this way at all, and its refusal is a mere
   // denial: its attributes say what it is.
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
@@ -93,10 +91,9 @@ bool readAt(int handle, std::int64_t offset, void* buf, std::size_t n) {
   return true;
 }
 
-int openForWriting(const std::string& path, int& error, FileStatus& status) {
+int openForWriting(const NativePath& path, int& error, FileStatus& status) {
   error = 0;
-  const std::u16string text = fromUtf8(path);
-  const std::wstring wide(text.begin(), text.end());
+  const std::wstring& wide = path.native();
   HANDLE h = openWide(wide, GENERIC_READ | GENERIC_WRITE);
   if (h == INVALID_HANDLE_VALUE) {
     error = errnoOfSystemError(::GetLastError());

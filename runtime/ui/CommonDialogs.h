@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace savepane {
 
@@ -47,6 +48,11 @@ struct OPENFILENAMEA {
   std::int32_t lCustData = 0;
   std::int32_t lpfnHook = 0;  // kept, never called: Qt's dialogs take no hooks
   const char* lpTemplateName = nullptr;
+  // Not in the platform's record: when given, it receives the choice as
+  // well, as lpstrFile gets it, in UTF-16 as the system gave it. A path
+  // that goes on to a file call then never passes through UTF-8 (on Windows
+  // a name need not be valid UTF-16, which UTF-8 cannot carry).
+  std::u16string* lpstrFileWide = nullptr;
 };
 
 // Folder picker.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/NativePath.h"
 #include "runtime/ui/Control.h"
 #include "runtime/ui/StandardControls.h"
 
@@ -96,7 +97,7 @@ class Form : public Control {
   // the system to let it go on. Called only where the platform lets the
   // window ask the user first.
   virtual bool onSessionEnding() { return true; }
-  virtual void onFileDropped(const std::string& /*path*/) {}
+  virtual void onFileDropped(const NativePath& /*path*/) {}
 
   // For the backend: the topmost lightweight control under a client point;
   // an image over a label takes the point for itself (null).

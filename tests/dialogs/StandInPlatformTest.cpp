@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "dialogs/CommonDialog.h"
 
@@ -131,6 +132,36 @@ std::int32_t recordShell(std::int32_t hwnd, const char* op, const char* file, co
                          const char* dir, std::int32_t show) {
   lastCall = {hwnd, op, file, params, dir, show, lastCall.count + 1};
   return answer;
+}
+
+// What a file dialog of the system hands back: the UTF-16 name in the wide
+// channel, and the record's UTF-8, in which a name that is no valid UTF-16
+// (a lone surrogate, which Windows file names may hold) cannot be written.
+std::u16string wideChoice;
+std::int32_t wideOpenStandIn(OPENFILENAMEA* r) {
+  std::strcpy(r->lpstrFile, "C:\\saves\\slot\xEF\xBF\xBD.sav");
+  if (r->lpstrFileWide) *r->lpstrFileWide = wideChoice;
+  return 1;
+}
+
+TEST(StandInPlatform, TheChosenFileComesBackAsTheSystemGaveIt) {
+  DialogPlatform p = standIns();
+  p.getOpenFileName = &wideOpenStandIn;
+  CommonDialog dlg(p);
+  dlg.setOwner(kOwner);
+  const std::u16string lone = std::u16string(u"C:\\saves\\slot") + char16_t(0xD800) + u".sav";
+  for (const auto& [name, wide, flags, wanted] :
+       {std::tuple{"one name", lone, 0, lone},
+        std::tuple{"several names", std::u16string(u"C:\\saves\0a.sav\0b.sav\0", 21), OFN_ALLOWMULTISELECT,
+                   std::u16string(u"C:\\saves\0a.sav\0b.sav", 20)},
+        // A platform that leaves the channel empty is read from its record.
+        std::tuple{"record only", std::u16string(), 0, std::u16string(u"C:\\saves\\slot\uFFFD.sav")}}) {
+    SCOPED_TRACE(name);
+    wideChoice = wide;
+    dlg.setFlags(flags);
+    ASSERT_TRUE(dlg.showOpen().chosen());
+    EXPECT_EQ(dlg.fileName(), wanted);
+  }
 }
 
 TEST(CommonDialogShell, DefaultsAndArgumentOrderReachThePlatform) {

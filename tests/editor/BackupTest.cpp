@@ -60,10 +60,10 @@ DWORD anotherRunningProcess() {
 
 int backUp(const fs::path& save) {
 #ifdef _WIN32
-  return makeBackup(-1, save.string());
+  return makeBackup(-1, test::nativeOf(save));
 #else
   const int fd = ::open(save.c_str(), O_RDONLY | O_CLOEXEC);
-  const int e = makeBackup(fd, save.string());
+  const int e = makeBackup(fd, test::nativeOf(save));
   ::close(fd);
   return e;
 #endif

@@ -217,23 +217,23 @@ TEST_F(EditTrackingTest, OpeningAnotherFileAsksFirst) {
   EXPECT_EQ(e.window.editQuestions, 1);
   EXPECT_EQ(e.window.filtersOffered.size(), 1u);
   EXPECT_EQ(e.window.text[2], u"51");
-  EXPECT_EQ(e.actions.saveFilePath(), save.string());
+  EXPECT_EQ(e.actions.saveFilePath(), test::nativeOf(save));
 
   // A file given from outside that would be refused is refused before any
   // question (AFileThatCannotBeOpenedIsRefusedWithTheReason has the rest).
-  EXPECT_EQ(e.actions.openGiven(dir.path().string()), GivenFileOutcome::Refused);
-  EXPECT_EQ(e.actions.openGiven(""), GivenFileOutcome::Refused);
+  EXPECT_EQ(e.actions.openGiven(test::nativeOf(dir.path())), GivenFileOutcome::Refused);
+  EXPECT_EQ(e.actions.openGiven(NativePath()), GivenFileOutcome::Refused);
   EXPECT_EQ(e.window.refusals.size(), 2u);
   EXPECT_EQ(e.window.editQuestions, 1);
-  EXPECT_EQ(e.actions.openGiven(other.string()), GivenFileOutcome::Kept);
+  EXPECT_EQ(e.actions.openGiven(test::nativeOf(other)), GivenFileOutcome::Kept);
   EXPECT_EQ(e.window.editQuestions, 2);
-  EXPECT_EQ(e.actions.saveFilePath(), save.string());
+  EXPECT_EQ(e.actions.saveFilePath(), test::nativeOf(save));
 
   // Saved first, then opened: the edit is in the first file, the second shows.
   e.window.editAnswers.push_back(EditAnswer::Save);
-  EXPECT_EQ(e.actions.openGiven(other.string()), GivenFileOutcome::Opened);
+  EXPECT_EQ(e.actions.openGiven(test::nativeOf(other)), GivenFileOutcome::Opened);
   EXPECT_EQ(test::readFile(save)[10], 51);
-  EXPECT_EQ(e.actions.saveFilePath(), other.string());
+  EXPECT_EQ(e.actions.saveFilePath(), test::nativeOf(other));
   EXPECT_EQ(e.window.text[1], u"1");
   EXPECT_EQ(e.window.text[2], u"4");
   EXPECT_EQ(e.window.selected, 0);

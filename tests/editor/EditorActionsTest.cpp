@@ -58,7 +58,7 @@ TEST_F(EditorActionsTest, ShippedLayoutOpenSwitchAndSave) {
   Editor e(test::shippedLayoutBag());
 
   e.open(save);
-  EXPECT_EQ(e.actions.saveFilePath(), save.string());
+  EXPECT_EQ(e.actions.saveFilePath(), test::nativeOf(save));
   EXPECT_EQ(e.window.filtersOffered, (std::vector<std::u16string>{u"Save files|*.sav|All files|*.*"}));
   EXPECT_EQ(e.window.selected, 0);
   EXPECT_EQ(e.window.switchesRun, 1);
@@ -153,7 +153,7 @@ TEST_F(EditorActionsTest, NothingHappensWithoutAChosenFile) {
   e.actions.save();  // before any open
   e.window.selectRecord(2);
   e.actions.open();  // cancelled
-  EXPECT_EQ(e.actions.saveFilePath(), "");
+  EXPECT_EQ(e.actions.saveFilePath(), NativePath());
   EXPECT_EQ(e.window.text[1], u"5");
   EXPECT_EQ(e.window.text[2], u"");
   EXPECT_EQ(e.window.selected, 2);
@@ -168,7 +168,7 @@ TEST_F(EditorActionsTest, NothingHappensWithoutAChosenFile) {
   e.window.text[3] = u"typed";
   e.window.answers.push_back(std::nullopt);
   e.actions.open();
-  EXPECT_EQ(e.actions.saveFilePath(), save.string());
+  EXPECT_EQ(e.actions.saveFilePath(), test::nativeOf(save));
   EXPECT_EQ(e.window.text[3], u"typed");
   EXPECT_EQ(e.window.text[4], num(original[kBase + 100 + 3]));
   EXPECT_EQ(e.window.selected, 4);
@@ -184,7 +184,7 @@ TEST_F(EditorActionsTest, OpenAnotherFileReplacesThePathAndEveryField) {
   e.open(save);
   e.window.selectRecord(7);
   e.open(other);
-  EXPECT_EQ(e.actions.saveFilePath(), other.string());
+  EXPECT_EQ(e.actions.saveFilePath(), test::nativeOf(other));
   EXPECT_EQ(e.window.selected, 0);
   for (int n = 1; n <= 25; ++n) EXPECT_EQ(e.window.text[n], num(b[kBase + n - 1])) << n;
 }
@@ -200,27 +200,28 @@ TEST_F(EditorActionsTest, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
   test::writeFile(tooShort, {1});
   const std::u16string noRegularFile = u"This is not a regular file: a pipe or a device cannot be a save file.";
   struct Case {
-    std::string name, path;
+    std::string name;
+    NativePath path;
     std::u16string reason;
   };
   std::vector<Case> cases = {
-      {"missing", (dir / "missing.sav").string(), u"No file of this name exists."},
-      {"folder", folder.string(), u"This is a folder, not a save file."},
-      {"another game's", tooShort.string(),
+      {"missing", test::nativeOf(dir / "missing.sav"), u"No file of this name exists."},
+      {"folder", test::nativeOf(folder), u"This is a folder, not a save file."},
+      {"another game's", test::nativeOf(tooShort),
        u"This is not a save file for this editor: it is 1 bytes long, and its save files are at least 2 bytes."},
   };
 #ifdef _WIN32
-  cases.push_back({"device", "NUL", noRegularFile});
+  cases.push_back({"device", NativePath::fromUtf8("NUL"), noRegularFile});
 #else
   const auto pipe = dir / "pipe.sav";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  cases.push_back({"pipe", pipe.string(), noRegularFile});
-  cases.push_back({"device", "/dev/null", noRegularFile});
+  cases.push_back({"pipe", test::nativeOf(pipe), noRegularFile});
+  cases.push_back({"device", NativePath::fromUtf8("/dev/null"), noRegularFile});
   if (::geteuid() != 0) {  // root reads a file whatever its mode says
     const auto locked = dir / "locked.sav";
     test::writeFile(locked, {1, 2});
     std::filesystem::permissions(locked, std::filesystem::perms::none);
-    cases.push_back({"unreadable", locked.string(), u"This file cannot be read: permission denied."});
+    cases.push_back({"unreadable", test::nativeOf(locked), u"This file cannot be read: permission denied."});
   }
 #endif
   const PropertyBagContents bag =
@@ -242,7 +243,7 @@ TEST_F(EditorActionsTest, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
       EXPECT_EQ(e.window.refusals[0].first, c.path);
       EXPECT_EQ(toUtf8(e.window.refusals[0].second), toUtf8(c.reason));
       EXPECT_EQ(e.window.editQuestions, 0);
-      EXPECT_EQ(e.actions.saveFilePath(), save.string());
+      EXPECT_EQ(e.actions.saveFilePath(), test::nativeOf(save));
       EXPECT_EQ(e.window.text[1], u"33");
       EXPECT_EQ(e.window.marks[1].kind, FieldMarkKind::None);
       EXPECT_EQ(toUtf8(e.actions.windowTitle()), "Cap \u2014 game.sav *");
@@ -265,10 +266,10 @@ TEST_F(EditorActionsTest, ButtonsFollowChooseType) {
     b.write("CommandHeight1", RawValue::text(u"375"));
     if (c.chooseType) b.write("CommandChooseType1", RawValue::text(test::u(*c.chooseType)));
     Editor e(b);
-    e.window.answers.push_back(save.string());
+    e.window.answers.push_back(test::nativeOf(save));
     e.actions.open();  // a file is chosen, so a save has somewhere to go
     e.window.text[1] = u"9";
-    e.window.answers.push_back(save.string());
+    e.window.answers.push_back(test::nativeOf(save));
     e.window.editAnswers.push_back(EditAnswer::Discard);  // an opening button asks about the 9 first
     e.actions.clickButton(1);
     const char* label = c.chooseType ? *c.chooseType : "(missing)";
@@ -380,7 +381,7 @@ TEST_F(EditorActionsTest, SwitchInsideOpenReadsThroughTheOpenHandle) {
   window.record = 5;  // select something other than record 0 so the switch's reads show
   EditorActions actions(e.description, window);
   window.attach(&actions);
-  window.answers.push_back(save.string());
+  window.answers.push_back(test::nativeOf(save));
   actions.open();
   EXPECT_EQ(window.selected, 5);
   EXPECT_EQ(window.text[1], num(original[125]));

@@ -618,7 +618,7 @@ TEST_F(ExtensionsTest, AChecksumThatRunsPastAFileShortenedMidSaveIsToldAsSuch) {
   ShorteningWindow window(d, save);
   EditorActions actions(d, window);
   window.attach(&actions);
-  window.answers.push_back(save.string());
+  window.answers.push_back(test::nativeOf(save));
   actions.open();
   window.text[1] = u"7";
   window.text[2] = u"x";  // asks, and the file is shortened meanwhile
@@ -671,15 +671,15 @@ TEST_F(ExtensionsTest, AFileOfAnotherGameIsNotOpenedNorSaved) {
     e.window.text[1] = u"before";
     e.open(dir / "other.sav");
     // Given from outside (the command line, a drop), the outcome says the same.
-    const auto given = [&] { return e.actions.openGiven((dir / "other.sav").string()); };
+    const auto given = [&] { return e.actions.openGiven(test::nativeOf(dir / "other.sav")); };
     if (c.reasonPart.empty()) {
       EXPECT_TRUE(e.window.refusals.empty());
-      EXPECT_EQ(e.actions.saveFilePath(), (dir / "other.sav").string());
+      EXPECT_EQ(e.actions.saveFilePath(), test::nativeOf(dir / "other.sav"));
       EXPECT_EQ(given(), GivenFileOutcome::Opened);
       continue;
     }
     ASSERT_EQ(e.window.refusals.size(), 1u);
-    EXPECT_EQ(e.window.refusals[0].first, (dir / "other.sav").string());
+    EXPECT_EQ(e.window.refusals[0].first, test::nativeOf(dir / "other.sav"));
     EXPECT_NE(toUtf8(e.window.refusals[0].second).find(c.reasonPart), std::string::npos)
         << toUtf8(e.window.refusals[0].second);
     EXPECT_EQ(e.window.text[1], u"before");

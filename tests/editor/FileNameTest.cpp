@@ -36,7 +36,7 @@ TEST(FileNameTest, ANameBeyondTheCodePageAndTheBmpOpensAndSaves) {
   const fs::path save = dir.path() / fs::path(u8"存档-😀.sav");
   const fs::path backup = dir.path() / fs::path(u8"存档-😀.sav.bak");
   const fs::path journal = dir.path() / fs::path(u8"存档-😀.sav.journal");
-  const std::string path = toUtf8(save.u16string());
+  const NativePath path = NativePath::fromUtf16(save.u16string());
 
   for (const bool fromDialog : {true, false}) {
     SCOPED_TRACE(fromDialog ? "chosen in the dialog" : "given on the command line");

@@ -31,10 +31,10 @@ class PlainWindow : public WindowState {
   std::array<bool, EditorDescription::kFields + 1> visible{};
   std::array<int, EditorDescription::kToggles + 1> tick{};
   int selected = -1;
-  std::deque<std::optional<std::string>> answers;  // empty queue means cancel
+  std::deque<std::optional<NativePath>> answers;  // empty queue means cancel
   std::vector<std::u16string> filtersOffered;
   int switchesRun = 0;
-  std::vector<std::pair<std::string, std::u16string>> refusals;  // path and reason
+  std::vector<std::pair<NativePath, std::u16string>> refusals;  // path and reason
   std::deque<Answer> replies;
   std::optional<Answer> defaultAnswer;
   std::vector<Question> questions;
@@ -49,7 +49,7 @@ class PlainWindow : public WindowState {
   bool fieldVisible(int n) const override { return visible[n]; }
   int toggleValue(int n) const override { return tick[n]; }
   void setToggleValue(int n, int v) override { tick[n] = v; }
-  void fileRefused(const std::string& path, const std::u16string& reason) override {
+  void fileRefused(const NativePath& path, const std::u16string& reason) override {
     refusals.push_back({path, reason});
   }
   bool selectorShown() const override { return shown_; }
@@ -59,7 +59,7 @@ class PlainWindow : public WindowState {
     ++switchesRun;
     if (actions_) actions_->recordSwitch();
   }
-  std::optional<std::string> chooseOpenFile(const std::u16string& filter) override {
+  std::optional<NativePath> chooseOpenFile(const std::u16string& filter) override {
     filtersOffered.push_back(filter);
     if (answers.empty()) return std::nullopt;
     auto a = answers.front();

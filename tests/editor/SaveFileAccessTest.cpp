@@ -157,20 +157,20 @@ TEST(SaveFileAccess, TextsToIntegersByWidth) {
 class SaveFileAccessFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    path = (dir / "save.bin").string();
+    path = dir / "save.bin";
     test::writeFile(path, {0x11, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0x22});
   }
   void TearDown() override { files().close(SaveFileAccess::kFileNumber); }
   test::TempDir dir;
-  std::string path;
+  std::filesystem::path path;
 };
 
 TEST_F(SaveFileAccessFile, ReadsSignedWidthsAtOneBasedPositions) {
   SaveFileAccess f;
   EXPECT_EQ(f.read(1, FieldWidth::Byte), std::nullopt);  // not open
-  ASSERT_TRUE(f.open(path));
+  ASSERT_TRUE(f.open(test::nativeOf(path)));
   EXPECT_TRUE(files().isOpen(SaveFileAccess::kFileNumber));
-  EXPECT_FALSE(f.open(path));  // one file number, one file
+  EXPECT_FALSE(f.open(test::nativeOf(path)));  // one file number, one file
   EXPECT_EQ(f.read(1, FieldWidth::Byte), 0x11);
   EXPECT_EQ(f.read(2, FieldWidth::Byte), 255);
   EXPECT_EQ(f.read(2, FieldWidth::Word), -1);
@@ -185,7 +185,7 @@ TEST_F(SaveFileAccessFile, ReadsSignedWidthsAtOneBasedPositions) {
 
 TEST_F(SaveFileAccessFile, WritesInPlaceAndNeverLengthens) {
   SaveFileAccess f;
-  ASSERT_TRUE(f.open(path));
+  ASSERT_TRUE(f.open(test::nativeOf(path)));
   EXPECT_TRUE(f.write(2, FieldWidth::Word, 999));
   EXPECT_TRUE(f.write(4, FieldWidth::Long, -2));
   EXPECT_FALSE(f.write(7, FieldWidth::Long, 1));  // would run two bytes past the end
@@ -195,7 +195,7 @@ TEST_F(SaveFileAccessFile, WritesInPlaceAndNeverLengthens) {
   EXPECT_FALSE(f.write(1, FieldWidth::Word, 40000));
   f.close();
   // The save's own writes, which say why.
-  ASSERT_TRUE(f.openForWriting(path));
+  ASSERT_TRUE(f.openForWriting(test::nativeOf(path)));
   const std::uint8_t two[] = {0x33, 0x44};
   EXPECT_EQ(f.writeValue(8, two), nativefile::kPastTheEnd);
   EXPECT_EQ(f.writeValue(20, two), nativefile::kPastTheEnd);
@@ -206,8 +206,8 @@ TEST_F(SaveFileAccessFile, WritesInPlaceAndNeverLengthens) {
 
 TEST_F(SaveFileAccessFile, MissingFileIsNeverCreated) {
   SaveFileAccess f;
-  const std::string missing = (dir / "missing.bin").string();
-  EXPECT_FALSE(f.open(missing));
+  const std::filesystem::path missing = dir / "missing.bin";
+  EXPECT_FALSE(f.open(test::nativeOf(missing)));
   EXPECT_FALSE(f.write(1, FieldWidth::Byte, 1));
   EXPECT_FALSE(std::filesystem::exists(missing));
 }

@@ -34,6 +34,7 @@
 #include "runtime/core/Convert.h"
 #include "runtime/core/PropertyBagContents.h"
 #include "tests/editor/PlainWindow.h"
+#include "tests/support/TempDir.h"
 
 namespace savepane {
 namespace {
@@ -101,7 +102,7 @@ int save(const fs::path& file) {
   test::PlainWindow window(d);
   EditorActions actions(d, window);
   window.attach(&actions);
-  window.answers.push_back(file.string());
+  window.answers.push_back(test::nativeOf(file));
   actions.open();
   for (long i = 0;; ++i) {
     // Start from the other set than the file holds, so every save changes it.
@@ -125,7 +126,7 @@ int check(const fs::path& file, const std::string& answer) {
   EditorActions actions(d, window);
   window.attach(&actions);
   window.replies = {answer == "restore" ? Answer::RestoreOld : Answer::FinishSave};
-  window.answers.push_back(file.string());
+  window.answers.push_back(test::nativeOf(file));
   actions.open();
   const Bytes b = readAll(file);
   if (static_cast<std::int64_t>(b.size()) != kSize) {

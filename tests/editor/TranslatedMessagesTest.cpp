@@ -58,7 +58,7 @@ struct InLanguage {
   ~InLanguage() { setMessageLanguage(Language::English); }
 };
 
-const std::string kPath = "saves/game.sav";
+const NativePath kPath = NativePath::fromUtf8("saves/game.sav");
 
 TEST(TranslatedMessages, EachMessageInEnglishAndInChinese) {
   const EditorDescription d = description();
@@ -164,7 +164,7 @@ TEST(TranslatedMessages, EachMessageInEnglishAndInChinese) {
        u"未向 saves/game.sav 保存任何内容：偏移 1FC 处的校验和超出了此文件的末尾（文件共 300 字节）；"
        u"偏移 10 处的校验和覆盖的字节直到偏移 1FF，超出了此文件的末尾（文件共 300 字节）。"},
       {"replaced on disk, the opened file moved",
-       [] { return changedQuestion(kPath, DiskChange::Replaced, std::string("saves/old.sav")).text; },
+       [] { return changedQuestion(kPath, DiskChange::Replaced, NativePath::fromUtf8("saves/old.sav")).text; },
        u"saves/game.sav is no longer the file you opened: another file has taken its name since.\n\nReload opens the "
        u"file now at this name; your values there are replaced by its own. Save anyway writes your values into the "
        u"file you opened, which is now saves/old.sav, and leaves the new file alone.",
@@ -324,7 +324,7 @@ TEST(TranslatedMessages, ARefusedFileIsToldWhyInEitherLanguage) {
     const InLanguage in(language);
     for (const Case& c : cases) {
       SaveFileAccess access;
-      ASSERT_TRUE(access.open(file.string()));
+      ASSERT_TRUE(access.open(test::nativeOf(file)));
       const auto why = fileIdentityMismatch(c.identity, access);
       ASSERT_TRUE(why.has_value()) << toUtf8(c.english);
       EXPECT_EQ(toUtf8(*why), toUtf8(language == Language::English ? c.english : c.chinese));

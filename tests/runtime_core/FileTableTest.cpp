@@ -20,16 +20,16 @@ class FileTableTest : public ::testing::Test {
  protected:
   TempDir dir;
   FileTable table;
-  std::string make(const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::path make(const std::vector<std::uint8_t>& bytes) {
     const auto p = dir / "f.bin";
     test::writeFile(p, bytes);
-    return p.string();
+    return p;
   }
 };
 
 TEST_F(FileTableTest, ReadsAndWritesLittleEndianAtOneBasedPositions) {
   const auto path = make({0x11, 0x22, 0x33, 0x44, 0x55});
-  ASSERT_TRUE(table.open(1, path));
+  ASSERT_TRUE(table.open(1, test::nativeOf(path)));
   EXPECT_EQ(table.length(1), 5);
   EXPECT_EQ(table.read(1, 1, 1), 0x11u);
   EXPECT_EQ(table.read(1, 2, 2), 0x3322u);
@@ -47,22 +47,22 @@ TEST_F(FileTableTest, ReadsAndWritesLittleEndianAtOneBasedPositions) {
 TEST_F(FileTableTest, RefusesWhatWouldMisbehave) {
   const auto path = make({1, 2, 3});
   // Each refusal says why: the open action tells the user.
-  const auto why = [&](const std::string& p) {
-    const OpenResult r = table.open(1, p);
+  const auto why = [&](const std::filesystem::path& p) {
+    const OpenResult r = table.open(1, test::nativeOf(p));
     return std::pair(r.failure, r.code);
   };
-  EXPECT_EQ(why((dir / "missing").string()), std::pair(OpenFailure::Missing, ENOENT));
+  EXPECT_EQ(why((dir / "missing")), std::pair(OpenFailure::Missing, ENOENT));
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));  // opening never creates
-  EXPECT_EQ(why(dir.path().string()), std::pair(OpenFailure::NotRegular, EISDIR));  // a folder is no file
+  EXPECT_EQ(why(dir.path()), std::pair(OpenFailure::NotRegular, EISDIR));  // a folder is no file
 #ifndef _WIN32  // Windows keeps no pipes in its file system
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   // Nor is a pipe, and opening it does not wait.
-  EXPECT_EQ(why((dir / "pipe").string()), std::pair(OpenFailure::NotRegular, 0));
+  EXPECT_EQ(why((dir / "pipe")), std::pair(OpenFailure::NotRegular, 0));
 #endif
-  ASSERT_TRUE(table.open(1, path));
-  EXPECT_FALSE(table.open(1, path));  // number in use
-  EXPECT_FALSE(table.open(0, path));
-  EXPECT_FALSE(table.open(512, path));
+  ASSERT_TRUE(table.open(1, test::nativeOf(path)));
+  EXPECT_FALSE(table.open(1, test::nativeOf(path)));  // number in use
+  EXPECT_FALSE(table.open(0, test::nativeOf(path)));
+  EXPECT_FALSE(table.open(512, test::nativeOf(path)));
   EXPECT_EQ(table.read(1, 2, 3), std::nullopt);  // second byte past the end
   EXPECT_EQ(table.read(1, 1, 0), std::nullopt);
   EXPECT_EQ(table.read(1, 3, 1), std::nullopt);  // no such width
@@ -72,7 +72,7 @@ TEST_F(FileTableTest, RefusesWhatWouldMisbehave) {
 }
 
 TEST_F(FileTableTest, FallsBackToReadOnlyForTheRunningImage) {
-  ASSERT_TRUE(table.open(1, pathToUtf8(ownExecutablePath())));
+  ASSERT_TRUE(table.open(1, test::nativeOf(ownExecutablePath())));
   EXPECT_FALSE(table.isWritable(1));
 #ifdef _WIN32
   EXPECT_EQ(table.read(1, 2, 1), 0x5A4Du);  // "MZ"
@@ -83,11 +83,11 @@ TEST_F(FileTableTest, FallsBackToReadOnlyForTheRunningImage) {
 }
 
 TEST_F(FileTableTest, PositionsBeyondFourGigabytes) {
-  const auto path = (dir / "sparse.bin").string();
+  const auto path = dir / "sparse.bin";
   const std::int64_t size = (5LL << 30);
   test::writeFile(path, {});
   std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));  // sparse where the file system can
-  ASSERT_TRUE(table.open(1, path));
+  ASSERT_TRUE(table.open(1, test::nativeOf(path)));
   const std::int64_t at = (4LL << 30) + 7;
   EXPECT_TRUE(table.write(1, 4, 0xCAFEBABE, at));
   EXPECT_EQ(table.read(1, 4, at), 0xCAFEBABEu);
@@ -97,7 +97,7 @@ TEST_F(FileTableTest, PositionsBeyondFourGigabytes) {
 
 TEST_F(FileTableTest, SerializedByteArrays) {
   const auto path = make(std::vector<std::uint8_t>(64, 0));
-  ASSERT_TRUE(table.open(1, path));
+  ASSERT_TRUE(table.open(1, test::nativeOf(path)));
   ASSERT_TRUE(table.writeByteArray(1, {7, 8, 9}, 5));
   EXPECT_EQ(table.readByteArray(1, 5), (std::vector<std::uint8_t>{7, 8, 9}));
   // A count that runs past the end fails before anything is allocated for it.

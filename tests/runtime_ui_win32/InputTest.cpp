@@ -36,8 +36,8 @@ HDROP makeDrop(const std::vector<std::wstring>& names) {
 }
 
 struct DropForm : Form {
-  std::vector<std::string> dropped;
-  void onFileDropped(const std::string& path) override { dropped.push_back(path); }
+  std::vector<NativePath> dropped;
+  void onFileDropped(const NativePath& path) override { dropped.push_back(path); }
 };
 
 class Win32DropTest : public ::testing::Test {
@@ -70,7 +70,7 @@ TEST_F(Win32DropTest, TheFirstFileThatIsNoFolderArrivesAfterTheDrop) {
   EXPECT_TRUE(form.dropped.empty());
   processPendingEvents();
   ASSERT_EQ(form.dropped.size(), 1u);
-  EXPECT_EQ(fromUtf8(form.dropped[0]), file_.u16string());
+  EXPECT_EQ(form.dropped[0].native(), file_.native());  // the system's UTF-16, untouched
 
   form.setAcceptFileDrops(false);
   ::SendMessageW(hwndOf(form), WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop({file_.wstring()})), 0);

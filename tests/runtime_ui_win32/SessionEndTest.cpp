@@ -66,7 +66,7 @@ TEST(Win32SessionEndTest, TheQuestionComesWithTheFilesNameAndCancelRefusesTheEnd
     MainWindow w;
     ASSERT_EQ(w.load(image), MainWindow::PayloadStatus::Attached);
     w.show();
-    ASSERT_EQ(w.openGiven(save.string()), GivenFileOutcome::Opened);
+    ASSERT_EQ(w.openGiven(test::nativeOf(save)), GivenFileOutcome::Opened);
     ASSERT_EQ(w.fieldText(1), u"7");
     const HWND h = win32::hwndOfHandle(w.hwnd());
     {

@@ -14,6 +14,7 @@
 #include "editor/EditorDescription.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/PropertyBagContents.h"
+#include "support/TempDir.h"
 #include "tests/editor/PlainWindow.h"
 
 namespace savepane::test {
@@ -50,7 +51,7 @@ struct BasicEditor {
 
   // As the user opens a file: the chooser answers with `path`.
   void open(const std::filesystem::path& path) {
-    window.answers.push_back(path.string());
+    window.answers.push_back(test::nativeOf(path));
     actions.open();
   }
   // As the user types: the text, then the window's notice.

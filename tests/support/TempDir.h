@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "runtime/core/NativePath.h"
 
 namespace savepane::test {
 
@@ -43,6 +46,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A path as the file calls take it, with nothing lost on the way.
+inline NativePath nativeOf(const std::filesystem::path& p) { return NativePath::fromNative(p.native()); }
+
 inline void writeFile(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -54,3 +60,8 @@ inline std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
 }
 
 }  // namespace savepane::test
+
+namespace savepane {
+// How a failed expectation shows a path.
+inline void PrintTo(const NativePath& p, std::ostream* os) { *os << p.utf8(); }
+}  // namespace savepane

@@ -36,7 +36,7 @@ class EditQuestionsTest : public test::MainWindowFixture {
     test::writeFile(save, test::kOriginal);
     auto w = start(test::smallLayout());
     EXPECT_TRUE(test::activate(*w));
-    EXPECT_EQ(w->openGiven(save.string()), GivenFileOutcome::Opened);
+    EXPECT_EQ(w->openGiven(test::nativeOf(save)), GivenFileOutcome::Opened);
     EXPECT_EQ(w->fieldText(1), u"11");
     return w;
   }
@@ -118,7 +118,7 @@ TEST_F(EditQuestionsTest, DiscardedEditsStayGoneWhenTheDialogIsCancelled) {
   test::clickAtCentre(*w->button(1));
   EXPECT_TRUE(test::waitFor([&] { return files.seen() == 2; }));
   EXPECT_EQ(hand.seen(), 1);
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->actions().saveFilePath(), test::nativeOf(save));
 }
 
 }  // namespace

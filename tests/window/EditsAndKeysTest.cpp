@@ -33,7 +33,7 @@ class EditsAndKeysTest : public test::WindowTest {
   std::unique_ptr<MainWindow> startWithFile() {
     test::writeFile(save, kOriginal);
     auto w = start(smallLayout());
-    EXPECT_EQ(w->openGiven(save.string()), GivenFileOutcome::Opened);
+    EXPECT_EQ(w->openGiven(test::nativeOf(save)), GivenFileOutcome::Opened);
     EXPECT_EQ(w->fieldText(1), u"11");
     return w;
   }
@@ -156,12 +156,12 @@ TEST_F(EditsAndKeysTest, ADroppedFileOpensThroughTheQuestion) {
 
   drop(*w, other, centreOf(w->field(2)));  // onto a field: still the window's
   EXPECT_TRUE(test::eventually([&] { return hand.seen() == 1; }));
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->actions().saveFilePath(), test::nativeOf(save));
   EXPECT_EQ(w->fieldText(1), u"99");
 
   drop(*w, other, QPoint(5, 5));
   EXPECT_TRUE(test::eventually([&] { return hand.seen() == 2; }));
-  EXPECT_TRUE(test::eventually([&] { return w->actions().saveFilePath() == other.string(); }));
+  EXPECT_TRUE(test::eventually([&] { return w->actions().saveFilePath() == test::nativeOf(other); }));
   EXPECT_EQ(w->fieldText(1), u"1");
   EXPECT_EQ(w->fieldText(2), u"4");
   EXPECT_EQ(test::readFile(save), kOriginal);
@@ -191,11 +191,11 @@ TEST_F(EditsAndKeysTest, EachWayToAnotherFileAfterEachAnswer) {
         case Way::OpenButton: QTest::mouseClick(qt::widget(*w->button(1)), Qt::LeftButton); break;
         case Way::Drop: drop(*w, other, QPoint(5, 5)); break;
         case Way::Given:
-          EXPECT_EQ(w->openGiven(other.string()), a.opens ? GivenFileOutcome::Opened : GivenFileOutcome::Kept);
+          EXPECT_EQ(w->openGiven(test::nativeOf(other)), a.opens ? GivenFileOutcome::Opened : GivenFileOutcome::Kept);
           break;
       }
       EXPECT_TRUE(test::eventually([&] { return hand.seen() == 1; }));
-      const auto wanted = (a.opens ? other : save).string();
+      const auto wanted = test::nativeOf(a.opens ? other : save);
       EXPECT_TRUE(test::eventually([&] { return w->actions().saveFilePath() == wanted; }));
       // The dialog belongs to the window, whose title no longer marks edits.
       const bool dialog = way == Way::OpenButton && a.opens;
@@ -238,13 +238,13 @@ TEST_F(EditsAndKeysTest, AFileThatCannotBeOpenedIsToldEachWay) {
     switch (c.way) {
       case Way::OpenButton: QTest::mouseClick(qt::widget(*w->button(1)), Qt::LeftButton); break;
       case Way::Drop: drop(*w, c.file, QPoint(5, 5)); break;
-      case Way::Given: EXPECT_EQ(w->openGiven(c.file.string()), GivenFileOutcome::Refused); break;
+      case Way::Given: EXPECT_EQ(w->openGiven(test::nativeOf(c.file)), GivenFileOutcome::Refused); break;
     }
     ASSERT_TRUE(test::eventually([&] { return hand.seen() == 1; }));
     const QString text = hand.texts()[0];
     EXPECT_TRUE(text.startsWith(QString::fromStdString(c.file.string()) + "\n\n")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
-    EXPECT_EQ(w->actions().saveFilePath(), save.string());
+    EXPECT_EQ(w->actions().saveFilePath(), test::nativeOf(save));
     EXPECT_EQ(w->fieldText(1), c.way == Way::OpenButton ? u"11" : u"99");
     EXPECT_EQ(qt::widget(*w)->windowTitle().endsWith(" *"), c.way != Way::OpenButton);
     EXPECT_EQ(files.seen(), c.way == Way::OpenButton ? 1 : 0);

@@ -89,13 +89,13 @@ TEST_F(MainWindowActionsTest, ButtonsDispatchByChooseType) {
 
   w->buttonClick(2);  // save before any open: nothing happens, nothing is created
   w->buttonClick(3);
-  EXPECT_EQ(w->actions().saveFilePath(), "");
+  EXPECT_EQ(w->actions().saveFilePath(), NativePath());
 
   {
     test::FileDialogAnswers answers({save});
     w->buttonClick(1);
   }
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->actions().saveFilePath(), test::nativeOf(save));
   EXPECT_EQ(w->fieldText(1), u"30");
   EXPECT_EQ(w->dialogs()->flags(), 4100);
 
@@ -110,7 +110,7 @@ TEST_F(MainWindowActionsTest, ButtonsDispatchByChooseType) {
     w->buttonClick(4);
     EXPECT_EQ(answers.seen(), 1);
   }
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->actions().saveFilePath(), test::nativeOf(save));
   EXPECT_EQ(w->fieldText(1), u"99");
 }
 

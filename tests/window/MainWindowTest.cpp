@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, BitTogglesShowTheFileAndAnotherGamesFileIsRefused) {
   auto w = start(bag);
   const auto save = dir / "game.sav";
   test::writeFile(save, {'O', 'K', 0, 0, 0x05});
-  w->openFile(save.string());
+  w->openFile(test::nativeOf(save));
   EXPECT_TRUE(w->lastRefusal().empty());
   EXPECT_EQ(w->toggleValue(1), 1);
   EXPECT_EQ(w->toggleValue(2), 0);
@@ -156,9 +156,9 @@ TEST_F(MainWindowTest, BitTogglesShowTheFileAndAnotherGamesFileIsRefused) {
 
   const auto other = dir / "other.sav";
   test::writeFile(other, {'N', 'O', 0, 0, 0x01});
-  w->openFile(other.string());
+  w->openFile(test::nativeOf(other));
   EXPECT_NE(w->lastRefusal().find(u"not a save file for this editor"), std::u16string::npos);
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->actions().saveFilePath(), test::nativeOf(save));
   EXPECT_EQ(w->toggleValue(1), 0);  // still what the first file showed after the clicks
   // The user is told in a box of the window's own that does not hold up the action.
   auto* box = qt::widget(*w)->findChild<QMessageBox*>();

@@ -84,7 +84,7 @@ class NamedValuesWindowTest : public test::MainWindowFixture {
     test::writeFile(save, kOriginal);
     auto w = start(namedLayout());
     EXPECT_TRUE(test::activate(*w));
-    EXPECT_EQ(w->openGiven(save.string()), GivenFileOutcome::Opened);
+    EXPECT_EQ(w->openGiven(test::nativeOf(save)), GivenFileOutcome::Opened);
     return w;
   }
   static void saveByKey() { test::pressKeyInFocus(Key::S, test::Held::Ctrl); }

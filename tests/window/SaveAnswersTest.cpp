@@ -130,7 +130,7 @@ TEST_F(SaveAnswersTest, ASaveCutShortIsSettledThroughTheWindowsQuestion) {
     test::PlainWindow plain(d);
     EditorActions actions(d, plain);
     plain.attach(&actions);
-    plain.answers.push_back(save.string());
+    plain.answers.push_back(test::nativeOf(save));
     actions.open();
     plain.text[1] = u"1000";
     plain.text[2] = u"7";

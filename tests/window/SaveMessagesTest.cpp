@@ -216,7 +216,7 @@ TEST_F(SaveMessagesTest, AnOpenDialogThatCannotBeShownIsTold) {
     ASSERT_TRUE(told.seen());
     EXPECT_EQ(told.text(), QString::fromUtf8("无法显示打开对话框：其文件名缓冲区的大小不能为负数。未打开任何文件。"));
   }
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->actions().saveFilePath(), test::nativeOf(save));
   EXPECT_EQ(qt::widgetAs<QLineEdit>(*w->field(1))->text(), gold);
 }
 

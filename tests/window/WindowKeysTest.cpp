@@ -72,7 +72,7 @@ TEST_F(WindowKeysTest, KeysClickTheButtonsAndTheTitleMarksEdits) {
     test::FileDialogAnswers answers({save});
     pressKey(*w->field(1), Key::O, Held::Ctrl);
   }
-  EXPECT_EQ(w->actions().saveFilePath(), save.string());
+  EXPECT_EQ(w->actions().saveFilePath(), test::nativeOf(save));
   EXPECT_EQ(w->caption(), u"Cap \u2014 game.sav");
 
   typeIntoField(*w, 1, u"12");

@@ -46,7 +46,7 @@ class ScratchEditor {
 // command line, not in a message box nobody can close.
 class PreviewWindow : public MainWindow {
  public:
-  void fileRefused(const std::string&, const std::u16string& reason) override { refusal = reason; }
+  void fileRefused(const NativePath&, const std::u16string& reason) override { refusal = reason; }
   std::optional<std::u16string> refusal;
 };
 
@@ -109,7 +109,7 @@ int runPreview(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "savepane-pack preview: " << *save << ": no such file\n";
         return kFailed;
       }
-      window.openFile(*save);
+      window.openFile(NativePath::fromUtf8(*save));
       if (window.refusal) {
         err << "savepane-pack preview: " << *save << ": " << toUtf8(*window.refusal) << "\n";
         return kFailed;

@@ -683,7 +683,7 @@ class Checker {
   // checksums as declared.
   void onSaveFile() {
     SaveFileAccess file;
-    if (!file.open(pathToUtf8(*saveFile_))) {
+    if (!file.open(NativePath::fromNative(saveFile_->native()))) {
       add("save file", pathToUtf8(*saveFile_), "cannot be opened");
       return;
     }

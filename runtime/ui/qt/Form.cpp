@@ -34,13 +34,13 @@ namespace {
 QRect qRect(const PixelRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
 // The file a drop carries: its first local file that is no folder.
-std::optional<std::string> droppedFile(const QMimeData* mime) {
+std::optional<NativePath> droppedFile(const QMimeData* mime) {
   if (!mime || !mime->hasUrls()) return std::nullopt;
   for (const QUrl& url : mime->urls()) {
     if (!url.isLocalFile()) continue;
     const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
     std::error_code ec;
-    if (!path.empty() && !std::filesystem::is_directory(path, ec)) return path;
+    if (!path.empty() && !std::filesystem::is_directory(path, ec)) return NativePath::fromNative(path);
   }
   return std::nullopt;
 }

@@ -111,6 +111,10 @@ std::int32_t runFileDialog(OPENFILENAMEA* r, bool save) {
   if (multi) content.push_back('\0');
   // A choice that does not fit the buffer is a failure, not a cut path.
   if (!putText(r->lpstrFile, capacity, content)) return 0;
+  if (r->lpstrFileWide) {
+    r->lpstrFileWide->assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(end));
+    if (multi) r->lpstrFileWide->push_back(u'\0');
+  }
 
   r->nFileOffset = utf8Offset(file, w.nFileOffset);
   r->nFileExtension = w.nFileExtension == 0 ? 0 : utf8Offset(file, w.nFileExtension);

@@ -268,7 +268,7 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
       return true;
     case WM_DROPFILES: {
       auto drop = reinterpret_cast<HDROP>(w);
-      std::optional<std::string> path;
+      std::optional<NativePath> path;
       const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
       for (UINT i = 0; i < count && !path; ++i) {
         const UINT n = ::DragQueryFileW(drop, i, nullptr, 0);
@@ -277,7 +277,7 @@ bool FormPeer::handleMessage(UINT m, WPARAM w, LPARAM l, LRESULT* result) {
         name.resize(n);
         const DWORD attributes = ::GetFileAttributesW(name.c_str());
         if (!name.empty() && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-          path = toUtf8(utf16(name));
+          path = NativePath::fromNative(std::move(name));
       }
       ::DragFinish(drop);
       if (path && acceptFiles) {
