@@ -68,5 +68,26 @@ TEST(FileNameTest, ANameBeyondTheCodePageAndTheBmpOpensAndSaves) {
   }
 }
 
+#ifndef _WIN32
+// POSIX names are bytes: one that is no UTF-8 is opened, saved and backed
+// up under its own bytes, and only shown with a replacement character.
+TEST(FileNameTest, ANameThatIsNoUtf8KeepsItsBytes) {
+  test::TempDir dir;
+  const std::string name = "slot-\xFF\xFE.sav";
+  const fs::path save = dir.path() / name;
+  test::writeFile(save, {11, 22});
+  test::Editor e(oneFieldBag());
+  e.window.answers.push_back(test::nativeOf(save));
+  e.actions.open();
+  ASSERT_TRUE(e.window.refusals.empty()) << toUtf8(e.window.refusals[0].second);
+  EXPECT_EQ(e.actions.windowTitle(), u"Cap \u2014 slot-\uFFFD\uFFFD.sav");
+  e.type(1, u"33");
+  EXPECT_TRUE(e.actions.save());
+  EXPECT_EQ(test::readFile(save), (Bytes{33, 22}));
+  EXPECT_EQ(test::readFile(dir.path() / (name + ".bak")), (Bytes{11, 22}));
+  EXPECT_FALSE(fs::exists(dir.path() / (name + ".journal")));
+}
+#endif
+
 }  // namespace
 }  // namespace savepane

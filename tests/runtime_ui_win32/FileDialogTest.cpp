@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "runtime/core/Convert.h"
+
 namespace savepane {
 namespace {
 
@@ -253,12 +255,15 @@ TEST_F(FileDialogTest, ATypedChinesePathComesBackInUtf8WithItsOffsets) {
     r.nMaxFileTitle = sizeof(title);
     r.lpstrTitle = "打开存档";
     r.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    std::u16string wide;
+    r.lpstrFileWide = &wide;
 
     Typist typist(folder, L"打开存档", path);
     EXPECT_EQ(GetOpenFileNameA(&r), 1);
     ASSERT_TRUE(typist.typed());
     EXPECT_FALSE(typist.cancelled()) << "Return did not close the dialog; it held " << typist.left();
     EXPECT_EQ(std::string(file), path);
+    EXPECT_EQ(wide, fromUtf8(path));  // and as the system gave it, for the file calls
     const std::size_t nameAt = path.rfind('\\') + 1;
     EXPECT_EQ(r.nFileOffset, static_cast<std::int16_t>(nameAt));  // bytes, not UTF-16 units
     EXPECT_EQ(r.nFileExtension, static_cast<std::int16_t>(path.size() - 3));
