@@ -10,9 +10,10 @@ std::filesystem::path ownExecutablePath();
 std::filesystem::path appDirectory();  // directory of the running image
 std::string appBaseName();             // file name without its extension, UTF-8
 
-// A path as the UTF-8 text the file-number table takes. On Linux
-// the bytes pass unchanged; on Windows the UTF-16 name converts losslessly,
-// where path::string() would go through the ANSI code page.
+// A path as UTF-8 text, for what a person reads. On Linux the bytes pass
+// unchanged; on Windows the UTF-16 name converts (a lone surrogate as
+// U+FFFD), where path::string() would go through the ANSI code page. The
+// file calls take a NativePath instead.
 std::string pathToUtf8(const std::filesystem::path& path);
 // The other way: a path named by a UTF-8 text (an argument, a name in a
 // description), where path(std::string) would read it in the ANSI code page.
