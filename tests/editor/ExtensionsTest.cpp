@@ -130,7 +130,7 @@ TEST_F(ExtensionsTest, FieldKindsShowAndSaveTheirBytes) {
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     Editor e(bagOf(keys));
     e.open(save);
-    if (!c.shown.empty()) EXPECT_EQ(toUtf8(e.window.text[1]), c.shown);
+    if (!c.shown.empty()) { EXPECT_EQ(toUtf8(e.window.text[1]), c.shown); }
     e.window.text[1] = fromUtf8(c.typed);
     e.actions.save();
     Bytes expected = original;

@@ -133,7 +133,7 @@ TEST_F(SaveTest, ValuesThatCannotBeStoredAreMarkedAndNamedBeforeAnyByte) {
   for (const auto& c : level) {
     e.type(2, c.text);
     EXPECT_EQ(e.window.marks[2].kind, c.storable ? FieldMarkKind::None : FieldMarkKind::NotStorable) << u8(c.text);
-    if (!c.storable) EXPECT_TRUE(contains(e.window.marks[2].tip, "from 0 to 255")) << u8(e.window.marks[2].tip);
+    if (!c.storable) { EXPECT_TRUE(contains(e.window.marks[2].tip, "from 0 to 255")) << u8(e.window.marks[2].tip); }
   }
   e.type(1, u"2147483648");
   EXPECT_TRUE(contains(e.window.marks[1].tip, "from -2147483648 to 2147483647"));
@@ -222,7 +222,7 @@ TEST_F(SaveTest, AFileThatCannotBeOpenedForWritingIsNamedWithTheReason) {
     EXPECT_TRUE(contains(e.window.messages[0], "Nothing was saved"));
     EXPECT_TRUE(e.window.questions.empty() && e.window.signs.empty()) << c.name;
     EXPECT_FALSE(fs::exists(backup)) << c.name;
-    if (fs::is_regular_file(save.string() + ".moved")) EXPECT_TRUE(test::readFile(save.string() + ".moved") == original);
+    if (fs::is_regular_file(save.string() + ".moved")) { EXPECT_TRUE(test::readFile(save.string() + ".moved") == original); }
     fs::remove_all(save);
     fs::remove(save.string() + ".moved");
   }

@@ -14,13 +14,6 @@
 namespace savepane {
 namespace {
 
-std::wstring wide(const std::string& utf8) {
-  std::wstring out(utf8.size() + 1, L'\0');
-  out.resize(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                                            out.data(), static_cast<int>(out.size()))));
-  return out;
-}
-
 std::string utf8(const std::wstring& text) {
   std::string out(text.size() * 3 + 1, '\0');
   out.resize(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),

@@ -35,7 +35,7 @@ TEST(PackFiles, OutputOverInputKnowsAFileUnderEveryName) {
     SCOPED_TRACE(c.output.string());
     const auto clash = pack::outputOverInput(c.output, {{dir / "in", "the description"}});
     ASSERT_EQ(clash.has_value(), c.clash);
-    if (clash) EXPECT_NE(clash->find("the output is the description"), std::string::npos) << *clash;
+    if (clash) { EXPECT_NE(clash->find("the output is the description"), std::string::npos) << *clash; }
   }
 }
 

@@ -302,7 +302,7 @@ TEST(StructureDemo, ReadsAndWritesWhatTheExactDemoDoes) {
     EXPECT_EQ(a.widthType, b.widthType);
     EXPECT_EQ(a.kind, b.kind);
     EXPECT_EQ(a.textLength, b.textLength);
-    if (a.kind == u"text") EXPECT_EQ(codePage(a.codePage), codePage(b.codePage));
+    if (a.kind == u"text") { EXPECT_EQ(codePage(a.codePage), codePage(b.codePage)); }
     EXPECT_EQ(a.minimum, b.minimum);
     EXPECT_EQ(a.maximum, b.maximum);
     EXPECT_EQ(a.choices, b.choices);
