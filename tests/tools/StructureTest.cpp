@@ -44,9 +44,22 @@ struct Broken {
 TEST(StructureErrors, NameLineColumnAndWhatToWrite) {
   const std::string group = "[[group]]\nfields = [{ label = \"A\", at = 0, kind = \"u8\" }]\n";
   const Broken cases[] = {
-      {"caption = \"open\n", 1, 16, "Error while parsing string"},
-      // toml++ itself asserted on this header instead of reporting it.
-      {"[=\n", 1, 2, "expected bare key starting character or string delimiter"},
+      // TOML syntax, in words that say how to mend it.
+      {"caption = \"open\n", 1, 16, "this text has no closing quote on its line"},
+      {kHead + std::string("[[group]]\nfields = [\n  { label = \"A\", at = 0,\n    kind = \"u8\" },\n]\n"), 4, 25,
+       "this { ... } ends with its line but has no closing }: a { ... } table stays on one line"},
+      {kHead + std::string("[[group]]\nfields = [{ label = \"A\", at = 0, kind = \"u8\", }]\n"), 3, 47,
+       "a { ... } table takes no comma after its last entry: remove the comma before }"},
+      {kHead + std::string("[[group]]\nfields = [{ label = \"A\", at = 0 } { label = \"B\", at = 1 }]\n"), 3, 35,
+       "the items of a [ ... ] list are separated by commas"},
+      {"caption = Test\n", 1, 11, "this value is no text, number, true or false: put text in quotes"},
+      {kHead + std::string("caption = \"Again\"\n"), 2, 11, "caption is given twice: keep one of them"},
+      {kHead + std::string("[identity]\nsize = 4\n[identity]\n"), 4, 1, "[identity] is given twice: keep one"},
+      {kHead + std::string("[[group]]\nfields = [{ label = \"A\", at = 0X10, kind = \"u8\" }]\n"), 3, 32,
+       "a hexadecimal number takes a small x: write 0x10"},
+      // What no rule knows keeps the reader's words. (toml++ itself asserted
+      // on this header instead of reporting it.)
+      {"[=\n", 1, 2, "this is not valid TOML (the TOML reader says: Error while parsing key: expected bare key starting character"},
       // ... and had no answer for a character it does not list as a blank.
       {"\xE3\x80\x81 = 1\n", 1, 1, "expected keys, tables, whitespace or comments"},
       {kHead + group + "[identity]\nat = 4\nsize = 16\n", 5, 6, "at is where the magic lies, and there is none"},

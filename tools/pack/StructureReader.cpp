@@ -23,6 +23,7 @@
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
 #include "tools/pack/StructureKeys.h"
+#include "tools/pack/TomlMistakes.h"
 #include "tools/pack/TextCodec.h"
 
 namespace savepane::pack {
@@ -112,7 +113,7 @@ class Reader {
     if (!parsed) {
       const toml::parse_error& e = parsed.error();
       return ParseError{fileName_, static_cast<int>(e.source().begin.line), static_cast<int>(e.source().begin.column),
-                        std::string(e.description())};
+                        tomlMistakeText(e.description())};
     }
     if (top(parsed.table()) && overlaps()) return std::move(out_);
     return error_;
