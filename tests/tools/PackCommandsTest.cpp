@@ -439,6 +439,33 @@ TEST(Check, NamesTheMatchingChecksumInAStructureFilesKeys) {
     EXPECT_NE(r.out.find(fix), std::string::npos) << fix << "\n" << r.out;
 }
 
+// ... and its slots by the names and lines it gives them, never by the
+// payload keys it became.
+TEST(Check, NamesAStructureFilesSlotsByItsOwnLines) {
+  TempDir dir;
+  writeText(dir / "game.toml",
+            "caption = \"T\"\n"                                                              // 1
+            "[identity]\nmagic = \"XX\"\n"                                                   // 2-3
+            "[[group]]\nfields = [\n"                                                         // 4-5
+            "  { label = \"Gold\", at = 0x04, kind = \"u32\" },\n"                           // 6
+            "  { label = \"Far\", at = 0x80, kind = \"u16\" },\n]\n"                        // 7-8
+            "toggles = [{ label = \"Rich\", at = 0x04, width = 4, value = 999 }]\n"           // 9
+            "flags = [{ label = \"Hard\", at = 0x90, bit = 1 }]\n"                            // 10
+            "[[group]]\nrecords = { label = \"R\", count = 4, at = 0x20, stride = 0x10 }\n"  // 11-12
+            "fields = [{ label = \"HP\", at = 0, kind = \"u8\" }]\n"                        // 13
+            "[[checksum]]\nkind = \"sum8\"\nfrom = 0\nto = 0x3F\nat = 0x3F\n");            // 14-18
+  writeFile(dir / "a.sav", Bytes(64, 1));
+  const PackRun r = pack({"check", (dir / "game.toml").string(), "--save", (dir / "a.sav").string()});
+  EXPECT_EQ(r.status, 1);
+  for (const char* line : {"field \"Far\" (line 7): bytes 0x80 to 0x81 lie outside the save file",
+                           "flag \"Hard\" (line 10): bytes 0x90 to 0x90 lie outside",
+                           "toggle \"Rich\" (line 9) writes over the bytes of field \"Gold\" (line 6)",
+                           "[identity]: the save file would be refused", "the [[checksum]] of line 14: the save file holds"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  for (const char* key : {"TextAddr", "CheckAddr", "SumKind", "FileMagic", "Selector"})
+    EXPECT_EQ(r.out.find(key), std::string::npos) << key << "\n" << r.out;
+}
+
 TEST(Show, ListsEveryEntryWhateverItsKind) {
   TempDir dir;
   PropertyBagContents bag = everyFurtherKind();

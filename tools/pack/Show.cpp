@@ -1,5 +1,6 @@
 // show and check: the editor description as a person reads it, and what in
 // it will not work.
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 
@@ -25,6 +26,34 @@ namespace savepane::pack {
 namespace {
 
 std::string q(const std::u16string& t) { return quoteText(t); }
+
+// A check line about a structure file names its slots as the file does:
+// "field 3 (TextAddr3)" becomes field "Far" (line 8), wherever it stands.
+std::string inWordsOf(const SlotNames& names, std::string line) {
+  if (names.empty()) return line;
+  std::string out;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    bool renamed = false;
+    for (const auto& [slot, name] : names) {
+      if (line.compare(at, slot.size(), slot) != 0 || (at > 0 && std::isalnum(static_cast<unsigned char>(line[at - 1]))))
+        continue;
+      // The slot's number must end where the slot does ("field 1" is not
+      // the start of "field 12"), and its payload key in brackets goes.
+      const std::size_t end = at + slot.size();
+      if (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) continue;
+      std::size_t next = end;
+      if (line.compare(end, 2, " (") == 0)
+        if (const std::size_t close = line.find(')', end); close != std::string::npos) next = close + 1;
+      out += name;
+      at = next;
+      renamed = true;
+      break;
+    }
+    if (!renamed) out += line[at++];
+  }
+  return out;
+}
 
 std::string raw(const RawValue& v) {
   if (v.isEmpty()) return "(none)";
@@ -254,8 +283,9 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
                                                                                          : DescriptionForm::Exact;
   const CheckReport report = checkEditor(toBag(std::move(source->description)), saveFile, form);
   const auto& problems = report.problems;
-  for (const Problem& p : problems) out << a->operands[0] << ": " << p.toString() << "\n";
-  for (const std::string& note : report.notes) out << a->operands[0] << ": note: " << note << "\n";
+  const SlotNames& names = source->slotNames;
+  for (const Problem& p : problems) out << a->operands[0] << ": " << inWordsOf(names, p.toString()) << "\n";
+  for (const std::string& note : report.notes) out << a->operands[0] << ": note: " << inWordsOf(names, note) << "\n";
   if (problems.empty()) {
     out << a->operands[0] << ": no problems found\n";
     return kOk;

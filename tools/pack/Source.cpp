@@ -15,12 +15,13 @@ namespace savepane::pack {
 namespace {
 
 std::optional<Description> parseFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-                                     std::string& error, bool leavePicturesInFiles = false) {
+                                     std::string& error, bool leavePicturesInFiles = false,
+                                     SlotNames* names = nullptr) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   const std::string name = pathToUtf8(path);
   const PictureLoader pictures = folderPictureLoader(folder, leavePicturesInFiles);
-  auto parsed = isStructureFileName(name) ? parseStructure(text, name, pictures) : parseDescription(text, name, pictures);
+  auto parsed = isStructureFileName(name) ? parseStructure(text, name, pictures, names) : parseDescription(text, name, pictures);
   if (auto* e = std::get_if<ParseError>(&parsed)) {
     error = e->toString();
     return std::nullopt;
@@ -84,7 +85,7 @@ std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::s
       const EditorPayload payload{std::move(*editor), *place};
       auto d = loadEditorDescription(payload, error);
       if (!d) return std::nullopt;
-      return LoadedSource{std::move(*d), true, programVersionOf(payload.file)};
+      return LoadedSource{std::move(*d), true, programVersionOf(payload.file), {}};
     }
     if (!readError.empty()) {
       error = readError;
@@ -105,9 +106,10 @@ std::optional<LoadedSource> loadSource(const std::filesystem::path& path, std::s
     error = pathToUtf8(path) + ": no payload found (this is not an editor with a payload behind it, nor a description)";
     return std::nullopt;
   }
-  auto d = parseFile(path, *bytes, error);
+  SlotNames names;
+  auto d = parseFile(path, *bytes, error, false, &names);
   if (!d) return std::nullopt;
-  return LoadedSource{std::move(*d), false, std::nullopt};
+  return LoadedSource{std::move(*d), false, std::nullopt, std::move(names)};
 }
 
 }  // namespace savepane::pack

@@ -9,6 +9,7 @@
 #include "tools/pack/Description.h"
 #include "tools/pack/InputFile.h"
 #include "tools/pack/ProgramImage.h"
+#include "tools/pack/StructureParser.h"
 
 namespace savepane::pack {
 
@@ -16,6 +17,7 @@ struct LoadedSource {
   Description description;
   bool fromEditor = false;
   std::optional<std::string> programVersion;  // of the savepane program an editor was built on
+  SlotNames slotNames;  // a structure file's names for its slots; empty for any other source
 };
 
 // Nullopt with a message (file name, and line and column for descriptions).

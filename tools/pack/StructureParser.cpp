@@ -88,7 +88,7 @@ bool isStructureFileName(std::string_view name) {
 }
 
 std::variant<Description, ParseError> parseStructure(std::string_view text, const std::string& fileName,
-                                                     const PictureLoader& pictures) {
+                                                     const PictureLoader& pictures, SlotNames* names) {
   auto read = readStructure(text, fileName);
   if (auto* e = std::get_if<ParseError>(&read)) return *e;
   const Structure& s = std::get<Structure>(read);
@@ -119,6 +119,7 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
   if (!s.filter.empty()) w.text(descriptionKey(F::Window, "GL"), 0, s.filter);
   if (!s.fieldsFirst) w.text(descriptionKey(F::Window, "TabOrder"), 0, tabOrderText(writtenOrder(s)));
 
+  if (names && (!s.magic.empty() || !s.size.empty() || !s.minimumSize.empty())) (*names)["file identity"] = "[identity]";
   if (!s.magic.empty()) {
     w.text(descriptionKey(F::FileIdentity, "Magic"), 0, s.magic);
     w.text(descriptionKey(F::FileIdentity, "MagicAddr"), 0, s.magicAt.empty() ? u"0" : s.magicAt);
@@ -155,6 +156,9 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
     for (std::size_t i = 0; i < s.groups[g].toggles.size(); ++i) {
       const StructureToggle& t = s.groups[g].toggles[i];
       ++toggle;
+      if (names)
+        (*names)["toggle " + std::to_string(toggle)] =
+            std::string(t.bit ? "flag" : "toggle") + " \"" + toUtf8(t.label) + "\" (line " + std::to_string(t.spot.line) + ")";
       w.text(descriptionKey(F::Toggle, "Caption"), toggle, t.label);
       w.box(F::Toggle, toggle, find(l, ControlRole::Toggle, static_cast<int>(g), static_cast<int>(i))->box);
       w.text(descriptionKey(F::Toggle, "V"), toggle, decimal(t.value));
@@ -168,6 +172,9 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
     for (std::size_t i = 0; i < s.groups[g].fields.size(); ++i) {
       const StructureField& f = s.groups[g].fields[i];
       ++field;
+      if (names)
+        (*names)["field " + std::to_string(field)] =
+            "field \"" + toUtf8(f.label) + "\" (line " + std::to_string(f.spot.line) + ")";
       w.box(F::Field, field, find(l, ControlRole::Field, static_cast<int>(g), static_cast<int>(i))->box);
       w.text(descriptionKey(F::Field, "Addr"), field, hexText(f.at));
       w.text(descriptionKey(F::Field, "K"), field, s.groups[g].records ? u"1" : u"0");
@@ -190,6 +197,7 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
   for (std::size_t n = 0; n < s.checksums.size(); ++n) {
     const StructureChecksum& c = s.checksums[n];
     const int number = static_cast<int>(n) + 1;
+    if (names) (*names)["checksum " + std::to_string(number)] = "the [[checksum]] of line " + std::to_string(c.spot.line);
     w.text(descriptionKey(F::Checksum, "Kind"), number, fromUtf8(std::string(checksumKindName(c.kind))));
     w.text(descriptionKey(F::Checksum, "From"), number, hexText(c.from));
     w.text(descriptionKey(F::Checksum, "To"), number, hexText(c.to));
@@ -200,6 +208,7 @@ std::variant<Description, ParseError> parseStructure(std::string_view text, cons
   for (std::size_t g = 0; g < s.groups.size(); ++g) {
     if (!s.groups[g].records) continue;
     const StructureRecords& r = *s.groups[g].records;
+    if (names) (*names)["record selector"] = "the records of line " + std::to_string(r.spot.line);
     w.box(F::Selector, 0, find(l, ControlRole::Selector, static_cast<int>(g), -1)->box, false);
     w.text(descriptionKey(F::Selector, "U"), 0, decimal(r.count));
     w.text(descriptionKey(F::Selector, "T"), 0, decimal(r.stride));
