@@ -22,6 +22,7 @@
 #include "editor/FileIdentity.h"
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
+#include "tools/pack/ByteSpans.h"
 #include "tools/pack/StructureKeys.h"
 #include "tools/pack/TomlMistakes.h"
 #include "tools/pack/TextCodec.h"
@@ -757,12 +758,7 @@ class Reader {
     if (a.inRecord == b.inRecord) return a.at < b.at + b.width && b.at < a.at + a.width;
     const Span& moving = a.inRecord ? a : b;
     const Span& fixed = a.inRecord ? b : a;
-    const std::int64_t end = recordsAt_ + recordCount_ * stride_;
-    for (std::int64_t x = std::max(fixed.at, recordsAt_); x < std::min(fixed.at + fixed.width, end); ++x) {
-      const std::int64_t within = (x - recordsAt_) % stride_;
-      if (within >= moving.at && within < moving.at + moving.width) return true;
-    }
-    return false;
+    return firstOverlap(start(moving), moving.width, stride_, fixed.at, fixed.width, recordCount_).has_value();
   }
 
   // Bytes two controls share. A check box over a field's bytes is meant (a
