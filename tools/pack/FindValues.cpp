@@ -7,6 +7,7 @@
 #include "tools/pack/Find.h"
 #include "tools/pack/FindBest.h"
 #include "tools/pack/FindSaves.h"
+#include "tools/pack/HexText.h"
 #include "tools/pack/PackTool.h"
 #include "runtime/core/Convert.h"
 
@@ -282,11 +283,7 @@ const char* changeWord(Change c) {
 
 }  // namespace
 
-std::string hexOffset(std::uint64_t offset) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(offset));
-  return buf;
-}
+std::string hexOffset(std::uint64_t offset) { return hex(static_cast<std::int64_t>(offset)); }
 
 int findValues(const ValueSearch& search, std::ostream& out, std::ostream& err) {
   std::vector<Active> active;

@@ -27,6 +27,7 @@
 #include "runtime/core/TwipsUnit.h"
 #include "runtime/ui/Twips.h"
 #include "tools/pack/ByteSpans.h"
+#include "tools/pack/HexText.h"
 
 namespace savepane::pack {
 namespace {
@@ -57,12 +58,6 @@ std::string key(KeyFamily family, std::string_view property, int n = 0) {
 std::string show(const RawValue& v) {
   const auto t = v.toText();
   return t ? "\"" + toUtf8(*t) + "\"" : "(not a text)";
-}
-
-std::string hex(std::int64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
-  return buf;
 }
 
 // The bytes one field or toggle touches, for the overlap and save-file tests.

@@ -16,6 +16,7 @@
 #include "runtime/core/PictureFormat.h"
 #include "tools/pack/DescriptionPrinter.h"
 #include "tools/pack/Commands.h"
+#include "tools/pack/HexText.h"
 #include "tools/pack/PackTool.h"
 #include "tools/pack/Problems.h"
 #include "tools/pack/Source.h"
@@ -99,12 +100,6 @@ std::string widthText(std::optional<FieldWidth> w, const std::string& given) {
     case FieldWidth::Long: return "4 bytes";
   }
   return "";
-}
-
-std::string hex(std::int64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
-  return buf;
 }
 
 std::string kindText(const FieldSlot& s) {

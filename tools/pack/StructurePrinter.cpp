@@ -15,6 +15,7 @@
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
 #include "runtime/core/TwipsUnit.h"
+#include "tools/pack/HexText.h"
 
 namespace savepane::pack {
 namespace {
@@ -27,12 +28,6 @@ std::optional<int> pixelsOf(const std::u16string& twips, TwipsUse use) {
   const auto t = twipsOf(twips, use);
   if (!t) return std::nullopt;
   return static_cast<int>(std::lround(*t / kTwipsPerPixel));
-}
-
-std::string hex(std::int64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
-  return buf;
 }
 
 // A TOML basic string; nullopt for a text that is no Unicode (a lone surrogate).

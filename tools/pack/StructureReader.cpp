@@ -23,6 +23,7 @@
 #include "editor/SaveFileAccess.h"
 #include "runtime/core/Convert.h"
 #include "tools/pack/ByteSpans.h"
+#include "tools/pack/HexText.h"
 #include "tools/pack/StructureKeys.h"
 #include "tools/pack/TomlMistakes.h"
 #include "tools/pack/TextCodec.h"
@@ -38,12 +39,6 @@ constexpr int kCodePages[] = {936, 950, 932, 65001, 1200};
 
 SourceSpot spotOf(const toml::source_region& r) {
   return {static_cast<int>(r.begin.line), static_cast<int>(r.begin.column)};
-}
-
-std::string hex(std::int64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
-  return buf;
 }
 
 std::u16string hexDigits(std::int64_t v) {
