@@ -132,7 +132,10 @@ class Typist {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     HWND dialog = nullptr;
     while (!(dialog = activeDialog(title))) {
-      if (std::chrono::steady_clock::now() > deadline) return;
+      if (std::chrono::steady_clock::now() > deadline) {
+        left_ = L"(no dialog of that title came)";
+        return;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     // The keys go through a file: a command line would pass through the
@@ -143,9 +146,21 @@ class Typist {
     // lost, so the name is typed until the box holds it, and only then
     // comes Return.
     const std::wstring want = wide(keys);
+    // Wine's keyboard can stop taking xdotool's keys after an earlier
+    // dialog of the run: when none at all arrive, the characters go to the
+    // box as the messages they would have become, and OK is pressed the
+    // same way.
+    bool byMessages = false;
     for (int attempt = 0; attempt < 3 && !typed_ && std::chrono::steady_clock::now() < deadline; ++attempt) {
       ::SetDlgItemTextW(dialog, kFileNameBox, L"");
-      if (!xdotool(folder, "type --delay 20 --file " + keyFile)) break;
+      if (byMessages) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        if (!::GetGUIThreadInfo(thread_, &info) || !info.hwndFocus) break;
+        for (const wchar_t unit : want) ::PostMessageW(info.hwndFocus, WM_CHAR, unit, 1);
+      } else if (!xdotool(folder, "type --delay 20 --file " + keyFile)) {
+        break;
+      }
       // Typing has ended once the text stands still for a second.
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
       std::wstring seen = boxText(dialog);
@@ -161,12 +176,17 @@ class Typist {
         }
       }
       typed_ = seen == want;
+      if (!typed_) left_ = seen;
+      if (seen.empty()) byMessages = true;
     }
     // A Return that comes while the dialog is still busy setting itself up
     // (the font list is long) can be lost too: it is pressed again while
     // the dialog stays.
     for (int press = 0; typed_ && press < 3 && ::IsWindow(dialog); ++press) {
-      xdotool(folder, "key Return");
+      if (byMessages)
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      else
+        xdotool(folder, "key Return");
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
       while (::IsWindow(dialog) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -260,7 +280,7 @@ TEST_F(FileDialogTest, ATypedChinesePathComesBackInUtf8WithItsOffsets) {
 
     Typist typist(folder, L"打开存档", path);
     EXPECT_EQ(GetOpenFileNameA(&r), 1);
-    ASSERT_TRUE(typist.typed());
+    ASSERT_TRUE(typist.typed()) << "the name box held " << typist.left();
     EXPECT_FALSE(typist.cancelled()) << "Return did not close the dialog; it held " << typist.left();
     EXPECT_EQ(std::string(file), path);
     EXPECT_EQ(wide, fromUtf8(path));  // and as the system gave it, for the file calls
