@@ -48,10 +48,12 @@ struct OPENFILENAMEA {
   std::int32_t lCustData = 0;
   std::int32_t lpfnHook = 0;  // kept, never called: Qt's dialogs take no hooks
   const char* lpTemplateName = nullptr;
-  // Not in the platform's record: when given, it receives the choice as
-  // well, as lpstrFile gets it, in UTF-16 as the system gave it. A path
-  // that goes on to a file call then never passes through UTF-8 (on Windows
-  // a name need not be valid UTF-16, which UTF-8 cannot carry).
+  // Not in the platform's record: when given, a backend whose system hands
+  // back UTF-16 (Win32) leaves the choice here too, as lpstrFile gets it. A
+  // path that goes on to a file call then never passes through UTF-8 (on
+  // Windows a name need not be valid UTF-16, which UTF-8 cannot carry). Qt's
+  // choice is UTF-8 already (the file system's bytes) and comes in
+  // lpstrFile alone.
   std::u16string* lpstrFileWide = nullptr;
 };
 

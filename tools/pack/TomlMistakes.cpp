@@ -13,6 +13,9 @@ struct Rule {
   std::string_view text;
 };
 
+constexpr std::string_view kBareValue =
+    "this value is no text, number, true or false: put text in quotes (\"...\")";
+
 constexpr Rule kRules[] = {
     {{"inline table", "expected key or closing '}', saw '\\n'"},
      "this { ... } ends with its line but has no closing }: a { ... } table stays on one line, so close it "
@@ -29,11 +32,11 @@ constexpr Rule kRules[] = {
      "quotes, in which a backslash is just a backslash"},
     {{"string", "control characters"},
      "this text has no closing quote on its line: end it with the quote it starts with (a text stays on one line)"},
-    {{"could not determine value type", ""}, "this value is no text, number, true or false: put text in quotes (\"...\")"},
+    {{"could not determine value type", ""}, kBareValue},
     // A bare word starting like true, false, inf or nan is taken for one.
-    {{"boolean", ""}, "this value is no text, number, true or false: put text in quotes (\"...\")"},
-    {{"floating-point", "expected 'nan'"}, "this value is no text, number, true or false: put text in quotes (\"...\")"},
-    {{"floating-point", "expected 'inf'"}, "this value is no text, number, true or false: put text in quotes (\"...\")"},
+    {{"boolean", ""}, kBareValue},
+    {{"floating-point", "expected 'nan'"}, kBareValue},
+    {{"floating-point", "expected 'inf'"}, kBareValue},
     {{"decimal integer", "expected digit"},
      "a number takes digits only: write 0x for a hexadecimal one (0x1A), or put text in quotes (\"...\")"},
     {{"binary integer", "expected digit"}, "0b takes the binary digits 0 and 1 only"},

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/Convert.h"
 #include "runtime/core/Messages.h"
 #include "runtime/core/RawValue.h"
 #include "runtime/ui/SystemColors.h"
@@ -142,7 +141,6 @@ std::int32_t runFileDialog(OPENFILENAMEA* r, bool save) {
   }
   // A choice that does not fit the buffer is a failure, not a cut path.
   if (!putText(r->lpstrFile, bufferSize(r->nMaxFile), content)) return 0;
-  if (r->lpstrFileWide) *r->lpstrFileWide = fromUtf8(content);
 
   const std::size_t dot = name.rfind('.');
   r->nFileOffset = static_cast<std::int16_t>(nameOffset);
