@@ -147,9 +147,9 @@ class Typist {
     // comes Return.
     const std::wstring want = wide(keys);
     // Wine's keyboard can stop taking xdotool's keys after an earlier
-    // dialog of the run: when none at all arrive, the characters go to the
-    // box as the messages they would have become, and OK is pressed the
-    // same way.
+    // dialog of the run, and a loaded machine drops some: when the typed
+    // name does not arrive whole, the characters go to the box as the
+    // messages they would have become, and OK is pressed the same way.
     bool byMessages = false;
     for (int attempt = 0; attempt < 3 && !typed_ && std::chrono::steady_clock::now() < deadline; ++attempt) {
       ::SetDlgItemTextW(dialog, kFileNameBox, L"");
@@ -177,7 +177,7 @@ class Typist {
       }
       typed_ = seen == want;
       if (!typed_) left_ = seen;
-      if (seen.empty()) byMessages = true;
+      if (!typed_) byMessages = true;
     }
     // A Return that comes while the dialog is still busy setting itself up
     // (the font list is long) can be lost too: it is pressed again while
@@ -306,7 +306,7 @@ TEST_F(FileDialogTest, AChoiceTooLongForTheRecordsBufferInUtf8IsRefused) {
 
   Typist typist(folder, L"Open save", path);
   EXPECT_EQ(GetOpenFileNameA(&r), 0);
-  ASSERT_TRUE(typist.typed());
+  ASSERT_TRUE(typist.typed()) << "the name box held " << typist.left();
   EXPECT_FALSE(typist.cancelled()) << "Return did not close the dialog; it held " << typist.left();
   EXPECT_STREQ(buffer.c_str(), "keep");
 }
